@@ -1,0 +1,22 @@
+#pragma once
+// Code page 437, the character set of record buffers and of the screen model.
+#include <string>
+#include <string_view>
+
+namespace zeb::cp437 {
+
+// The glyph a byte shows on screen: control bytes are drawn as their PC glyphs (0x01 is a
+// smiling face, 0x07 a bullet, ...); byte 0 shows as a blank.
+char32_t glyph(unsigned char byte);
+
+// Storage form: a lossless mapping of all 256 bytes to UTF-8. Bytes below 0x80 stay themselves
+// (so line breaks in memos stay line breaks for other tools); 0x80..0xFF become their PC letters.
+std::string toUtf8(std::string_view bytes);
+// The inverse of toUtf8; it also accepts the on-screen glyphs of control bytes. Characters that
+// code page 437 lacks become '?'.
+std::string fromUtf8(std::string_view utf8);
+
+// One code point as UTF-8.
+void appendUtf8(std::string& out, char32_t cp);
+
+}  // namespace zeb::cp437

@@ -1,0 +1,42 @@
+#pragma once
+// A field of a record buffer, seen as typed bytes. Record buffers are packed byte images, so a
+// field may sit at any offset: values move in and out through memcpy, never through a typed
+// reference to the buffer.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace zeb {
+
+enum class FieldType {
+    Real,      // 8-byte IEEE double
+    LongDate,  // 32-bit signed day number (see date.h), 0 = no date
+    Byte,      // 8-bit unsigned
+    String,    // exactly `size` code page 437 bytes, blank padded, no terminator
+    Decimal,   // signed packed decimal, `size` bytes, 2 decimal places
+};
+
+struct FieldRef {
+    std::byte* data = nullptr;
+    FieldType type = FieldType::String;
+    std::size_t size = 0;
+};
+
+inline double loadReal(const std::byte* p) { double v; std::memcpy(&v, p, sizeof v); return v; }
+inline void storeReal(std::byte* p, double v) { std::memcpy(p, &v, sizeof v); }
+inline std::int32_t loadLong(const std::byte* p) { std::int32_t v; std::memcpy(&v, p, sizeof v); return v; }
+inline void storeLong(std::byte* p, std::int32_t v) { std::memcpy(p, &v, sizeof v); }
+
+// A STRING field's bytes as text (with its padding) and assignment with blank padding / cut.
+inline std::string_view stringOf(const std::byte* p, std::size_t size) {
+    return {reinterpret_cast<const char*>(p), size};
+}
+inline void assignString(std::byte* p, std::size_t size, std::string_view text) {
+    const std::size_t n = text.size() < size ? text.size() : size;
+    std::memcpy(p, text.data(), n);
+    std::memset(p + n, ' ', size - n);
+}
+
+}  // namespace zeb

@@ -1,0 +1,56 @@
+#include "runtime/core/status.h"
+
+namespace zeb {
+namespace {
+struct LastOutcome {
+    Status status = Status::Ok;
+    std::string file;
+    std::string detail;
+};
+LastOutcome& last() {
+    static LastOutcome outcome;
+    return outcome;
+}
+}  // namespace
+
+Status lastStatus() { return last().status; }
+
+std::string errorFile() { return last().status == Status::Ok ? std::string{} : last().file; }
+
+std::string errorText() {
+    std::string text{statusText(last().status)};
+    if (!last().detail.empty()) text += " (" + last().detail + ")";
+    return text;
+}
+
+std::string_view statusText(Status s) {
+    switch (s) {
+        case Status::Ok: return "No error";
+        case Status::FileNotFound: return "File not found";
+        case Status::PathNotFound: return "Path not found";
+        case Status::AccessDenied: return "Access denied";
+        case Status::NoMemory: return "Not enough memory";
+        case Status::ParentHeld: return "Record is held by another station";
+        case Status::NoRecord: return "No further record";
+        case Status::RecordNotFound: return "Record not found";
+        case Status::FileNotOpen: return "File not open";
+        case Status::DuplicateKey: return "Creates duplicate key";
+        case Status::RecordHeld: return "Record is already held";
+        case Status::KeysInvalid: return "Key file must be rebuilt";
+        case Status::LayoutInvalid: return "Invalid record declaration";
+        case Status::TransactionBusy: return "Unable to log transaction";
+        case Status::AlreadyOpen: return "File already open";
+        case Status::NotADatabase: return "File is damaged or not a data file";
+        case Status::IoError: return "Input/output error";
+        case Status::Busy: return "File is busy";
+        case Status::InvalidRequest: return "Invalid request";
+    }
+    return "Unknown error";
+}
+
+Status setStatus(Status s, std::string_view file, std::string_view detail) {
+    last() = LastOutcome{s, std::string{file}, std::string{detail}};
+    return s;
+}
+
+}  // namespace zeb

@@ -1,0 +1,73 @@
+#pragma once
+// The record-file services: the only way the program touches its data files. A RecordFile is
+// one station's view of one keyed file, bound to that file's record and memo buffers. Every
+// operation sets the last status (runtime/core/status.h) and returns it.
+//
+// Sequences: set/setAt/reset position a key-ordered cursor; next/previous read along it. Keys
+// are numbered in the order of RecordLayout::keys; ties are broken by the record id, so equal
+// keys keep a stable order. key = -1 means record-id order.
+//
+// Holds: hold(seconds) right after a read claims the record just read (ParentHeld when another
+// station keeps it past the wait); hold(seconds) right after set/setAt/reset arms the claim for
+// the next read, which reports RecordHeld when another station keeps the record (the record is
+// still read into the buffers, but not held). One hold per file and station; put/remove of the
+// held record, release() and getByRecordNumber(0) end it.
+#include <memory>
+#include <string>
+
+#include "runtime/core/status.h"
+#include "runtime/records/layout.h"
+
+namespace zeb {
+
+enum class OpenMode : int {
+    Shared = 0x42,     // read/write, others may read and write
+    Exclusive = 0x12,  // read/write, others denied
+};
+
+class RecordFile {
+public:
+    virtual ~RecordFile() = default;
+
+    virtual const RecordLayout& layout() const = 0;
+    virtual RecordBuffers buffers() const = 0;
+
+    virtual Status open(OpenMode mode) = 0;
+    virtual Status create() = 0;   // a new empty file (replaces nothing: an existing file stays)
+    virtual Status close() = 0;
+    virtual std::string name() const = 0;  // leaves the last status untouched
+    virtual Status buildKeys() = 0;        // needs the file opened exclusively
+
+    virtual Status add() = 0;     // a new record from the buffers; it becomes the current record
+    virtual Status put() = 0;     // rewrite the current record from the buffers
+    virtual Status remove() = 0;  // delete the current record
+
+    virtual Status getByKey(int key) = 0;  // the record whose key equals the buffer's key fields
+    virtual Status getByRecordNumber(long number) = 0;  // 0: reads nothing, ends this station's hold
+    virtual Status set(int key) = 0;       // before the first record in key order
+    virtual Status setAt(int key) = 0;     // before the first record not below the buffer's key
+    virtual Status next() = 0;
+    virtual Status previous() = 0;
+    virtual std::string position(int key = -1) = 0;  // opaque; "" when there is no current record
+    virtual Status reset(int key, const std::string& position) = 0;  // next() reads that record
+    virtual long records() = 0;
+
+    virtual Status hold(int seconds) = 0;
+    virtual Status release() = 0;
+    virtual bool duplicate(int key) = 0;  // another record already has the buffer's key value
+
+    // A transaction covers this one file: its writes become visible all at once or not at all.
+    virtual Status beginTransaction(int seconds) = 0;
+    virtual Status commit() = 0;
+    virtual Status rollback() = 0;
+};
+
+// A storage driver makes RecordFiles for layouts. The SQLite driver keeps each file as one
+// database in its directory; a server driver can stand beside it behind the same interface.
+class RecordDriver {
+public:
+    virtual ~RecordDriver() = default;
+    virtual std::unique_ptr<RecordFile> bind(const RecordLayout& layout, RecordBuffers buffers) = 0;
+};
+
+}  // namespace zeb
