@@ -1,0 +1,32 @@
+#pragma once
+// String helpers shared by the whole program. Texts are code page 437 bytes; only the ASCII
+// letters have case.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zeb {
+
+// The text without its trailing blanks.
+std::string_view clip(std::string_view text);
+
+// The text without leading and trailing blanks, centred in exactly `width` characters (the
+// odd blank goes to the right). A text whose trimmed length reaches `width` is cut to it, so
+// a text with no surrounding blanks that is exactly `width` long stays unchanged.
+std::string centre(std::string_view text, std::size_t width);
+
+// The text without its leading blanks, padded with blanks to its original length.
+std::string leftJustify(std::string_view text);
+
+// Exactly `width` characters: the text cut, or padded on the right with blanks.
+std::string fit(std::string_view text, std::size_t width);
+
+// ASCII letters in upper case; every other byte unchanged.
+std::string upper(std::string_view text);
+
+// True when the text, without surrounding blanks, is a number: an optional sign, digits and
+// at most one decimal point, with at least one digit ("2", "-12.5", " 7 "). A blank text is not
+// numeric.
+bool isNumeric(std::string_view text);
+
+}  // namespace zeb
