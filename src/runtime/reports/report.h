@@ -1,0 +1,86 @@
+#pragma once
+// Printing a report layout (runtime/reports/report_layout.h) to a device.
+//
+//   Report report(layout);
+//   report.bindPageCounter(&page);      // optional; updated as pages start
+//   report.bindLineCounter(&line);      // optional; lines printed on the current page
+//   report.open(deviceName);            // a port name or a file name; or open(tempFile)
+//   report.print(2); ...                // detail sections by number
+//   report.close();                     // the first write error, if any, shows here
+//
+// Paging: a page starts when the first line is printed on it (an empty report writes nothing);
+// the page header comes first on every page; a section that does not fit in the rest of the
+// page starts a new page (one taller than a whole page is split); the page footer ends every
+// page, the last one included, at the page's last lines.
+// Output is plain text: trailing blanks are cut from every line, empty lines before a form
+// feed and at the end are not written (they would only feed paper), a form feed separates two
+// pages unless the first one already ended with one (a FormFeed item of the footer), and no
+// form feed follows the last page except one printed by an item. Line ends and character set
+// follow the device (runtime/reports/devices.h); files get UTF-8 and LF line ends.
+//
+// Every operation leaves its status through setStatus; after a failure the report prints
+// nothing more and close() returns the failure.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "runtime/core/status.h"
+#include "runtime/reports/report_layout.h"
+#include "runtime/reports/temp_file.h"
+
+namespace zeb {
+
+class OutputChannel;
+
+class Report {
+public:
+    explicit Report(ReportLayout layout);
+    ~Report();  // closes the report if still open; errors are then lost
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+
+    void bindPageCounter(std::int16_t* pageCounter) { pageCounter_ = pageCounter; }
+    void bindLineCounter(std::uint8_t* lineCounter) { lineCounter_ = lineCounter; }
+
+    // Opens the report on a port (a port name as devices.h defines it) or else a file of that
+    // name, created or emptied (mode 0644). Blanks around the name are not part of it. An
+    // empty name is refused (InvalidRequest) and nothing is written. The counters restart.
+    Status open(std::string_view deviceName);
+    // Opens the report on a temporary file made by createTempReportFile. If the report then
+    // fails (a full disk), the file is removed.
+    Status open(TempReportFile file);
+    bool isOpen() const { return channel_ != nullptr; }
+
+    // Prints a detail section by its number. InvalidRequest for a header, footer or unknown
+    // number, or when the report is not open.
+    Status print(int sectionNumber);
+
+    // Ends the last page (its footer), writes everything out and closes the device; for a print
+    // command, waits for it and reports its failure.
+    Status close();
+
+private:
+    struct Page;
+    Status fail(Status status, std::string_view detail);
+    Status start(std::unique_ptr<OutputChannel> channel);
+    Status emitSection(int index);
+    void startPage();
+    void endPage();
+    void writeLine(const std::string& text, bool formFeed);
+    void publishCounters();
+
+    ReportLayout layout_;
+    int headerIndex_ = -1;
+    int footerIndex_ = -1;
+    std::unique_ptr<OutputChannel> channel_;
+    Status failure_ = Status::Ok;
+    std::int16_t* pageCounter_ = nullptr;
+    std::uint8_t* lineCounter_ = nullptr;
+    int page_ = 0;
+    int line_ = 0;  // lines printed on the current page; 0 = no page started
+    bool pageEndedWithFormFeed_ = false;
+    int pendingEmptyLines_ = 0;
+    bool anyOutput_ = false;
+};
+
+}  // namespace zeb
