@@ -1,0 +1,61 @@
+#include "runtime/text/strings.h"
+
+namespace zeb {
+namespace {
+
+std::string_view trimLeading(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view{} : text.substr(first);
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string_view clip(std::string_view text) {
+    const auto last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+}
+
+std::string centre(std::string_view text, std::size_t width) {
+    const std::string_view core = clip(trimLeading(text));
+    if (core.size() >= width) return std::string{core.substr(0, width)};
+    const std::size_t left = (width - core.size()) / 2;
+    std::string out(width, ' ');
+    out.replace(left, core.size(), core);
+    return out;
+}
+
+std::string leftJustify(std::string_view text) { return fit(trimLeading(text), text.size()); }
+
+std::string fit(std::string_view text, std::size_t width) {
+    std::string out{text.substr(0, width)};
+    out.resize(width, ' ');
+    return out;
+}
+
+std::string upper(std::string_view text) {
+    std::string out{text};
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+bool isNumeric(std::string_view text) {
+    std::string_view t = clip(trimLeading(text));
+    if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
+    bool digit = false;
+    bool point = false;
+    for (char c : t) {
+        if (isDigit(c)) {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+}  // namespace zeb
