@@ -1,0 +1,38 @@
+#pragma once
+// What draws the screen model and delivers input: a real terminal or the scripted headless
+// stand-in of the tests. The model knows nothing about either.
+#include <optional>
+#include <span>
+
+#include "runtime/core/cell.h"
+#include "runtime/screen/keys.h"
+
+namespace zeb {
+
+// The whole screen model as the backend sees it: `lines` rows of 80 cells, row-major.
+struct Frame {
+    std::span<const Cell> cells;
+    int lines = 25;
+    int cols = 80;
+    int cursorRow = 0;  // 1-based; 0 hides the cursor
+    int cursorCol = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Shows the frame; called whenever the program waits for input or asks for a refresh.
+    virtual void present(const Frame& frame) = 0;
+
+    // The next input event. timeoutMs < 0 waits as long as it takes; 0 only looks whether one
+    // is waiting; nullopt when the time ran out without an event.
+    virtual std::optional<KeyEvent> poll(int timeoutMs) = 0;
+
+    // The size of the device the model is shown on (a terminal may be larger or smaller than
+    // the model; the model is always 80 columns wide).
+    virtual int deviceLines() const = 0;
+    virtual int deviceCols() const = 0;
+};
+
+}  // namespace zeb

@@ -1,0 +1,63 @@
+#pragma once
+// Option group and check box.
+//
+// An option group stores the text of the chosen radio, exactly as written (a leading blank
+// included), blank padded to the field; a field that matches no radio shows none chosen.
+// A check box stores 1 when ticked and 0 when clear in a BYTE field.
+#include <string>
+#include <vector>
+
+#include "runtime/core/field.h"
+#include "runtime/screen/control.h"
+
+namespace zeb {
+
+struct Radio {
+    int row;
+    int col;
+    std::string text;
+};
+
+class OptionGroup : public Control {
+public:
+    OptionGroup(FieldRef field, std::vector<Radio> radios);
+
+    // The radio whose text the field holds, 0-based; -1 when none.
+    int chosen() const;
+    int pointed() const { return pointed_; }
+
+    void draw(Canvas& canvas, bool focused) override;
+    bool contains(int row, int col) const override;
+    KeyOutcome key(KeyCode code) override;
+    KeyOutcome click(const KeyEvent& event, int row, int col) override;
+    void focusGained() override;
+
+private:
+    int radioAt(int row, int col) const;
+    KeyOutcome choose(int radio);
+
+    FieldRef field_;
+    std::vector<Radio> radios_;
+    int pointed_ = 0;
+};
+
+class CheckBox : public Control {
+public:
+    CheckBox(int row, int col, std::string label, FieldRef flag);
+
+    bool ticked() const;
+
+    void draw(Canvas& canvas, bool focused) override;
+    bool contains(int row, int col) const override;
+    KeyOutcome key(KeyCode code) override;
+    KeyOutcome click(const KeyEvent& event, int row, int col) override;
+
+private:
+    KeyOutcome toggle();
+
+    int row_, col_;
+    std::string label_;
+    FieldRef flag_;
+};
+
+}  // namespace zeb

@@ -1,0 +1,78 @@
+#pragma once
+// The common shape of the controls of a window, and the canvas they draw on.
+//
+// Rows and columns a control is given are relative to its window (1, 1 = the window's top left
+// cell), like every position of a window.
+//
+// Completion (what makes Window::accept return a control's number):
+//   button        when pressed: Enter or space on it, a click, its hot letter (Alt+letter
+//                 anywhere, the plain letter while a button has the focus), its bound key
+//   entry         when the user leaves it (Tab, Shift+Tab, Enter, a click elsewhere, a button
+//                 pressed) after changing its text and the text was stored in the field;
+//                 text the picture refuses keeps the field as it was and the focus in place
+//   text box      when left after a change (Enter in a text box starts a new line)
+//   option group  when a radio is chosen (click, or space/Enter on the radio pointed at with
+//                 the arrow keys), so that a window can react to the choice at once
+//   check box     when toggled (space, Enter or a click)
+//   list          on Enter, a double click on a line, Insert and Delete; the key that ended
+//                 it is the screen's last key code. Highlight moves are reported to the
+//                 list's owner through its highlight hook, not by completion.
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/core/cell.h"
+#include "runtime/screen/keys.h"
+#include "runtime/screen/screen.h"
+
+namespace zeb {
+
+// A window's area of the screen; draws clipped to the window.
+class Canvas {
+public:
+    Canvas(Screen& screen, int top, int left, int height, int width)
+        : screen_(screen), top_(top), left_(left), height_(height), width_(width) {}
+    void put(int row, int col, Cell cell);
+    void text(int row, int col, std::string_view bytes, std::uint8_t attr);
+    void repeat(int row, int col, unsigned char ch, int count, std::uint8_t attr);
+    void placeCursor(int row, int col);
+
+private:
+    Screen& screen_;
+    int top_, left_, height_, width_;
+};
+
+enum class KeyOutcome { Ignored, Used, Completed };
+enum class LeaveOutcome { Unchanged, Changed, Refused };
+
+class Control {
+public:
+    virtual ~Control() = default;
+
+    virtual bool takesFocus() const { return true; }
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on) { enabled_ = on; }
+
+    // Draws the control; a focused control also places the cursor where typing goes.
+    virtual void draw(Canvas& canvas, bool focused) = 0;
+    // Takes the field's value afresh (after the program changed the record behind it).
+    virtual void reload() {}
+    virtual bool contains(int row, int col) const = 0;
+
+    // A key for the focused control (never Tab/Shift+Tab or mouse events).
+    virtual KeyOutcome key(KeyCode code) = 0;
+    // A click (or double click) inside the control, which has the focus by then.
+    virtual KeyOutcome click(const KeyEvent& event, int row, int col);
+    virtual void focusGained() {}
+    // The focus is about to go elsewhere: stores what was typed.
+    virtual LeaveOutcome leave() { return LeaveOutcome::Unchanged; }
+
+    // Buttons only: the hot letter (lower case, 0 = none) and the bound key (0 = none).
+    virtual char hotLetter() const { return 0; }
+    virtual KeyCode boundKey() const { return key::None; }
+    virtual bool isButton() const { return false; }
+
+private:
+    bool enabled_ = true;
+};
+
+}  // namespace zeb

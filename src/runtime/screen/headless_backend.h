@@ -1,0 +1,80 @@
+#pragma once
+// The backend of the tests: input comes from a script, output stays readable cell by cell.
+//
+// Script entries are consumed in order. A key entry is delivered to the next wait or look for
+// input; an idle entry stands for the user doing nothing for a while: it lets one timed wait
+// (a pause) run out, or makes one look for a waiting key find none.
+//
+// When the program waits for input with nothing left in the script, the backend throws
+// `ScriptExhausted`, so a test whose script is too short fails loudly instead of hanging.
+// Timed waits never sleep: they advance a simulated clock (elapsedMs).
+#include <deque>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/screen/backend.h"
+
+namespace zeb {
+
+class ScriptExhausted : public std::runtime_error {
+public:
+    ScriptExhausted() : std::runtime_error("headless screen: the key script ran out while the program waited for input") {}
+};
+
+class HeadlessBackend : public Backend {
+public:
+    HeadlessBackend(int deviceLines = 25, int deviceCols = 80);
+
+    // ---- script
+    HeadlessBackend& press(KeyCode code);
+    HeadlessBackend& type(std::string_view bytes);  // each byte as its key
+    HeadlessBackend& click(int row, int col);
+    HeadlessBackend& doubleClick(int row, int col);
+    HeadlessBackend& idle();
+    bool scriptEmpty() const { return script_.empty(); }
+    std::size_t scriptLeft() const { return script_.size(); }
+
+    void setDeviceSize(int lines, int cols) { deviceLines_ = lines; deviceCols_ = cols; }
+    long elapsedMs() const { return elapsedMs_; }
+    int presentCount() const { return presents_; }
+
+    // ---- what was presented last
+    int lines() const { return lines_; }
+    Cell cell(int row, int col) const;
+    std::string rowBytes(int row) const;                       // 80 code page 437 bytes
+    std::string rowText(int row) const;                        // the same as UTF-8 glyphs
+    std::string bytesAt(int row, int col, int width) const;    // part of a row
+    std::vector<std::string> region(int row, int col, int height, int width) const;
+    int cursorRow() const { return cursorRow_; }
+    int cursorCol() const { return cursorCol_; }
+
+    // ---- Backend
+    void present(const Frame& frame) override;
+    std::optional<KeyEvent> poll(int timeoutMs) override;
+    int deviceLines() const override { return deviceLines_; }
+    int deviceCols() const override { return deviceCols_; }
+
+private:
+    struct Entry {
+        bool idle = false;
+        KeyEvent event;
+    };
+    std::deque<Entry> script_;
+    int deviceLines_;
+    int deviceCols_;
+    long elapsedMs_ = 0;
+    int presents_ = 0;
+    int lines_ = 25;
+    std::vector<Cell> cells_;
+    int cursorRow_ = 0;
+    int cursorCol_ = 0;
+};
+
+// Installs a fresh headless backend on the program's screen (25 lines, cleared) and returns
+// it; the screen owns it.
+HeadlessBackend& useHeadlessScreen(int deviceLines = 25, int deviceCols = 80);
+
+}  // namespace zeb

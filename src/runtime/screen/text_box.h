@@ -1,0 +1,47 @@
+#pragma once
+// A multi-line text box on a memo field: rows x cols on screen, the text wrapped hard at the
+// box width and scrolled to keep the cursor in view. Line breaks are stored as carriage return
+// + line feed; the text never grows beyond the memo's length. Cursor keys, Home/End (of the
+// line), PgUp/PgDn, Backspace/Delete and Enter (a new line) edit it.
+#include <string>
+#include <vector>
+
+#include "runtime/core/field.h"
+#include "runtime/screen/control.h"
+
+namespace zeb {
+
+class TextBox : public Control {
+public:
+    TextBox(int row, int col, int rows, int cols, FieldRef memo);
+
+    const std::string& text() const { return text_; }
+    int cursor() const { return cursor_; }
+
+    void draw(Canvas& canvas, bool focused) override;
+    void reload() override;
+    bool contains(int row, int col) const override;
+    KeyOutcome key(KeyCode code) override;
+    KeyOutcome click(const KeyEvent& event, int row, int col) override;
+    void focusGained() override;
+    LeaveOutcome leave() override;
+
+private:
+    struct VisualLine {
+        int start;   // byte offset in text_
+        int length;  // bytes shown (line break excluded)
+    };
+    std::vector<VisualLine> layout() const;
+    int lineOf(const std::vector<VisualLine>& lines, int offset) const;
+    void insertBytes(std::string_view bytes);
+
+    int row_, col_, rows_, cols_;
+    FieldRef memo_;
+    std::string original_;
+    std::string text_;
+    int cursor_ = 0;
+    int firstLine_ = 0;
+    bool editing_ = false;
+};
+
+}  // namespace zeb
