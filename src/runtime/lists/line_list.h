@@ -1,0 +1,47 @@
+#pragma once
+// The lines of a text file held in memory for viewing. Memory stays close to the size of the
+// text itself: lines are packed one after the other, each behind its length, in large blocks,
+// and only every 64th line's place is remembered. A file of short report lines costs a few
+// per cent over its size; even a file of nothing but line ends stays below 1.5 times its size.
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/status.h"
+
+namespace zeb {
+
+class LineList {
+public:
+    static constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
+
+    // `maxBytes` caps memoryBytes(), so that running out of memory can be shown on purpose.
+    explicit LineList(std::size_t maxBytes = kUnlimited) : maxBytes_(maxBytes) {}
+
+    // Adds a line (without its line end). Ok, or NoMemory with the list unchanged.
+    Status append(std::string_view line);
+    void clear();
+
+    std::size_t count() const { return count_; }
+    // Line `index`, counted from 0; nullopt past the end. The view stays valid until clear().
+    std::optional<std::string_view> line(std::size_t index) const;
+
+    // The memory the list holds, in bytes.
+    std::size_t memoryBytes() const;
+
+private:
+    struct Place {
+        std::uint32_t block;
+        std::uint32_t offset;
+    };
+
+    std::vector<std::vector<char>> blocks_;
+    std::vector<Place> places_;  // where lines 0, 64, 128, ... start
+    std::size_t count_ = 0;
+    std::size_t maxBytes_;
+};
+
+}  // namespace zeb

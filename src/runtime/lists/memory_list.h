@@ -1,0 +1,103 @@
+#pragma once
+// In-memory lists of fixed-size entries (work lists, picker lists), addressed the way the
+// program's procedures count: positions from 1 to count(). Every operation leaves its status
+// through setStatus and returns it:
+//   Ok; NoMemory (8) when memory or the list's byte budget runs out (the list is unchanged);
+//   NoRecord (33) for a position outside 1..count(); RecordNotFound (35) when no entry has the
+//   key asked for; InvalidRequest (93) for an entry of the wrong size, a keyed operation on a
+//   list without key, or put back / delete with no current entry.
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "runtime/core/status.h"
+
+namespace zeb {
+
+// One field of the entry that belongs to the key: its byte position and size.
+struct KeyPart {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+};
+
+// Orders two entries: < 0, 0 or > 0 like memcmp.
+using EntryCompare = std::function<int(const std::byte* a, const std::byte* b)>;
+
+// The order of a keyed list: key parts compared byte by byte, one after the other, or a
+// comparator of the caller's (needed for numbers, whose bytes do not sort like their values).
+class ListKey {
+public:
+    ListKey() = default;  // no key: entries stay where they were put
+    ListKey(std::vector<KeyPart> parts);
+    ListKey(EntryCompare compare);
+
+    bool empty() const { return !compare_ && parts_.empty(); }
+    int compare(const std::byte* a, const std::byte* b) const;
+    // The key must lie inside an entry of this size.
+    bool fits(std::size_t entrySize) const;
+
+private:
+    std::vector<KeyPart> parts_;
+    EntryCompare compare_;
+};
+
+class MemoryList {
+public:
+    static constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
+
+    // `maxBytes` caps the bytes the entries may take (count() * entrySize), so that running out
+    // of memory can be shown on purpose; without it only the machine sets the limit.
+    explicit MemoryList(std::size_t entrySize, ListKey key = {}, std::size_t maxBytes = kUnlimited);
+
+    std::size_t entrySize() const { return entrySize_; }
+    std::size_t count() const { return count_; }
+    // The position of the entry most recently read, added or put back; 0 when there is none.
+    std::size_t current() const { return current_; }
+
+    // Removes every entry; no entry is current afterwards.
+    Status clear();
+    Status append(std::span<const std::byte> entry);
+    // Inserts before the entry now at `position`; count() + 1 appends.
+    Status insertAt(std::size_t position, std::span<const std::byte> entry);
+    // Inserts after the last entry whose key is not greater, so equal keys keep their order.
+    Status addInKeyOrder(std::span<const std::byte> entry);
+
+    // Copies the entry at `position` into `out` (entrySize bytes) and makes it current.
+    Status get(std::size_t position, std::span<std::byte> out);
+    // Finds the first entry whose key equals the key of `probe`, copies it into `out` and makes
+    // it current. `probe` and `out` may be the same buffer.
+    Status getByKey(std::span<const std::byte> probe, std::span<std::byte> out);
+    // Writes `entry` over the current entry; in a keyed list that is in key order it then
+    // moves to its place in that order and stays current there.
+    Status putBack(std::span<const std::byte> entry);
+    // Deletes the current entry; afterwards no entry is current.
+    Status deleteCurrent();
+
+    // The bytes of the entry at `position` without copying or changing the current entry, for
+    // drawing a list; empty for a position outside 1..count().
+    std::span<const std::byte> view(std::size_t position) const;
+
+private:
+    std::byte* at(std::size_t position) { return bytes_.data() + (position - 1) * entrySize_; }
+    const std::byte* at(std::size_t position) const { return bytes_.data() + (position - 1) * entrySize_; }
+    bool wrongSize(std::size_t size) const { return size != entrySize_ || entrySize_ == 0; }
+    Status place(std::size_t position, const std::byte* entry);
+    // The position at which an entry with this key goes: after every entry not greater.
+    std::size_t keyPosition(const std::byte* entry) const;
+    // Whether the entry at `position` is in key order with its neighbours.
+    bool inOrderAt(std::size_t position) const;
+
+    std::size_t entrySize_;
+    ListKey key_;
+    std::size_t maxBytes_;
+    std::vector<std::byte> bytes_;
+    std::size_t count_ = 0;
+    std::size_t current_ = 0;
+    // False once an entry was put out of key order (append or insertAt): lookups then search
+    // the whole list instead of halving it.
+    bool ordered_ = true;
+};
+
+}  // namespace zeb

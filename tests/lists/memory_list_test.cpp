@@ -1,0 +1,238 @@
+#include "runtime/lists/memory_list.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace zeb {
+namespace {
+
+// A small entry: an 8-character name (the key) and a 4-character tag telling entries apart.
+constexpr std::size_t kEntrySize = 12;
+using Entry = std::array<std::byte, kEntrySize>;
+
+Entry entry(std::string_view name, std::string_view tag = "") {
+    Entry e;
+    std::string text = std::string(name).substr(0, 8);
+    text.resize(8, ' ');
+    std::string t = std::string(tag).substr(0, 4);
+    t.resize(4, ' ');
+    std::memcpy(e.data(), text.data(), 8);
+    std::memcpy(e.data() + 8, t.data(), 4);
+    return e;
+}
+
+std::string text(std::span<const std::byte> e) {
+    std::string s(reinterpret_cast<const char*>(e.data()), e.size());
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// The list's entries in order, as "name    tag " texts without trailing blanks.
+std::vector<std::string> contents(const MemoryList& list) {
+    std::vector<std::string> out;
+    for (std::size_t p = 1; p <= list.count(); ++p) out.push_back(text(list.view(p)));
+    return out;
+}
+
+MemoryList byName(std::size_t maxBytes = MemoryList::kUnlimited) {
+    return MemoryList(kEntrySize, ListKey{std::vector<KeyPart>{{0, 8}}}, maxBytes);
+}
+
+TEST(MemoryListTest, AppendAndGetCountFromOne) {
+    MemoryList list(kEntrySize);
+    EXPECT_EQ(list.count(), 0u);
+    EXPECT_EQ(list.current(), 0u);
+    for (auto name : {"alpha", "beta", "gamma"}) ASSERT_EQ(list.append(entry(name)), Status::Ok);
+    EXPECT_EQ(list.count(), 3u);
+    Entry out{};
+    EXPECT_EQ(list.get(2, out), Status::Ok);
+    EXPECT_EQ(text(out), "beta");
+    EXPECT_EQ(list.current(), 2u);
+    EXPECT_EQ(lastStatus(), Status::Ok);
+}
+
+TEST(MemoryListTest, RefusesPositionsOutsideTheListAndEntriesOfTheWrongSize) {
+    MemoryList list(kEntrySize);
+    ASSERT_EQ(list.append(entry("alpha")), Status::Ok);
+    Entry out = entry("keep");
+    EXPECT_EQ(list.get(0, out), Status::NoRecord);
+    EXPECT_EQ(list.get(2, out), Status::NoRecord);
+    EXPECT_EQ(lastStatus(), Status::NoRecord);
+    EXPECT_EQ(text(out), "keep");
+    EXPECT_EQ(list.insertAt(3, entry("x")), Status::NoRecord);
+    std::array<std::byte, 5> small{};
+    EXPECT_EQ(list.append(small), Status::InvalidRequest);
+    EXPECT_EQ(list.get(1, small), Status::InvalidRequest);
+    EXPECT_EQ(list.addInKeyOrder(entry("x")), Status::InvalidRequest);  // no key given
+    EXPECT_EQ(list.count(), 1u);
+    EXPECT_TRUE(list.view(2).empty());
+}
+
+TEST(MemoryListTest, InsertAtPutsTheEntryBeforeThePosition) {
+    MemoryList list(kEntrySize);
+    ASSERT_EQ(list.append(entry("b")), Status::Ok);
+    ASSERT_EQ(list.insertAt(1, entry("a")), Status::Ok);
+    EXPECT_EQ(list.current(), 1u);
+    ASSERT_EQ(list.insertAt(3, entry("d")), Status::Ok);
+    ASSERT_EQ(list.insertAt(3, entry("c")), Status::Ok);
+    EXPECT_EQ(contents(list), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST(MemoryListTest, AddInKeyOrderSortsAndKeepsEqualKeysInArrivalOrder) {
+    MemoryList list = byName();
+    const std::pair<const char*, const char*> adds[] = {
+        {"mango", "1"}, {"apple", "2"}, {"zebra", "3"}, {"mango", "4"}, {"", "5"}, {"apple", "6"}, {"kiwi", "7"}};
+    for (auto [name, tag] : adds) ASSERT_EQ(list.addInKeyOrder(entry(name, tag)), Status::Ok);
+    EXPECT_EQ(contents(list), (std::vector<std::string>{"        5", "apple   2", "apple   6", "kiwi    7",
+                                                         "mango   1", "mango   4", "zebra   3"}));
+    EXPECT_EQ(text(list.view(list.current())), "kiwi    7");  // the added entry is current
+}
+
+TEST(MemoryListTest, CallerComparatorOrdersNumbersByValue) {
+    // Doubles do not sort by their bytes: 10 would come before 9, negatives after positives.
+    constexpr std::size_t size = 8;
+    MemoryList list(size, ListKey{EntryCompare{[](const std::byte* a, const std::byte* b) {
+                        double x, y;
+                        std::memcpy(&x, a, 8);
+                        std::memcpy(&y, b, 8);
+                        return x < y ? -1 : x > y ? 1 : 0;
+                    }}});
+    for (double v : {10.0, 9.0, -3.0, 256.0, 0.0}) {
+        std::array<std::byte, size> e;
+        std::memcpy(e.data(), &v, 8);
+        ASSERT_EQ(list.addInKeyOrder(e), Status::Ok);
+    }
+    std::vector<double> got;
+    for (std::size_t p = 1; p <= list.count(); ++p) {
+        double v;
+        std::memcpy(&v, list.view(p).data(), 8);
+        got.push_back(v);
+    }
+    EXPECT_EQ(got, (std::vector<double>{-3, 0, 9, 10, 256}));
+}
+
+TEST(MemoryListTest, KeyOverSeveralFieldsComparesThemInTurn) {
+    MemoryList list(kEntrySize, ListKey{std::vector<KeyPart>{{8, 4}, {0, 8}}});  // tag first, then name
+    for (auto [name, tag] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"b", "2"}, {"a", "2"}, {"c", "1"}})
+        ASSERT_EQ(list.addInKeyOrder(entry(name, tag)), Status::Ok);
+    EXPECT_EQ(contents(list), (std::vector<std::string>{"c       1", "a       2", "b       2"}));
+}
+
+TEST(MemoryListTest, GetByKeyFindsTheFirstEqualKey) {
+    MemoryList list = byName();
+    for (auto [name, tag] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"delta", "1"}, {"alpha", "2"}, {"delta", "3"}, {"omega", "4"}})
+        ASSERT_EQ(list.addInKeyOrder(entry(name, tag)), Status::Ok);
+    Entry buffer = entry("delta", "zzzz");
+    EXPECT_EQ(list.getByKey(buffer, buffer), Status::Ok);  // probe and result in one buffer
+    EXPECT_EQ(text(buffer), "delta   1");
+    EXPECT_EQ(list.current(), 2u);
+
+    Entry out = entry("keep");
+    EXPECT_EQ(list.getByKey(entry("beta"), out), Status::RecordNotFound);
+    EXPECT_EQ(list.getByKey(entry("zulu"), out), Status::RecordNotFound);
+    EXPECT_EQ(lastStatus(), Status::RecordNotFound);
+    EXPECT_EQ(text(out), "keep");
+    EXPECT_EQ(list.current(), 2u);
+}
+
+TEST(MemoryListTest, GetByKeyStillFindsEntriesPlacedOutOfOrder) {
+    MemoryList list = byName();
+    for (auto name : {"zebra", "apple", "mango"}) ASSERT_EQ(list.append(entry(name)), Status::Ok);
+    Entry out{};
+    for (auto name : {"zebra", "apple", "mango"}) {
+        ASSERT_EQ(list.getByKey(entry(name), out), Status::Ok) << name;
+        EXPECT_EQ(text(out), name);
+    }
+}
+
+TEST(MemoryListTest, PutBackMovesTheEntryToItsNewPlace) {
+    MemoryList list = byName();
+    for (auto name : {"b", "d", "f", "h"}) ASSERT_EQ(list.addInKeyOrder(entry(name)), Status::Ok);
+    Entry e{};
+    ASSERT_EQ(list.get(1, e), Status::Ok);
+    ASSERT_EQ(list.putBack(entry("g")), Status::Ok);  // renamed: moves forward
+    EXPECT_EQ(contents(list), (std::vector<std::string>{"d", "f", "g", "h"}));
+    EXPECT_EQ(list.current(), 3u);
+    ASSERT_EQ(list.putBack(entry("a")), Status::Ok);  // and back to the front
+    EXPECT_EQ(contents(list), (std::vector<std::string>{"a", "d", "f", "h"}));
+    EXPECT_EQ(list.current(), 1u);
+    ASSERT_EQ(list.get(4, e), Status::Ok);
+    ASSERT_EQ(list.putBack(entry("z", "new")), Status::Ok);  // already at its place
+    EXPECT_EQ(contents(list), (std::vector<std::string>{"a", "d", "f", "z       new"}));
+    EXPECT_EQ(list.current(), 4u);
+    ASSERT_EQ(list.get(2, e), Status::Ok);
+    ASSERT_EQ(list.putBack(entry("f", "2nd")), Status::Ok);  // equal to its neighbour: in order already
+    EXPECT_EQ(contents(list), (std::vector<std::string>{"a", "f       2nd", "f", "z       new"}));
+    EXPECT_EQ(list.current(), 2u);
+}
+
+TEST(MemoryListTest, PutBackWithoutKeyStaysInPlace) {
+    MemoryList list(kEntrySize);
+    for (auto name : {"b", "d"}) ASSERT_EQ(list.append(entry(name)), Status::Ok);
+    Entry e{};
+    ASSERT_EQ(list.get(1, e), Status::Ok);
+    ASSERT_EQ(list.putBack(entry("z")), Status::Ok);
+    EXPECT_EQ(contents(list), (std::vector<std::string>{"z", "d"}));
+}
+
+TEST(MemoryListTest, DeleteCurrentLeavesNoEntryCurrent) {
+    MemoryList list(kEntrySize);
+    EXPECT_EQ(list.deleteCurrent(), Status::InvalidRequest);
+    for (auto name : {"a", "b", "c"}) ASSERT_EQ(list.append(entry(name)), Status::Ok);
+    Entry e{};
+    ASSERT_EQ(list.get(2, e), Status::Ok);
+    EXPECT_EQ(list.deleteCurrent(), Status::Ok);
+    EXPECT_EQ(contents(list), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(list.current(), 0u);
+    EXPECT_EQ(list.deleteCurrent(), Status::InvalidRequest);
+    EXPECT_EQ(list.putBack(entry("x")), Status::InvalidRequest);
+    EXPECT_EQ(list.count(), 2u);
+    EXPECT_EQ(list.clear(), Status::Ok);
+    EXPECT_EQ(list.count(), 0u);
+    EXPECT_EQ(list.current(), 0u);
+}
+
+TEST(MemoryListTest, AppendingAViewOfItsOwnEntryCopiesIt) {
+    MemoryList list(kEntrySize);
+    ASSERT_EQ(list.append(entry("first")), Status::Ok);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(list.insertAt(1, list.view(list.count())), Status::Ok);
+    EXPECT_EQ(list.count(), 101u);
+    for (std::size_t p = 1; p <= list.count(); ++p) ASSERT_EQ(text(list.view(p)), "first");
+}
+
+TEST(MemoryListTest, RunningOutOfMemoryIsStatus8AndChangesNothing) {
+    MemoryList list = byName(3 * kEntrySize);
+    for (auto name : {"c", "a", "b"}) ASSERT_EQ(list.addInKeyOrder(entry(name)), Status::Ok);
+    EXPECT_EQ(list.addInKeyOrder(entry("d")), Status::NoMemory);
+    EXPECT_EQ(code(lastStatus()), 8);
+    EXPECT_EQ(list.append(entry("d")), Status::NoMemory);
+    EXPECT_EQ(list.insertAt(1, entry("d")), Status::NoMemory);
+    EXPECT_EQ(contents(list), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(list.current(), 2u);  // still the last entry added
+    Entry e{};
+    ASSERT_EQ(list.get(1, e), Status::Ok);
+    ASSERT_EQ(list.deleteCurrent(), Status::Ok);
+    EXPECT_EQ(list.addInKeyOrder(entry("d")), Status::Ok);  // room again after a delete
+}
+
+TEST(MemoryListTest, StaysSortedUnderManyRandomAdds) {
+    MemoryList list = byName();
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 5000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        char name[9];
+        std::snprintf(name, sizeof name, "%08u", (seed >> 8) % 100000000u);
+        ASSERT_EQ(list.addInKeyOrder(entry(name)), Status::Ok);
+    }
+    for (std::size_t p = 2; p <= list.count(); ++p)
+        ASSERT_LE(text(list.view(p - 1)), text(list.view(p))) << p;
+}
+
+}  // namespace
+}  // namespace zeb
