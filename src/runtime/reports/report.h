@@ -22,11 +22,14 @@
 // nothing more and close() returns the failure.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "runtime/core/status.h"
 #include "runtime/reports/report_layout.h"
 #include "runtime/reports/temp_file.h"
+#include "runtime/text/picture.h"
 
 namespace zeb {
 
@@ -60,27 +63,30 @@ public:
     Status close();
 
 private:
-    struct Page;
-    Status fail(Status status, std::string_view detail);
+    struct Line;
+    Status prepare();
     Status start(std::unique_ptr<OutputChannel> channel);
-    Status emitSection(int index);
+    std::vector<Line> render(int sectionIndex) const;
+    int headerHeight() const;
+    int footerHeight() const;
+    int bodyEnd() const;
     void startPage();
     void endPage();
-    void writeLine(const std::string& text, bool formFeed);
+    void writeLine(const Line& line);
     void publishCounters();
 
     ReportLayout layout_;
+    std::vector<int> heights_;                             // lines of each section
+    std::vector<std::vector<std::optional<Picture>>> pictures_;  // of each section's items
     int headerIndex_ = -1;
     int footerIndex_ = -1;
     std::unique_ptr<OutputChannel> channel_;
-    Status failure_ = Status::Ok;
     std::int16_t* pageCounter_ = nullptr;
     std::uint8_t* lineCounter_ = nullptr;
     int page_ = 0;
-    int line_ = 0;  // lines printed on the current page; 0 = no page started
-    bool pageEndedWithFormFeed_ = false;
+    int line_ = 0;  // lines printed on the current page
     int pendingEmptyLines_ = 0;
-    bool anyOutput_ = false;
+    bool lastWasFormFeed_ = false;
 };
 
 }  // namespace zeb

@@ -1,0 +1,266 @@
+#include "runtime/reports/report.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "runtime/core/cp437.h"
+#include "runtime/reports/devices.h"
+#include "runtime/reports/output_channel.h"
+#include "runtime/reports/text_block.h"
+
+namespace zeb {
+namespace {
+
+std::string_view trimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string_view trimRight(std::string_view text) {
+    const auto last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+}
+
+std::string fitTo(std::string_view text, std::size_t width) {
+    std::string out{text.substr(0, std::min(text.size(), width))};
+    out.resize(width, ' ');
+    return out;
+}
+
+Status layoutFault(std::size_t section, std::size_t item, std::string_view what) {
+    std::string detail = "report layout, section " + std::to_string(section + 1);
+    if (item > 0) detail += ", item " + std::to_string(item);
+    detail += ": ";
+    detail += what;
+    return setStatus(Status::InvalidRequest, {}, detail);
+}
+
+}  // namespace
+
+struct Report::Line {
+    std::string text;
+    bool formFeed = false;
+};
+
+Report::Report(ReportLayout layout) : layout_(std::move(layout)) {}
+
+Report::~Report() {
+    if (channel_) close();
+}
+
+Status Report::prepare() {
+    headerIndex_ = footerIndex_ = -1;
+    heights_.clear();
+    pictures_.clear();
+    if (layout_.pageLength < 1 || layout_.pageWidth < 1) {
+        return setStatus(Status::InvalidRequest, {}, "report layout: the page has no lines or no columns");
+    }
+    for (std::size_t s = 0; s < layout_.sections.size(); ++s) {
+        const ReportSection& section = layout_.sections[s];
+        int& roleIndex = section.role == SectionRole::Header ? headerIndex_ : footerIndex_;
+        if (section.role != SectionRole::Detail) {
+            if (roleIndex >= 0) return layoutFault(s, 0, "a second page header or footer");
+            roleIndex = static_cast<int>(s);
+        }
+        int height = std::max(section.height, 1);
+        auto& pictures = pictures_.emplace_back();
+        for (std::size_t i = 0; i < section.items.size(); ++i) {
+            const ReportItem& item = section.items[i];
+            std::optional<Picture> picture;
+            if (item.line < 1 || item.column < 1) return layoutFault(s, i + 1, "lines and columns count from 1");
+            if (item.kind == ItemKind::Field) {
+                if (!item.field.data) return layoutFault(s, i + 1, "no field bound");
+                if (!item.picture.empty()) {
+                    picture = parsePicture(item.picture);
+                    if (!picture) return layoutFault(s, i + 1, "\"" + item.picture + "\" is not a picture");
+                } else if (item.field.type != FieldType::String) {
+                    return layoutFault(s, i + 1, "a field that is not a string needs a picture");
+                }
+            }
+            if (item.kind == ItemKind::TextBlock) {
+                if (!item.field.data || item.field.type != FieldType::String) {
+                    return layoutFault(s, i + 1, "a text block needs a string or memo");
+                }
+                if (item.lines < 1 || item.columns < 1) return layoutFault(s, i + 1, "a text block needs lines and columns");
+            }
+            pictures.push_back(picture);
+            height = std::max(height, item.line + (item.kind == ItemKind::TextBlock ? item.lines - 1 : 0));
+        }
+        heights_.push_back(height);
+    }
+    if (headerHeight() + footerHeight() >= layout_.pageLength) {
+        return setStatus(Status::InvalidRequest, {}, "report layout: page header and footer leave no room on the page");
+    }
+    return setStatus(Status::Ok);
+}
+
+int Report::headerHeight() const { return headerIndex_ >= 0 ? heights_[headerIndex_] : 0; }
+int Report::footerHeight() const { return footerIndex_ >= 0 ? heights_[footerIndex_] : 0; }
+int Report::bodyEnd() const { return layout_.pageLength - footerHeight(); }
+
+Status Report::open(std::string_view deviceName) {
+    if (channel_) return setStatus(Status::InvalidRequest, {}, "the report is already open");
+    const std::string_view name = trimBlanks(deviceName);
+    if (name.empty()) {
+        return setStatus(Status::InvalidRequest, {}, "no destination was chosen for the report; nothing was printed");
+    }
+    if (prepare() != Status::Ok) return lastStatus();
+    const auto port = portName(name);
+    auto channel = port ? openPortChannel(*port) : openFileChannel(name);
+    if (!channel) return lastStatus();
+    return start(std::move(channel));
+}
+
+Status Report::open(TempReportFile file) {
+    if (channel_) return setStatus(Status::InvalidRequest, {}, "the report is already open");
+    if (!file.fd) return setStatus(Status::InvalidRequest, file.path, "the temporary report file is not open");
+    if (prepare() != Status::Ok) {
+        ::unlink(file.path.c_str());  // it was made for this report alone
+        return lastStatus();
+    }
+    return start(openTempFileChannel(std::move(file)));
+}
+
+Status Report::start(std::unique_ptr<OutputChannel> channel) {
+    channel_ = std::move(channel);
+    page_ = 0;
+    line_ = 0;
+    pendingEmptyLines_ = 0;
+    lastWasFormFeed_ = false;
+    publishCounters();
+    return setStatus(Status::Ok);
+}
+
+Status Report::print(int sectionNumber) {
+    if (!channel_) return setStatus(Status::InvalidRequest, {}, "the report is not open");
+    if (channel_->failure() != Status::Ok) return lastStatus();
+    if (sectionNumber < 1 || sectionNumber > static_cast<int>(layout_.sections.size())) {
+        return setStatus(Status::InvalidRequest, {}, "the report layout has no section " + std::to_string(sectionNumber));
+    }
+    const int index = sectionNumber - 1;
+    if (layout_.sections[index].role != SectionRole::Detail) {
+        return setStatus(Status::InvalidRequest, {}, "the page header and footer print by themselves");
+    }
+    const std::vector<Line> lines = render(index);
+    const int height = static_cast<int>(lines.size());
+    if (line_ == 0) {
+        startPage();
+    } else if (line_ + height > bodyEnd() && line_ > headerHeight()) {
+        endPage();
+        startPage();
+    }
+    for (const Line& line : lines) {
+        if (line_ >= bodyEnd()) {  // a section taller than a page goes on over the next
+            endPage();
+            startPage();
+        }
+        writeLine(line);
+        ++line_;
+    }
+    publishCounters();
+    return channel_->failure() != Status::Ok ? lastStatus() : setStatus(Status::Ok);
+}
+
+Status Report::close() {
+    if (!channel_) return setStatus(Status::InvalidRequest, {}, "the report is not open");
+    if (page_ > 0 && channel_->failure() == Status::Ok) endPage();
+    const Status status = channel_->finish();
+    channel_.reset();
+    publishCounters();
+    return status;
+}
+
+std::vector<Report::Line> Report::render(int index) const {
+    const ReportSection& section = layout_.sections[index];
+    std::vector<Line> lines(heights_[index]);
+    const auto width = static_cast<std::size_t>(layout_.pageWidth);
+    auto place = [&](int line, int column, std::string_view text) {
+        const auto at = static_cast<std::size_t>(column - 1);
+        if (at >= width) return;
+        text = text.substr(0, std::min(text.size(), width - at));
+        std::string& out = lines[line - 1].text;
+        if (out.size() < at + text.size()) out.resize(at + text.size(), ' ');
+        out.replace(at, text.size(), text);
+    };
+    for (std::size_t i = 0; i < section.items.size(); ++i) {
+        const ReportItem& item = section.items[i];
+        switch (item.kind) {
+            case ItemKind::Text: place(item.line, item.column, printable(item.text)); break;
+            case ItemKind::Field: {
+                const std::optional<Picture>& picture = pictures_[index][i];
+                const std::string value = picture ? formatField(*picture, item.field)
+                                                  : std::string{stringOf(item.field.data, item.field.size)};
+                const int columns = item.width > 0 ? item.width
+                                    : picture  ? picture->width
+                                               : static_cast<int>(item.field.size);
+                place(item.line, item.column, printable(fitTo(value, static_cast<std::size_t>(columns))));
+                break;
+            }
+            case ItemKind::TextBlock: {
+                const auto rows = wrapTextBlock(stringOf(item.field.data, item.field.size),
+                                                static_cast<std::size_t>(item.lines), static_cast<std::size_t>(item.columns));
+                for (std::size_t r = 0; r < rows.size(); ++r) place(item.line + static_cast<int>(r), item.column, rows[r]);
+                break;
+            }
+            case ItemKind::FormFeed: lines[item.line - 1].formFeed = true; break;
+        }
+    }
+    return lines;
+}
+
+void Report::startPage() {
+    if (page_ > 0) {
+        pendingEmptyLines_ = 0;  // paper the form feed would feed out anyway
+        if (!lastWasFormFeed_) channel_->write("\f");
+        lastWasFormFeed_ = true;
+    }
+    ++page_;
+    line_ = 0;
+    if (headerIndex_ >= 0) {
+        for (const Line& line : render(headerIndex_)) {
+            writeLine(line);
+            ++line_;
+        }
+    }
+}
+
+void Report::endPage() {
+    if (footerIndex_ < 0) return;
+    while (line_ < bodyEnd()) {
+        writeLine(Line{});
+        ++line_;
+    }
+    for (const Line& line : render(footerIndex_)) {
+        writeLine(line);
+        ++line_;
+    }
+}
+
+void Report::writeLine(const Line& line) {
+    const std::string_view text = trimRight(line.text);
+    if (text.empty() && !line.formFeed) {
+        ++pendingEmptyLines_;
+        return;
+    }
+    std::string out;
+    if (!text.empty()) {
+        for (int i = 0; i < pendingEmptyLines_; ++i) out += channel_->lineEnd();
+        out += channel_->utf8() ? cp437::toUtf8(text) : std::string{text};
+        out += channel_->lineEnd();
+    }
+    pendingEmptyLines_ = 0;
+    if (line.formFeed) out += '\f';
+    lastWasFormFeed_ = line.formFeed;
+    channel_->write(out);
+}
+
+void Report::publishCounters() {
+    if (pageCounter_) *pageCounter_ = static_cast<std::int16_t>(page_);
+    if (lineCounter_) *lineCounter_ = static_cast<std::uint8_t>(std::min(line_, 255));
+}
+
+}  // namespace zeb
