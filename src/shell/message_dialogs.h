@@ -1,0 +1,12 @@
+#pragma once
+// The program's two message dialogs: the three-line message box and the file-error report.
+#include <string_view>
+
+#include "shell/message_lines.h"
+
+// Shows MessageLine1..3, each centred in 45 characters, and waits for OK; then blanks all three.
+void ShowMessage();
+
+// Shows the cause, the file and the status of the last failed file operation in the standard
+// message window and returns true; returns false, showing nothing, when that status is 0.
+bool ReportFileError(std::string_view message);

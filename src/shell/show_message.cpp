@@ -1,0 +1,46 @@
+#include <string>
+
+#include "runtime/screen/window.h"
+#include "runtime/text/strings.h"
+#include "shell/message_dialogs.h"
+
+namespace {
+
+constexpr int kLineWidth = 45;
+constexpr std::uint8_t kFrameTop = 0x70;
+constexpr std::uint8_t kFrame = 0x74;
+constexpr unsigned char kFullBlock = 0xDB;
+constexpr unsigned char kUpperHalf = 0xDF;
+constexpr unsigned char kLowerHalf = 0xDC;
+
+zeb::FieldRef stringField(std::string& text) {
+    return {reinterpret_cast<std::byte*>(text.data()), zeb::FieldType::String, text.size()};
+}
+
+}  // namespace
+
+void ShowMessage() {
+    std::string lines[] = {zeb::centre(MessageLine1, kLineWidth), zeb::centre(MessageLine2, kLineWidth),
+                           zeb::centre(MessageLine3, kLineWidth)};
+
+    zeb::Window box(9, 53, zeb::Placement::centred());
+    box.repeat(1, 1, kFullBlock, 1, kFrameTop);
+    box.repeat(1, 2, kUpperHalf, 51, kFrameTop);
+    box.repeat(1, 53, kFullBlock, 1, kFrameTop);
+    box.repeatDown(2, 1, kFullBlock, 7, kFrame);
+    box.repeatDown(2, 53, kFullBlock, 7, kFrame);
+    box.repeat(9, 1, kFullBlock, 1, kFrame);
+    box.repeat(9, 2, kLowerHalf, 51, kFrame);
+    box.repeat(9, 53, kFullBlock, 1, kFrame);
+    for (int i = 0; i < 3; ++i) box.displayOnly(3 + i, 5, "@s45", stringField(lines[i]));
+    const int ok = box.button(7, 24, "  &Ok  ", zeb::key::Enter);
+
+    box.open();
+    box.display();
+    while (box.accept() != ok) {
+    }
+    MessageLine1.clear();
+    MessageLine2.clear();
+    MessageLine3.clear();
+    box.close();
+}

@@ -1,0 +1,75 @@
+#include "support/tmux_session.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+
+namespace zeb::test {
+namespace {
+
+std::string quote(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    return out + "'";
+}
+
+std::string run(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) throw std::runtime_error("cannot run: " + command);
+    std::array<char, 4096> chunk{};
+    std::size_t n = 0;
+    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) output.append(chunk.data(), n);
+    pclose(pipe);
+    return output;
+}
+
+}  // namespace
+
+bool TmuxSession::available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+TmuxSession::TmuxSession(const std::string& command, const std::string& directory, int cols, int rows) {
+    static std::atomic<int> counter{0};
+    name_ = "zebtest-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    const std::string start = "tmux new-session -d -s " + name_ + " -x " + std::to_string(cols) + " -y " +
+                              std::to_string(rows) + " -c " + quote(directory) +
+                              " -e TERM=xterm-256color " + quote(command);
+    if (std::system(start.c_str()) != 0) throw std::runtime_error("tmux could not start: " + start);
+    std::system(("tmux set-option -t " + name_ + " remain-on-exit on >/dev/null").c_str());
+}
+
+TmuxSession::~TmuxSession() { std::system(("tmux kill-session -t " + name_ + " 2>/dev/null").c_str()); }
+
+void TmuxSession::sendKeys(const std::string& keys, bool literal) {
+    std::system(("tmux send-keys -t " + name_ + (literal ? " -l " : " ") + quote(keys)).c_str());
+}
+
+std::string TmuxSession::screen() const { return run("tmux capture-pane -p -t " + name_); }
+
+bool TmuxSession::waitFor(const std::string& text, std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        if (screen().find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        const std::string state = run("tmux display-message -p -t " + name_ + " '#{pane_dead} #{pane_dead_status}'");
+        if (state.rfind("1 ", 0) == 0) return std::stoi(state.substr(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
+}  // namespace zeb::test
