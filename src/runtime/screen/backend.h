@@ -26,7 +26,8 @@ public:
     virtual void present(const Frame& frame) = 0;
 
     // The next input event. timeoutMs < 0 waits as long as it takes; 0 only looks whether one
-    // is waiting; nullopt when the time ran out without an event.
+    // is waiting; otherwise waits up to that long (the whole time, unless an event comes)
+    // and answers nullopt when it ran out.
     virtual std::optional<KeyEvent> poll(int timeoutMs) = 0;
 
     // The size of the device the model is shown on (a terminal may be larger or smaller than

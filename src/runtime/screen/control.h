@@ -13,7 +13,7 @@
 //   text box      when left after a change (Enter in a text box starts a new line)
 //   option group  when a radio is chosen (click, or space/Enter on the radio pointed at with
 //                 the arrow keys), so that a window can react to the choice at once
-//   check box     when toggled (space, Enter or a click)
+//   check box     when toggled (space or a click)
 //   list          on Enter, a double click on a line, Insert and Delete; the key that ended
 //                 it is the screen's last key code. Highlight moves are reported to the
 //                 list's owner through its highlight hook, not by completion.
@@ -29,8 +29,10 @@ namespace zeb {
 // A window's area of the screen; draws clipped to the window.
 class Canvas {
 public:
-    Canvas(Screen& screen, int top, int left, int height, int width)
-        : screen_(screen), top_(top), left_(left), height_(height), width_(width) {}
+    Canvas(Screen& screen, int top, int left, int height, int width, std::uint8_t windowAttr)
+        : screen_(screen), top_(top), left_(left), height_(height), width_(width),
+          windowAttr_(windowAttr) {}
+    std::uint8_t windowAttr() const { return windowAttr_; }
     void put(int row, int col, Cell cell);
     void text(int row, int col, std::string_view bytes, std::uint8_t attr);
     void repeat(int row, int col, unsigned char ch, int count, std::uint8_t attr);
@@ -39,6 +41,7 @@ public:
 private:
     Screen& screen_;
     int top_, left_, height_, width_;
+    std::uint8_t windowAttr_;
 };
 
 enum class KeyOutcome { Ignored, Used, Completed };
@@ -65,6 +68,8 @@ public:
     virtual void focusGained() {}
     // The focus is about to go elsewhere: stores what was typed.
     virtual LeaveOutcome leave() { return LeaveOutcome::Unchanged; }
+    // The focus goes elsewhere by Escape: what was typed is dropped, the field kept.
+    virtual void abandon() {}
 
     // Buttons only: the hot letter (lower case, 0 = none) and the bound key (0 = none).
     virtual char hotLetter() const { return 0; }

@@ -26,6 +26,7 @@ public:
     KeyOutcome click(const KeyEvent& event, int row, int col) override;
     void focusGained() override;
     LeaveOutcome leave() override;
+    void abandon() override;
 
 private:
     std::string fieldText() const;  // the field as it is to be edited (no padding)

@@ -39,7 +39,9 @@ public:
 
 private:
     void clamp();
-    void moveTo(int wanted);   // user movement: shifts the source when needed, calls the hook
+    // User movement: shifts the source when needed and calls the hook. keepRow keeps the
+    // highlight on the same screen row (paging); otherwise the view scrolls as little as it can.
+    void moveTo(int wanted, bool keepRow);
     int firstData() const { return headingRows_ + 1; }
 
     int row_, col_, rows_, cols_;

@@ -25,6 +25,7 @@ public:
     KeyOutcome click(const KeyEvent& event, int row, int col) override;
     void focusGained() override;
     LeaveOutcome leave() override;
+    void abandon() override;
 
 private:
     struct VisualLine {

@@ -139,12 +139,14 @@ private:
     void drawControl(int n);
     void placeCursor();
     bool usable(int n) const;
+    void setRange(int first, int last, bool on);
     int nextFocusable(int from, int step) const;
     void firstFocus();
-    int completeFocused(KeyOutcome outcome);
     // Leaves the focused control for `target` (or the next/previous one); returns the
     // control that completed by being left, or 0. `moved` tells whether focus moved.
-    int moveFocus(int target, bool& moved);
+    // `discard` drops what was typed instead of storing it (Escape never gets stuck on text
+    // the picture refuses).
+    int moveFocus(int target, bool& moved, bool discard);
     int press(int button);
     int buttonForKey(KeyCode code) const;
     int buttonForLetter(char letter) const;

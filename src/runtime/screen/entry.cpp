@@ -1,0 +1,114 @@
+#include "runtime/screen/entry.h"
+
+#include <algorithm>
+
+#include "runtime/screen/colours.h"
+
+namespace zeb {
+
+Entry::Entry(int row, int col, Picture picture, FieldRef field)
+    : row_(row), col_(col), picture_(picture), field_(field) {}
+
+std::string Entry::fieldText() const {
+    std::string text = formatField(picture_, field_);
+    // A string keeps its leading blanks (they may be part of the value); numbers and dates
+    // are edited without their alignment.
+    if (picture_.kind != PictureKind::String) {
+        const auto first = text.find_first_not_of(' ');
+        text.erase(0, first == std::string::npos ? text.size() : first);
+    }
+    const auto last = text.find_last_not_of(' ');
+    text.erase(last == std::string::npos ? 0 : last + 1);
+    return text;
+}
+
+void Entry::focusGained() {
+    if (editing_) return;
+    original_ = text_ = fieldText();
+    cursor_ = static_cast<int>(text_.size());
+    editing_ = true;
+}
+
+void Entry::reload() {
+    if (!editing_) return;
+    original_ = text_ = fieldText();
+    cursor_ = static_cast<int>(text_.size());
+}
+
+LeaveOutcome Entry::leave() {
+    if (!editing_) return LeaveOutcome::Unchanged;
+    if (text_ == original_) {
+        editing_ = false;
+        return LeaveOutcome::Unchanged;
+    }
+    if (!parseInto(picture_, text_, field_)) return LeaveOutcome::Refused;
+    editing_ = false;
+    return LeaveOutcome::Changed;
+}
+
+void Entry::abandon() { editing_ = false; }
+
+void Entry::draw(Canvas& canvas, bool focused) {
+    if (!enabled()) {
+        canvas.text(row_, col_, formatField(picture_, field_), colours::kUnavailable);
+        return;
+    }
+    if (!focused || !editing_) {
+        canvas.text(row_, col_, formatField(picture_, field_), colours::kEntry);
+        return;
+    }
+    std::string shown = text_;
+    shown.resize(static_cast<std::size_t>(picture_.width), ' ');
+    canvas.text(row_, col_, shown, colours::kEntryFocus);
+    canvas.placeCursor(row_, col_ + std::min(cursor_, picture_.width - 1));
+}
+
+bool Entry::contains(int row, int col) const {
+    return row == row_ && col >= col_ && col < col_ + picture_.width;
+}
+
+KeyOutcome Entry::key(KeyCode code) {
+    const int size = static_cast<int>(text_.size());
+    if (key::isCharacter(code)) {
+        const char c = static_cast<char>(code);
+        if (!insert_ && cursor_ < size) {
+            text_[static_cast<std::size_t>(cursor_++)] = c;
+        } else if (size < picture_.width) {
+            text_.insert(static_cast<std::size_t>(cursor_++), 1, c);
+        }
+        return KeyOutcome::Used;
+    }
+    switch (code) {
+        case key::Left: cursor_ = std::max(0, cursor_ - 1); return KeyOutcome::Used;
+        case key::Right: cursor_ = std::min(size, cursor_ + 1); return KeyOutcome::Used;
+        case key::Home: cursor_ = 0; return KeyOutcome::Used;
+        case key::End: cursor_ = size; return KeyOutcome::Used;
+        case key::Backspace:
+            if (cursor_ > 0) text_.erase(static_cast<std::size_t>(--cursor_), 1);
+            return KeyOutcome::Used;
+        case key::Delete:
+            if (cursor_ < size) text_.erase(static_cast<std::size_t>(cursor_), 1);
+            return KeyOutcome::Used;
+        case key::Insert: insert_ = !insert_; return KeyOutcome::Used;
+        default: return KeyOutcome::Ignored;
+    }
+}
+
+KeyOutcome Entry::click(const KeyEvent&, int, int col) {
+    cursor_ = std::clamp(col - col_, 0, static_cast<int>(text_.size()));
+    return KeyOutcome::Used;
+}
+
+DisplayField::DisplayField(int row, int col, Picture picture, FieldRef field)
+    : row_(row), col_(col), picture_(picture), field_(field) {}
+
+void DisplayField::draw(Canvas& canvas, bool) {
+    canvas.text(row_, col_, formatField(picture_, field_),
+                enabled() ? canvas.windowAttr() : colours::kUnavailable);
+}
+
+bool DisplayField::contains(int row, int col) const {
+    return row == row_ && col >= col_ && col < col_ + picture_.width;
+}
+
+}  // namespace zeb

@@ -1,0 +1,96 @@
+#include "runtime/screen/headless_backend.h"
+
+#include "runtime/core/cp437.h"
+#include "runtime/screen/screen.h"
+
+namespace zeb {
+
+HeadlessBackend::HeadlessBackend(int deviceLines, int deviceCols)
+    : deviceLines_(deviceLines), deviceCols_(deviceCols), cells_(25 * kScreenCols) {}
+
+HeadlessBackend& HeadlessBackend::press(KeyCode code) {
+    script_.push_back({false, KeyEvent{code, 0, 0}});
+    return *this;
+}
+
+HeadlessBackend& HeadlessBackend::type(std::string_view bytes) {
+    for (char b : bytes) press(static_cast<unsigned char>(b));
+    return *this;
+}
+
+HeadlessBackend& HeadlessBackend::click(int row, int col) {
+    script_.push_back({false, KeyEvent{key::MouseClick, row, col}});
+    return *this;
+}
+
+HeadlessBackend& HeadlessBackend::doubleClick(int row, int col) {
+    script_.push_back({false, KeyEvent{key::MouseDoubleClick, row, col}});
+    return *this;
+}
+
+HeadlessBackend& HeadlessBackend::idle() {
+    script_.push_back({true, {}});
+    return *this;
+}
+
+Cell HeadlessBackend::cell(int row, int col) const {
+    if (row < 1 || row > lines_ || col < 1 || col > kScreenCols) return {};
+    return cells_[static_cast<std::size_t>(row - 1) * kScreenCols + (col - 1)];
+}
+
+std::string HeadlessBackend::bytesAt(int row, int col, int width) const {
+    std::string out;
+    for (int c = col; c < col + width; ++c) out += static_cast<char>(cell(row, c).ch);
+    return out;
+}
+
+std::string HeadlessBackend::rowBytes(int row) const { return bytesAt(row, 1, kScreenCols); }
+
+std::string HeadlessBackend::rowText(int row) const {
+    std::string out;
+    for (int c = 1; c <= kScreenCols; ++c) cp437::appendUtf8(out, cp437::glyph(cell(row, c).ch));
+    return out;
+}
+
+std::vector<std::string> HeadlessBackend::region(int row, int col, int height, int width) const {
+    std::vector<std::string> out;
+    for (int r = row; r < row + height; ++r) out.push_back(bytesAt(r, col, width));
+    return out;
+}
+
+void HeadlessBackend::present(const Frame& frame) {
+    ++presents_;
+    lines_ = frame.lines;
+    cells_.assign(frame.cells.begin(), frame.cells.end());
+    cursorRow_ = frame.cursorRow;
+    cursorCol_ = frame.cursorCol;
+}
+
+std::optional<KeyEvent> HeadlessBackend::poll(int timeoutMs) {
+    while (!script_.empty()) {
+        Entry entry = script_.front();
+        script_.pop_front();
+        if (!entry.idle) return entry.event;
+        if (timeoutMs >= 0) {  // the user lets this wait run out (or has nothing typed yet)
+            elapsedMs_ += timeoutMs;
+            return std::nullopt;
+        }
+    }
+    if (timeoutMs < 0) throw ScriptExhausted();
+    elapsedMs_ += timeoutMs;
+    return std::nullopt;
+}
+
+HeadlessBackend& useHeadlessScreen(int deviceLines, int deviceCols) {
+    auto backend = std::make_unique<HeadlessBackend>(deviceLines, deviceCols);
+    HeadlessBackend& ref = *backend;
+    Screen& s = screen();
+    s.setBackend(std::move(backend));
+    s.setLines(25);
+    s.fill(1, 1, s.lines(), kScreenCols, Cell{});
+    s.hideCursor();
+    s.setLastKey(key::None);
+    return ref;
+}
+
+}  // namespace zeb

@@ -1,0 +1,145 @@
+#include "runtime/screen/list_control.h"
+
+#include <algorithm>
+
+#include "runtime/screen/colours.h"
+
+namespace zeb {
+namespace {
+
+// Far enough to mean "the very first / last line" to any source, small enough not to
+// overflow when line numbers are added to it.
+constexpr int kFar = 1 << 29;
+
+std::string fitted(std::string text, int width) {
+    text.resize(static_cast<std::size_t>(width), ' ');
+    return text;
+}
+
+}  // namespace
+
+ListControl::ListControl(int row, int col, int rows, int cols, ListSource& source, int headingRows)
+    : row_(row), col_(col), rows_(rows), cols_(cols), source_(source),
+      headingRows_(std::clamp(headingRows, 0, rows)) {
+    top_ = firstData();
+    clamp();
+}
+
+bool ListControl::isFull() { return source_.count() - headingRows_ >= dataRows(); }
+
+void ListControl::clamp() {
+    const int n = source_.count();
+    if (n < firstData()) {
+        highlight_ = 0;
+        top_ = firstData();
+        return;
+    }
+    highlight_ = std::clamp(highlight_, firstData(), n);
+    const int rows = std::max(1, dataRows());
+    top_ = std::min(top_, std::max(firstData(), n - rows + 1));  // no empty rows below the end
+    if (highlight_ < top_) top_ = highlight_;
+    if (highlight_ > top_ + rows - 1) top_ = highlight_ - rows + 1;
+    top_ = std::max(top_, firstData());
+}
+
+void ListControl::highlight(int n) {
+    highlight_ = n;
+    clamp();
+}
+
+void ListControl::reload() { clamp(); }
+
+void ListControl::moveTo(int wanted, bool keepRow) {
+    const int n = source_.count();
+    if (n < firstData()) return;
+    const int rows = std::max(1, dataRows());
+    const int rowInView = highlight_ - top_;
+    // The lines the view needs after the move; a source holding only part of a longer
+    // sequence is asked to shift so that it holds them.
+    const int firstNeeded = keepRow ? wanted - rowInView : wanted;
+    const int lastNeeded = keepRow ? wanted + (rows - 1 - rowInView) : wanted;
+    int shifted = 0;
+    if (lastNeeded > n) {
+        shifted = source_.shift(lastNeeded - n);
+    } else if (firstNeeded < firstData()) {
+        shifted = source_.shift(firstNeeded - firstData());
+    }
+    wanted -= shifted;
+    const int before = highlight_ - shifted;  // the old highlighted line, renumbered
+    highlight_ = std::clamp(wanted, firstData(), std::max(firstData(), source_.count()));
+    top_ = keepRow ? highlight_ - rowInView : top_ - shifted;
+    clamp();
+    if ((highlight_ != before || shifted != 0) && moved_) moved_(highlight_);
+}
+
+void ListControl::draw(Canvas& canvas, bool focused) {
+    const int n = source_.count();
+    for (int r = 1; r <= rows_; ++r) {
+        std::string text;
+        std::uint8_t attr = colours::kListLine;
+        if (r <= headingRows_) {
+            if (r <= n) text = source_.line(r);
+            attr = colours::kListHeading;
+        } else {
+            const int line = top_ + (r - headingRows_ - 1);
+            if (line <= n) text = source_.line(line);
+            if (line == highlight_) attr = focused ? colours::kListHighlight : colours::kListHighlightIdle;
+        }
+        canvas.text(row_ + r - 1, col_, fitted(std::move(text), cols_), attr);
+    }
+    if (focused) {
+        if (highlight_ != 0)
+            canvas.placeCursor(row_ + headingRows_ + (highlight_ - top_), col_);
+        else
+            canvas.placeCursor(row_ + headingRows_, col_);
+    }
+}
+
+bool ListControl::contains(int row, int col) const {
+    return row >= row_ && row < row_ + rows_ && col >= col_ && col < col_ + cols_;
+}
+
+KeyOutcome ListControl::key(KeyCode code) {
+    if (key::isCharacter(code)) {
+        locator_ += static_cast<char>(code);
+        int found = source_.locate(locator_, firstData());
+        if (found == 0 && locator_.size() > 1) {  // a new first letter starts a new search
+            locator_ = std::string(1, static_cast<char>(code));
+            found = source_.locate(locator_, firstData());
+        }
+        if (found != 0)
+            moveTo(found, false);
+        else
+            locator_.clear();
+        return KeyOutcome::Used;
+    }
+    if (code == key::Backspace && !locator_.empty()) {
+        locator_.pop_back();
+        return KeyOutcome::Used;
+    }
+    locator_.clear();
+    switch (code) {
+        case key::Up: moveTo(highlight_ - 1, false); return KeyOutcome::Used;
+        case key::Down: moveTo(highlight_ + 1, false); return KeyOutcome::Used;
+        case key::PgUp: moveTo(highlight_ - std::max(1, dataRows()), true); return KeyOutcome::Used;
+        case key::PgDn: moveTo(highlight_ + std::max(1, dataRows()), true); return KeyOutcome::Used;
+        case key::Home: moveTo(-kFar, false); return KeyOutcome::Used;
+        case key::End: moveTo(kFar, false); return KeyOutcome::Used;
+        case key::Enter:
+        case key::Insert:
+        case key::Delete: return KeyOutcome::Completed;
+        default: return KeyOutcome::Ignored;
+    }
+}
+
+KeyOutcome ListControl::click(const KeyEvent& event, int row, int) {
+    locator_.clear();
+    const int r = row - row_ + 1;
+    if (r <= headingRows_) return KeyOutcome::Used;
+    const int line = top_ + (r - headingRows_ - 1);
+    if (line > source_.count()) return KeyOutcome::Used;
+    moveTo(line, false);
+    return event.code == key::MouseDoubleClick ? KeyOutcome::Completed : KeyOutcome::Used;
+}
+
+}  // namespace zeb
