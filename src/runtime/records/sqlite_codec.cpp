@@ -1,0 +1,103 @@
+#include "runtime/records/sqlite_codec.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "runtime/core/cp437.h"
+#include "runtime/core/decimal.h"
+#include "runtime/core/field.h"
+#include "runtime/records/sqlite_handle.h"
+
+namespace zeb::sqlite_codec {
+namespace {
+
+bool isAscii(const char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+    return true;
+}
+
+Status bindText(sqlite3_stmt* st, int param, const std::byte* bytes, std::size_t size) {
+    const char* p = reinterpret_cast<const char*>(bytes);
+    while (size > 0 && p[size - 1] == ' ') --size;
+    int rc;
+    if (isAscii(p, size)) {
+        rc = sqlite3_bind_text64(st, param, p, size, SQLITE_STATIC, SQLITE_UTF8);
+    } else {
+        const std::string utf8 = cp437::toUtf8({p, size});
+        rc = sqlite3_bind_text64(st, param, utf8.data(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    return rc == SQLITE_OK ? Status::Ok : statusForSqlite(rc);
+}
+
+// The column's text in code page 437, blank padded or cut to `size`.
+void readText(sqlite3_stmt* st, int col, std::byte* out, std::size_t size) {
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    std::size_t n = p ? static_cast<std::size_t>(sqlite3_column_bytes(st, col)) : 0;
+    if (n == 0 || isAscii(p, n)) {
+        assignString(out, size, {p, n});
+    } else {
+        assignString(out, size, cp437::fromUtf8({p, n}));
+    }
+}
+
+Status checked(int rc) { return rc == SQLITE_OK ? Status::Ok : statusForSqlite(rc); }
+
+}  // namespace
+
+Status bindField(sqlite3_stmt* st, int param, const FieldDecl& field, const std::byte* record, std::string& why) {
+    const std::byte* p = record + field.offset;
+    switch (field.type) {
+        case FieldType::String: return bindText(st, param, p, field.size);
+        case FieldType::Real: return checked(sqlite3_bind_double(st, param, loadReal(p)));
+        case FieldType::LongDate: return checked(sqlite3_bind_int64(st, param, loadLong(p)));
+        case FieldType::Byte: return checked(sqlite3_bind_int64(st, param, std::to_integer<int>(*p)));
+        case FieldType::Decimal: {
+            const auto hundredths = loadDecimalHundredths(p, field.size);
+            if (!hundredths) {
+                why = std::string(field.name) + " holds no valid decimal number";
+                return Status::InvalidRequest;
+            }
+            return checked(sqlite3_bind_double(st, param, static_cast<double>(*hundredths) / 100.0));
+        }
+    }
+    return Status::InvalidRequest;
+}
+
+Status bindMemo(sqlite3_stmt* st, int param, std::span<const std::byte> memo) {
+    return bindText(st, param, memo.data(), memo.size());
+}
+
+Status readField(sqlite3_stmt* st, int col, const FieldDecl& field, std::byte* record, std::string& why) {
+    std::byte* p = record + field.offset;
+    switch (field.type) {
+        case FieldType::String: readText(st, col, p, field.size); return Status::Ok;
+        case FieldType::Real: storeReal(p, sqlite3_column_double(st, col)); return Status::Ok;
+        case FieldType::LongDate: {
+            const sqlite3_int64 v = sqlite3_column_int64(st, col);
+            if (v < INT32_MIN || v > INT32_MAX) break;
+            storeLong(p, static_cast<std::int32_t>(v));
+            return Status::Ok;
+        }
+        case FieldType::Byte: {
+            const sqlite3_int64 v = sqlite3_column_int64(st, col);
+            if (v < 0 || v > 255) break;
+            *p = std::byte(static_cast<unsigned char>(v));
+            return Status::Ok;
+        }
+        case FieldType::Decimal: {
+            const double v = std::round(sqlite3_column_double(st, col) * 100.0);
+            if (std::isfinite(v) && std::fabs(v) <= static_cast<double>(maxDecimalHundredths(field.size)) &&
+                storeDecimalHundredths(p, field.size, static_cast<std::int64_t>(v)))
+                return Status::Ok;
+            break;
+        }
+    }
+    why = "a stored value does not fit the field " + std::string(field.name);
+    return Status::LayoutInvalid;
+}
+
+void readMemo(sqlite3_stmt* st, int col, std::span<std::byte> memo) { readText(st, col, memo.data(), memo.size()); }
+
+}  // namespace zeb::sqlite_codec

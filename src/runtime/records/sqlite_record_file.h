@@ -1,0 +1,133 @@
+#pragma once
+// One station's view of one record file kept as an SQLite database (see sqlite_driver.h).
+// Sequences read ahead in growing batches while they run on uninterrupted; any other operation
+// drops the batch, so the read after it comes fresh from the file, and no statement is left
+// open between calls.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/records/lock_file.h"
+#include "runtime/records/record_file.h"
+#include "runtime/records/sqlite_handle.h"
+
+namespace zeb {
+
+class SqliteRecordFile final : public RecordFile {
+public:
+    SqliteRecordFile(std::filesystem::path directory, const RecordLayout& layout, RecordBuffers buffers);
+    ~SqliteRecordFile() override;
+    SqliteRecordFile(const SqliteRecordFile&) = delete;
+    SqliteRecordFile& operator=(const SqliteRecordFile&) = delete;
+
+    const RecordLayout& layout() const override { return layout_; }
+    RecordBuffers buffers() const override { return buffers_; }
+
+    Status open(OpenMode mode) override;
+    Status create() override;
+    Status close() override;
+    std::string name() const override { return std::string(layout_.fileName); }
+    Status buildKeys() override;
+
+    Status add() override;
+    Status put() override;
+    Status remove() override;
+
+    Status getByKey(int key) override;
+    Status getByRecordNumber(long number) override;
+    Status set(int key) override;
+    Status setAt(int key) override;
+    Status next() override;
+    Status previous() override;
+    std::string position(int key = -1) override;
+    Status reset(int key, const std::string& position) override;
+    long records() override;
+
+    Status hold(int seconds) override;
+    Status release() override;
+    bool duplicate(int key) override;
+
+    Status beginTransaction(int seconds) override;
+    Status commit() override;
+    Status rollback() override;
+
+private:
+    enum class Cursor { Start, AtKey, AfterRecord, AtRecordId };
+    enum Direction : int { Forward = 0, Backward = 1 };
+
+    // The prepared statements of one key (the last entry stands for record-id order).
+    struct KeyStatements {
+        SqliteStatement first[2];
+        SqliteStatement after[2];
+        SqliteStatement equal;      // the first record whose key equals the bound values
+        SqliteStatement duplicate;  // another record with the bound key values
+    };
+
+    Status ok();
+    Status fail(Status status, std::string_view detail);
+    Status failSqlite(int rc);
+    bool validKey(int key) const { return key >= -1 && key < static_cast<int>(layout_.keys.size()); }
+    std::size_t keySlot(int key) const { return key < 0 ? layout_.keys.size() : static_cast<std::size_t>(key); }
+    std::span<const int> keyFields(int key) const;
+
+    Status openStorage(OpenMode mode);
+    void closeStorage();
+    Status rebuildIndexes();
+
+    sqlite3_stmt* prepared(SqliteStatement& slot, const std::string& sql);
+    sqlite3_stmt* statementFor(SqliteStatement& slot, int key, std::string_view what, Direction dir);
+    Status bindKey(sqlite3_stmt* st, int key, const std::byte* record, int& param, std::string& why);
+    Status bindRecord(sqlite3_stmt* st, std::string& why);
+    Status stepWrite(sqlite3_stmt* st);
+
+    Status read(Direction dir);
+    Status fetch(sqlite3_stmt* st, std::size_t limit);
+    Status readById(std::int64_t id, bool& found);
+    void deliver(std::size_t row);
+    Status claimIfArmed(Status whenGone);
+    void discardBatch();
+    Status guardAgainstOtherHolder(std::int64_t id, bool& lockedHere);
+    void endHold(std::int64_t id);
+
+    std::filesystem::path directory_;
+    const RecordLayout& layout_;
+    RecordBuffers buffers_;
+    std::size_t rowSize_;
+    std::string selectColumns_;
+
+    SqliteDb db_;
+    LockFile locks_;
+    bool open_ = false;
+    OpenMode mode_ = OpenMode::Shared;
+    bool inTransaction_ = false;
+
+    std::vector<KeyStatements> keyStatements_;
+    SqliteStatement byId_, insert_, update_, erase_, count_;
+
+    // The sequence: its key, where it stands, and the record it continues from.
+    int seqKey_ = -1;
+    Cursor cursor_ = Cursor::Start;
+    std::vector<std::byte> anchor_;  // record bytes of the key position
+    std::int64_t anchorId_ = 0;
+    std::int64_t current_ = 0;       // record id of the current record, 0 when none
+    bool positioned_ = false;        // set/setAt/reset since the last read
+
+    // Holds: the record this station holds, and a claim armed for the next read.
+    std::int64_t held_ = 0;
+    bool armed_ = false;
+    int armSeconds_ = 0;
+
+    // Rows read ahead for a sequence that runs on.
+    std::vector<std::byte> batch_;
+    std::vector<std::int64_t> batchIds_;
+    std::size_t batchCount_ = 0;
+    std::size_t batchNext_ = 0;
+    Direction batchDir_ = Forward;
+    std::size_t batchLimit_ = 0;  // size of the batch read last; 0 when the run was interrupted
+    std::chrono::steady_clock::time_point batchTime_;
+};
+
+}  // namespace zeb

@@ -1,0 +1,33 @@
+#pragma once
+// The SQL form of a record layout: one table named after the file with a column per field
+// (named without the prefix) and the memo column, the record id as an AUTOINCREMENT key that
+// is never reused, and one index per key named after the key.
+#include <sqlite3.h>
+
+#include <string>
+#include <string_view>
+
+#include "runtime/core/status.h"
+#include "runtime/records/layout.h"
+
+namespace zeb::sqlite_schema {
+
+inline constexpr std::string_view kRecordId = "RECORD_ID";
+
+std::string quoted(std::string_view identifier);
+std::string_view columnType(FieldType type);
+
+std::string createTableSql(const RecordLayout& layout);
+std::string createIndexSql(const RecordLayout& layout, const KeyDecl& key);
+// "RECORD_ID", the field columns in layout order, then the memo column.
+std::string selectColumns(const RecordLayout& layout);
+
+struct Verdict {
+    Status status = Status::Ok;
+    std::string detail;
+};
+// Compares the stored table and its indexes with the layout: LayoutInvalid when a column is
+// missing or of another type, KeysInvalid when an index is missing or does not match its key.
+Verdict verify(sqlite3* db, const RecordLayout& layout);
+
+}  // namespace zeb::sqlite_schema

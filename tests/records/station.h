@@ -1,0 +1,172 @@
+#pragma once
+// Test stations: a record file with its own buffers (so that two stations in one process do
+// not share a buffer), a child process that runs a station, and raw SQL on a database file.
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "dictionary/records.h"
+#include "runtime/records/record_file.h"
+#include "runtime/records/sqlite_driver.h"
+
+namespace zeb {
+// Failures show the status number and its text.
+inline void PrintTo(Status s, std::ostream* os) { *os << code(s) << " (" << statusText(s) << ")"; }
+}  // namespace zeb
+
+namespace zeb::test {
+
+template <class Buffer>
+struct Station {
+    Buffer buf{};
+    std::unique_ptr<RecordFile> file;
+    Station(RecordDriver& driver, const RecordLayout& layout) : file(driver.bind(layout, buffersOf(buf))) { clear(); }
+    void clear() {
+        clearRecord(file->layout(), file->buffers().record);
+        clearMemo(file->buffers().memo);
+    }
+    RecordFile* operator->() { return file.get(); }
+};
+using ProjectStation = Station<ProjectBuffer>;
+using LibraryStation = Station<LibraryBuffer>;
+
+// Fills the PROJECT buffer with a project and adds it.
+inline Status addProject(ProjectStation& s, double number, std::string_view name, std::string_view memo = "") {
+    s.clear();
+    s.buf.PROJECT_NO = number;
+    setText(s.buf.PROJECT_NAME, name);
+    setText(s.buf.PROJECT_TEXT, memo);
+    return s->add();
+}
+
+// Fills the LIBRARY buffer and adds it.
+inline Status addLibrary(LibraryStation& s, std::string_view type, std::string_view datatype, std::string_view format = "") {
+    s.clear();
+    setText(s.buf.FIELD_TYPE_DEF, type);
+    setText(s.buf.DATATYPE, datatype);
+    setText(s.buf.FORMAT, format);
+    return s->add();
+}
+
+inline std::string trimmed(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
+}
+
+// A forked child process. The child runs `body` and ends with _exit(its result), never
+// returning into the test framework. Each side can signal the other.
+class Child {
+public:
+    explicit Child(const std::function<int(Child&)>& body) {
+        if (::pipe(toParent_) != 0 || ::pipe(toChild_) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            int result = body(*this);
+            ::_exit(result);
+        }
+    }
+    ~Child() {
+        if (pid_ > 0) kill();
+        for (int fd : {toParent_[0], toParent_[1], toChild_[0], toChild_[1]})
+            if (fd >= 0) ::close(fd);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    void tellParent() { signal(toParent_[1]); }
+    bool heardFromChild(int timeoutMs) { return heard(toParent_[0], timeoutMs); }
+    void tellChild() { signal(toChild_[1]); }
+    bool heardFromParent(int timeoutMs) { return heard(toChild_[0], timeoutMs); }
+
+    // The child's exit status, or -1 when it did not exit normally.
+    int wait() {
+        int status = 0;
+        if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+private:
+    static void signal(int fd) {
+        const char c = 1;
+        [[maybe_unused]] auto n = ::write(fd, &c, 1);
+    }
+    static bool heard(int fd, int timeoutMs) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) != 1) return false;
+        char c;
+        return ::read(fd, &c, 1) == 1;
+    }
+
+    pid_t pid_ = -1;
+    int toParent_[2] = {-1, -1};
+    int toChild_[2] = {-1, -1};
+};
+
+// Raw SQL on a database file, beside the record-file services.
+class RawDb {
+public:
+    explicit RawDb(const std::filesystem::path& path) {
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db_, 5000);
+    }
+    ~RawDb() { sqlite3_close_v2(db_); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+
+    int exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+    // The first column of the first row as text ("" when there is none).
+    std::string scalar(const std::string& sql) {
+        sqlite3_stmt* st = nullptr;
+        std::string out;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+            sqlite3_column_text(st, 0))
+            out.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                       static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+        sqlite3_finalize(st);
+        return out;
+    }
+    sqlite3* get() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// What a shell command writes to its standard output.
+inline std::string commandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char chunk[512];
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) out.append(chunk, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+// Seconds since `start`.
+inline double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace zeb::test
