@@ -1,1 +1,13 @@
-int main() { return 0; }
+// zebdict: start-up. The data files are those of the current directory.
+#include <memory>
+
+#include "dictionary/files.h"
+#include "runtime/records/sqlite_driver.h"
+#include "shell/program.h"
+
+int main() {
+    InitRecordBuffers();
+    bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>("."));
+    ProgramMain();
+    return 0;
+}
