@@ -1,0 +1,235 @@
+#include "runtime/reports/devices.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "report_fixture.h"
+#include "runtime/reports/report.h"
+#include "runtime/system/system.h"
+#include "support/temp_dir.h"
+
+namespace zeb {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readBytes;
+using test::ScopedEnv;
+
+char printedLine[8];
+
+// One line a page.
+ReportLayout lineLayout() {
+    ReportLayout layout;
+    layout.pageLength = 1;
+    layout.sections.push_back({SectionRole::Detail, 1, {fieldItem(1, 1, stringField(printedLine))}});
+    return layout;
+}
+
+// Two pages: "first" and "école" (with a code page 437 letter).
+Status printTwoLinesTo(std::string_view device) {
+    Report report(lineLayout());
+    if (report.open(device) != Status::Ok) return lastStatus();
+    for (const char* text : {"first", "\x82" "cole"}) {
+        assignString(reinterpret_cast<std::byte*>(printedLine), sizeof printedLine, text);
+        if (report.print(1) != Status::Ok) return lastStatus();
+    }
+    return report.close();
+}
+
+constexpr const char* kDeviceText = "first\r\n\f\x82" "cole\r\n";  // a printer's bytes
+constexpr const char* kFileText = "first\n\f\xc3\xa9" "cole\n";     // the system's text
+
+class DevicesTest : public ::testing::Test {
+protected:
+    test::TempDir dir_;
+};
+
+TEST(PortName, OnlyTheEightPortsInAnyCase) {
+    struct Case {
+        const char* typed;
+        const char* port;  // nullptr: a file name
+    };
+    const std::vector<Case> cases{
+        {"LPT1", "LPT1"}, {"lpt2", "LPT2"}, {"Lpt4", "LPT4"}, {"COM1", "COM1"}, {"com3", "COM3"},
+        {"  LPT3  ", "LPT3"}, {"LPTX", nullptr}, {"LPT", nullptr}, {"LPT5", nullptr}, {"COM0", nullptr},
+        {"LPT1.TXT", nullptr}, {"LPT12", nullptr}, {"report.txt", nullptr}, {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto port = portName(c.typed);
+        if (c.port) EXPECT_EQ(port, std::optional<std::string>{c.port}) << c.typed;
+        else EXPECT_EQ(port, std::nullopt) << c.typed;
+    }
+}
+
+TEST(PortSettingTest, DefaultsToThePortsUsualDevices) {
+    for (const char* name : {"ZEB_LPT1", "ZEB_LPT4", "ZEB_COM1", "ZEB_COM3"}) ::unsetenv(name);
+    EXPECT_EQ(portSetting("LPT1").target, "/dev/lp0");
+    EXPECT_EQ(portSetting("LPT4").target, "/dev/lp3");
+    EXPECT_EQ(portSetting("COM1").target, "/dev/ttyS0");
+    EXPECT_EQ(portSetting("COM3").target, "/dev/ttyS2");
+    const ScopedEnv command("ZEB_LPT1", "|lp -d office");
+    EXPECT_EQ(portSetting("LPT1").kind, PortSetting::Kind::Command);
+    EXPECT_EQ(portSetting("LPT1").target, "lp -d office");
+}
+
+TEST_F(DevicesTest, PortMappedToARegularFileCollectsReports) {
+    const fs::path tray = dir_ / "tray";
+    { std::ofstream{tray} << "earlier\r\n\f"; }
+    const ScopedEnv port("ZEB_LPT2", tray.string());
+    EXPECT_TRUE(portReady("lpt2"));
+    EXPECT_TRUE(printerReady("LPT2"));
+    ASSERT_EQ(printTwoLinesTo("lpt2"), Status::Ok) << errorText();
+    EXPECT_EQ(readBytes(tray), std::string{"earlier\r\n\f"} + kDeviceText);
+}
+
+TEST_F(DevicesTest, PortMappedToAFifoReachesItsReader) {
+    const fs::path fifo = dir_ / "printer";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const ScopedEnv port("ZEB_COM1", fifo.string());
+    EXPECT_FALSE(portReady("COM1"));                       // nobody reads: not ready
+    EXPECT_NE(printTwoLinesTo("COM1"), Status::Ok);          // and no hang
+    const fs::path received = dir_ / "received";
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        // The readiness probes open and close the FIFO too: read until the report has come.
+        ::alarm(10);
+        const int out = ::open(received.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::size_t total = 0;
+        while (total < std::strlen(kDeviceText)) {
+            const int in = ::open(fifo.c_str(), O_RDONLY);
+            char buffer[256];
+            ssize_t n;
+            while ((n = ::read(in, buffer, sizeof buffer)) > 0) {
+                if (::write(out, buffer, static_cast<std::size_t>(n)) != n) std::_Exit(1);
+                total += static_cast<std::size_t>(n);
+            }
+            ::close(in);
+        }
+        std::_Exit(0);
+    }
+    // The reader is ready once a non-blocking open for writing succeeds.
+    bool ready = false;
+    for (int i = 0; i < 500 && !(ready = portReady("COM1")); ++i) ::usleep(2000);
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(printTwoLinesTo("COM1"), Status::Ok) << errorText();
+    int status = 0;
+    ::waitpid(reader, &status, 0);
+    EXPECT_EQ(readBytes(received), kDeviceText);
+}
+
+TEST_F(DevicesTest, PortWhoseDeviceCannotBeOpenedIsNotReady) {
+    const ScopedEnv port("ZEB_LPT3", (dir_ / "no-such-device").string());
+    EXPECT_FALSE(portReady("LPT3"));
+    EXPECT_FALSE(printerReady("lpt3"));
+    EXPECT_EQ(printTwoLinesTo("LPT3"), Status::FileNotFound);
+    EXPECT_NE(errorText().find("no such device"), std::string::npos) << errorText();
+    EXPECT_NE(errorFile().find("LPT3"), std::string::npos) << errorFile();
+    EXPECT_FALSE(fs::exists(dir_ / "no-such-device"));  // nothing created
+}
+
+TEST_F(DevicesTest, NamesThatAreNoPortsAreFilesEvenWithASetting) {
+    test::ScopedCurrentDir here(dir_.path());
+    const ScopedEnv lptx("ZEB_LPTX", "|touch ran");
+    for (const char* name : {"LPTX", "LPT", "|touch ran"}) {
+        ASSERT_EQ(printTwoLinesTo(name), Status::Ok) << name << ": " << errorText();
+        EXPECT_EQ(readBytes(dir_ / name), kFileText) << name;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "ran"));  // nothing was run
+    EXPECT_FALSE(printerReady("LPTX"));
+}
+
+TEST_F(DevicesTest, PrintCommandGetsTheReportOnItsInput) {
+    const fs::path out = dir_ / "printed";
+    const ScopedEnv port("ZEB_LPT1", "|cat > '" + out.string() + "'");
+    EXPECT_TRUE(portReady("LPT1"));
+    ASSERT_EQ(printTwoLinesTo("LPT1"), Status::Ok) << errorText();
+    EXPECT_EQ(readBytes(out), kFileText);
+}
+
+TEST_F(DevicesTest, PrintCommandReadyWhenItsProgramIsFound) {
+    struct Case {
+        std::string setting;
+        bool ready;
+    };
+    const std::vector<Case> cases{{"|cat", true},
+                                  {"|  cat -u > x", true},
+                                  {"|/bin/sh -c true", true},
+                                  {"|zeb-no-such-print-program -d office", false},
+                                  {"|/nonexistent/lp", false},
+                                  {"|", false}};
+    for (const auto& c : cases) {
+        const ScopedEnv port("ZEB_LPT4", c.setting);
+        EXPECT_EQ(portReady("LPT4"), c.ready) << c.setting;
+    }
+}
+
+TEST_F(DevicesTest, FailingPrintCommandIsToldInWords) {
+    struct Case {
+        std::string setting;
+        std::string said;
+    };
+    const std::vector<Case> cases{
+        {"|cat > /nonexistent-dir/x", "/nonexistent-dir/x"},
+        {"|cat >/dev/null; echo paper jam >&2; exit 3", "exit status 3: paper jam"},
+        {"|zeb-no-such-print-program", "zeb-no-such-print-program"},
+    };
+    for (const auto& c : cases) {
+        const ScopedEnv port("ZEB_COM2", c.setting);
+        EXPECT_EQ(printTwoLinesTo("COM2"), Status::IoError) << c.setting;
+        EXPECT_NE(errorText().find(c.said), std::string::npos) << c.setting << ": " << errorText();
+    }
+}
+
+TEST_F(DevicesTest, CommandThatStopsReadingFailsWithoutKillingTheProgram) {
+    const ScopedEnv port("ZEB_COM4", "|exit 0");
+    Report report(lineLayout());
+    ASSERT_EQ(report.open("COM4"), Status::Ok);
+    Status status = Status::Ok;
+    for (int i = 0; i < 100000 && status == Status::Ok; ++i) status = report.print(1);
+    if (status == Status::Ok) status = report.close();
+    EXPECT_EQ(status, Status::IoError);
+    EXPECT_NE(errorText().find("stopped reading"), std::string::npos) << errorText();
+}
+
+TEST_F(DevicesTest, LongFileNamesAreNeverCut) {
+    const fs::path deep = dir_ / "a-directory-with-a-long-name" / "and-a-report-file-name-as-long.txt";
+    fs::create_directories(deep.parent_path());
+    ASSERT_GT(deep.string().size(), 64u);
+    ASSERT_EQ(printTwoLinesTo(deep.string()), Status::Ok) << errorText();
+    EXPECT_EQ(readBytes(deep), kFileText);
+}
+
+TEST_F(DevicesTest, FileThatCannotBeWrittenIsRefusedWithAClearText) {
+    EXPECT_EQ(printTwoLinesTo((dir_ / "missing" / "report.txt").string()), Status::PathNotFound);
+    EXPECT_NE(errorText().find("the directory does not exist"), std::string::npos) << errorText();
+    EXPECT_EQ(printTwoLinesTo(dir_.path().string()), Status::InvalidRequest);
+    EXPECT_NE(errorText().find("directory"), std::string::npos) << errorText();
+    if (::geteuid() != 0) {
+        fs::create_directory(dir_ / "locked");
+        ::chmod((dir_ / "locked").c_str(), 0555);
+        EXPECT_EQ(printTwoLinesTo((dir_ / "locked" / "report.txt").string()), Status::AccessDenied);
+        EXPECT_NE(errorText().find("no permission"), std::string::npos) << errorText();
+        ::chmod((dir_ / "locked").c_str(), 0755);
+    }
+}
+
+TEST_F(DevicesTest, FullDiskShowsAtTheLatestOnClose) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    EXPECT_EQ(printTwoLinesTo("/dev/full"), Status::IoError);
+    EXPECT_NE(errorText().find("disk is full"), std::string::npos) << errorText();
+    const ScopedEnv port("ZEB_LPT1", "/dev/full");
+    EXPECT_EQ(printTwoLinesTo("LPT1"), Status::IoError);
+}
+
+}  // namespace
+}  // namespace zeb

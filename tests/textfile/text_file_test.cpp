@@ -1,0 +1,154 @@
+#include "runtime/textfile/text_file.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace zeb {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ReadLine {
+    std::string text;
+    std::size_t length;
+    std::uint64_t position;
+    friend bool operator==(const ReadLine&, const ReadLine&) = default;
+};
+
+void PrintTo(const ReadLine& line, std::ostream* os) {
+    *os << "{\"" << line.text << "\", " << line.length << ", " << line.position << "}";
+}
+
+class TextFileTest : public ::testing::Test {
+protected:
+    fs::path write(const std::string& bytes, const std::string& name = "report.txt") {
+        const fs::path path = dir_ / name;
+        std::ofstream{path, std::ios::binary} << bytes;
+        return path;
+    }
+    std::vector<ReadLine> readAll(TextFile& file) {
+        std::vector<ReadLine> lines;
+        while (file.next() == Status::Ok) {
+            lines.push_back({std::string{file.line()}, file.length(), file.position()});
+        }
+        EXPECT_EQ(lastStatus(), Status::NoRecord);
+        return lines;
+    }
+    test::TempDir dir_;
+};
+
+TEST_F(TextFileTest, LinesEndWithLfOrCrLfAndTheLastNeedsNoEnd) {
+    TextFile file;
+    ASSERT_EQ(file.open(write("one\r\ntwo\n\nfour\rstill four\r\nlast").string()), Status::Ok);
+    EXPECT_EQ(readAll(file), (std::vector<ReadLine>{{"one", 3, 1},
+                                                    {"two", 3, 2},
+                                                    {"", 0, 3},
+                                                    {"four\rstill four", 15, 4},
+                                                    {"last", 4, 5}}));
+}
+
+TEST_F(TextFileTest, LongLinesKeep255CharactersAndTellTheirTrueLength) {
+    const std::string l150(150, 'a'), l151(151, 'b'), l255(255, 'c'), l256(256, 'd'), l300(300, 'e');
+    TextFile file;
+    ASSERT_EQ(file.open(write(l150 + "\n" + l151 + "\r\n" + l255 + "\r\n" + l256 + "\n" + l300).string()), Status::Ok);
+    EXPECT_EQ(readAll(file), (std::vector<ReadLine>{{l150, 150, 1},
+                                                    {l151, 151, 2},
+                                                    {l255, 255, 3},
+                                                    {l256.substr(0, 255), 256, 4},
+                                                    {l300.substr(0, 255), 300, 5}}));
+}
+
+TEST_F(TextFileTest, LinesAcrossTheReadBufferAreWhole) {
+    // Lines of every length around the buffer's edge, CR LF split from its LF included.
+    std::string bytes;
+    std::vector<ReadLine> expected;
+    std::uint64_t number = 0;
+    while (bytes.size() < (3u << 20)) {
+        const std::size_t length = 1 + (number * 37) % 400;
+        const std::string text(length, static_cast<char>('a' + number % 26));
+        bytes += text + (number % 2 ? "\r\n" : "\n");
+        ++number;
+        expected.push_back({text.substr(0, 255), length, number});
+    }
+    TextFile file;
+    ASSERT_EQ(file.open(write(bytes).string()), Status::Ok);
+    EXPECT_EQ(file.size(), bytes.size());
+    const auto lines = readAll(file);
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], expected[i]) << "line " << i + 1;
+}
+
+TEST_F(TextFileTest, EmptyFileHasNoLines) {
+    TextFile file;
+    ASSERT_EQ(file.open(write("").string()), Status::Ok);
+    EXPECT_EQ(file.size(), 0u);
+    EXPECT_EQ(file.next(), Status::NoRecord);
+    EXPECT_EQ(file.position(), 0u);
+}
+
+TEST_F(TextFileTest, SizeInBytesBeforeReading) {
+    TextFile file;
+    ASSERT_EQ(file.open(write(std::string(153601, 'x')).string()), Status::Ok);
+    EXPECT_EQ(file.size(), 153601u);
+}
+
+TEST_F(TextFileTest, RewindStartsAgainAtLineOne) {
+    TextFile file;
+    ASSERT_EQ(file.open(write("a\nb\nc\n").string()), Status::Ok);
+    ASSERT_EQ(file.next(), Status::Ok);
+    ASSERT_EQ(file.next(), Status::Ok);
+    ASSERT_EQ(file.rewind(), Status::Ok);
+    ASSERT_EQ(file.next(), Status::Ok);
+    EXPECT_EQ(file.line(), "a");
+    EXPECT_EQ(file.position(), 1u);
+}
+
+TEST_F(TextFileTest, ReadOnlyFileOpens) {
+    // The viewer only reads: a report on a read-only medium or with a read-only mode must open.
+    const fs::path path = write("kept\n");
+    ::chmod(path.c_str(), 0444);
+    TextFile file;
+    ASSERT_EQ(file.open(path.string()), Status::Ok);
+    ASSERT_EQ(file.next(), Status::Ok);
+    EXPECT_EQ(file.line(), "kept");
+}
+
+TEST_F(TextFileTest, OpenFailuresHaveTheirStatus) {
+    TextFile file;
+    EXPECT_EQ(file.open((dir_ / "missing.txt").string()), Status::FileNotFound);
+    EXPECT_EQ(errorFile(), (dir_ / "missing.txt").string());
+    EXPECT_EQ(file.open((dir_ / "missing" / "a.txt").string()), Status::FileNotFound);
+    write("x", "plain");
+    EXPECT_EQ(file.open((dir_ / "plain" / "a.txt").string()), Status::PathNotFound);
+    EXPECT_EQ(file.open(dir_.path().string()), Status::InvalidRequest);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(file.next(), Status::InvalidRequest);
+}
+
+TEST_F(TextFileTest, UnreadableFileIsAccessDenied) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores file modes";
+    const fs::path path = write("secret\n");
+    ::chmod(path.c_str(), 0200);
+    TextFile file;
+    EXPECT_EQ(file.open(path.string()), Status::AccessDenied);
+}
+
+TEST_F(TextFileTest, MovedFileKeepsTheLineJustRead) {
+    TextFile file;
+    ASSERT_EQ(file.open(write("ab").string()), Status::Ok);  // spans to the end: copied line
+    ASSERT_EQ(file.next(), Status::Ok);
+    TextFile moved = std::move(file);
+    EXPECT_EQ(moved.line(), "ab");
+    EXPECT_FALSE(file.isOpen());
+}
+
+}  // namespace
+}  // namespace zeb
