@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/core/status.h"
+#include "runtime/screen/screen.h"
+#include "runtime/text/strings.h"
+#include "shell/message_dialogs.h"
+#include "support/recording_screen.h"
+
+namespace {
+
+using zeb::test::RecordingBackend;
+using zeb::test::useRecordingScreen;
+
+// The message box's three text lines as shown (45 characters each), found by the Ok button
+// row below them.
+struct ShownBox {
+    std::string lines[3];
+};
+
+ShownBox boxOnScreen(const RecordingBackend& screen) {
+    // The box is centred: 9 x 53 on 80 x 25 puts its top left at row 9, column 14.
+    ShownBox box;
+    for (int i = 0; i < 3; ++i) box.lines[i] = screen.bytesAtLastWait(9 + 2 + i, 14 + 4, 45);
+    return box;
+}
+
+struct CentringCase {
+    std::string given;
+    std::string shown;
+};
+
+class ShowMessageCentring : public testing::TestWithParam<CentringCase> {};
+
+TEST_P(ShowMessageCentring, CentresEachLineInFortyFiveCharacters) {
+    auto& screen = useRecordingScreen();
+    screen.press(zeb::key::Enter);
+    MessageLine2 = GetParam().given;
+    ShowMessage();
+    EXPECT_EQ(boxOnScreen(screen).lines[1], GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ShowMessageCentring,
+    testing::Values(CentringCase{"Procedure Not Yet Defined",
+                                 std::string(10, ' ') + "Procedure Not Yet Defined" + std::string(10, ' ')},
+                    CentringCase{std::string(45, 'x'), std::string(45, 'x')},
+                    CentringCase{std::string(50, 'y'), std::string(45, 'y')},
+                    CentringCase{"", std::string(45, ' ')}));
+
+TEST(ShowMessage, BlanksAllLinesSoTheNextBoxStartsEmpty) {
+    auto& screen = useRecordingScreen();
+    screen.press(zeb::key::Enter).press(zeb::key::Enter);
+    MessageLine1 = "first";
+    MessageLine2 = "second";
+    MessageLine3 = "third";
+    ShowMessage();
+    EXPECT_TRUE(MessageLine1.empty() && MessageLine2.empty() && MessageLine3.empty());
+
+    MessageLine2 = "only the middle";
+    ShowMessage();
+    const ShownBox box = boxOnScreen(screen);
+    EXPECT_EQ(box.lines[0], std::string(45, ' '));
+    EXPECT_EQ(box.lines[1], zeb::centre("only the middle", 45));
+    EXPECT_EQ(box.lines[2], std::string(45, ' '));
+}
+
+TEST(ShowMessage, WaitsForOkAndRestoresTheScreen) {
+    auto& screen = useRecordingScreen();
+    zeb::screen().text(12, 30, "underneath", 0x07);
+    screen.press('x').press(zeb::key::Tab).press(zeb::key::Enter);  // stray keys do not close it
+    MessageLine1 = "hello";
+    ShowMessage();
+    EXPECT_EQ(screen.screensAtWaits().size(), 3u);
+    EXPECT_EQ(zeb::screen().cell(12, 30).ch, 'u');
+}
+
+TEST(ReportFileError, ShowsNothingAfterASuccessfulOperation) {
+    useRecordingScreen();  // an empty script: any wait would throw
+    zeb::setStatus(zeb::Status::Ok);
+    EXPECT_FALSE(ReportFileError("Record could not be ADDed"));
+}
+
+struct ReportCase {
+    const char* name;
+    zeb::Status status;
+    std::string file;
+    std::string message;
+    std::string expectedStart;  // the text of the window, lines joined by '|'
+};
+
+class ReportFileErrorText : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(ReportFileErrorText, ShowsCauseFileAndStatus) {
+    const ReportCase& c = GetParam();
+    auto& screen = useRecordingScreen();
+    screen.press(zeb::key::Enter);
+    zeb::setStatus(c.status, c.file);
+    EXPECT_TRUE(ReportFileError(c.message));
+    const std::string shown = screen.allScreens();
+    std::size_t at = 0;
+    std::string rest = c.expectedStart;
+    while (!rest.empty()) {
+        const std::size_t bar = rest.find('|');
+        const std::string line = rest.substr(0, bar);
+        at = shown.find(line, at);
+        EXPECT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n" << shown;
+        if (at == std::string::npos) break;
+        rest = bar == std::string::npos ? "" : rest.substr(bar + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportFileErrorText,
+    testing::Values(
+        ReportCase{"WithFile", zeb::Status::FileNotFound, "PROJECT", "Record could not be ADDed",
+                   "Cause: Record could not be ADDed|File : PROJECT|Error: 2 - File not found"},
+        ReportCase{"WithoutFile", zeb::Status::DuplicateKey, "", "File Access Error",
+                   "Cause: File Access Error|Error: 40 - Creates duplicate key"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReportFileError, LeavesOutTheFileLineWhenNoFileIsNamed) {
+    auto& screen = useRecordingScreen();
+    screen.press(zeb::key::Enter);
+    zeb::setStatus(zeb::Status::DuplicateKey);
+    ReportFileError("File Access Error");
+    EXPECT_EQ(screen.allScreens().find("File :"), std::string::npos);
+}
+
+TEST(ReportFileError, CutsTheTextAtOneHundredEightyCharacters) {
+    auto& screen = useRecordingScreen();
+    screen.press(zeb::key::Enter);
+    zeb::setStatus(zeb::Status::IoError, "PROJECT");
+    ReportFileError(std::string(170, 'c'));
+    const std::string shown = screen.allScreens();
+    // 7 + 170 + 2 line-end characters leave one character of "File : ..." within the 180.
+    EXPECT_NE(shown.find("Cause: "), std::string::npos);
+    EXPECT_EQ(shown.find("Error:"), std::string::npos);
+    EXPECT_EQ(shown.find("File :"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "support/recording_screen.h"
+
+#include <memory>
+
+#include "runtime/screen/screen.h"
+
+namespace zeb::test {
+
+std::optional<KeyEvent> RecordingBackend::poll(int timeoutMs) {
+    Rows rows;
+    for (int row = 1; row <= lines(); ++row) rows.push_back(rowBytes(row));
+    screens_.push_back(std::move(rows));
+    return HeadlessBackend::poll(timeoutMs);
+}
+
+std::string RecordingBackend::bytesAtLastWait(int row, int col, int width) const {
+    if (screens_.empty() || row < 1 || row > static_cast<int>(screens_.back().size())) return {};
+    return screens_.back()[row - 1].substr(col - 1, width);
+}
+
+std::string RecordingBackend::allScreens() const {
+    std::string all;
+    for (const auto& rows : screens_)
+        for (const auto& row : rows) all += row + "\n";
+    return all;
+}
+
+RecordingBackend& useRecordingScreen(int deviceLines, int deviceCols) {
+    useHeadlessScreen(deviceLines, deviceCols);  // a cleared screen model
+    auto backend = std::make_unique<RecordingBackend>(deviceLines, deviceCols);
+    RecordingBackend& ref = *backend;
+    screen().setBackend(std::move(backend));
+    return ref;
+}
+
+}  // namespace zeb::test
