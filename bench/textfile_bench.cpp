@@ -1,0 +1,97 @@
+// Reading every line of a 100 MB text file with the text-file services, against `wc -l` on
+// the same file in the same run. The viewer loads files this way, and must stay within 3x.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+
+#include "runtime/textfile/text_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kFileBytes = 100u << 20;
+
+const fs::path& benchFile() {
+    static const fs::path path = [] {
+        const fs::path p = fs::temp_directory_path() / "zebdict_textfile_bench.txt";
+        std::ofstream out{p, std::ios::binary};
+        std::mt19937 random{42};
+        std::uniform_int_distribution<int> length{0, 150};
+        std::string line;
+        std::size_t written = 0;
+        while (written < kFileBytes) {
+            line.assign(static_cast<std::size_t>(length(random)), 'x');
+            for (std::size_t i = 7; i < line.size(); i += 8) line[i] = ' ';
+            line += (written % 3 == 0) ? "\r\n" : "\n";  // report lines of both kinds
+            out << line;
+            written += line.size();
+        }
+        return p;
+    }();
+    return path;
+}
+
+void BM_TextFileReadAllLines(benchmark::State& state) {
+    const std::string path = benchFile().string();
+    std::uint64_t lines = 0;
+    for (auto _ : state) {
+        zeb::TextFile file;
+        if (file.open(path) != zeb::Status::Ok) {
+            state.SkipWithError("cannot open the bench file");
+            return;
+        }
+        std::size_t characters = 0;
+        while (file.next() == zeb::Status::Ok) characters += file.line().size();
+        benchmark::DoNotOptimize(characters);
+        lines = file.position();
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));
+}
+BENCHMARK(BM_TextFileReadAllLines)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_WcL(benchmark::State& state) {
+    const std::string command = "LC_ALL=C wc -l '" + benchFile().string() + "' > /dev/null";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("wc -l failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(benchFile())));
+}
+BENCHMARK(BM_WcL)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Keeps the time of each benchmark so that the ratio can be told at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ours = reporter.times.find("BM_TextFileReadAllLines/min_time:2.000/real_time");
+    const auto wc = reporter.times.find("BM_WcL/min_time:2.000/real_time");
+    if (ours != reporter.times.end() && wc != reporter.times.end()) {
+        std::printf("text-file services / wc -l = %.2f (goal: at most 3)\n", ours->second / wc->second);
+    }
+    fs::remove(benchFile());
+    benchmark::Shutdown();
+}
