@@ -29,8 +29,7 @@ MemoryList::MemoryList(std::size_t entrySize, ListKey key, std::size_t maxBytes)
     : entrySize_(entrySize), key_(key.fits(entrySize) ? std::move(key) : ListKey{}), maxBytes_(maxBytes) {}
 
 Status MemoryList::clear() {
-    bytes_.clear();
-    bytes_.shrink_to_fit();
+    bytes_ = std::vector<std::byte>{};  // gives the memory back; cannot fail
     count_ = 0;
     current_ = 0;
     ordered_ = true;
