@@ -1,0 +1,132 @@
+// Damaged and foreign files: every one gets a status and a clear text, never a crash.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "station.h"
+#include "support/temp_dir.h"
+
+namespace zeb::test {
+namespace {
+
+class DamagedFileTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        ASSERT_EQ(Status::Ok, pro->create());
+        ASSERT_EQ(Status::Ok, pro->open(OpenMode::Shared));
+        for (int n = 1; n <= 20; ++n) ASSERT_EQ(Status::Ok, addProject(pro, n, "P" + std::to_string(n)));
+        ASSERT_EQ(Status::Ok, pro->close());
+    }
+    std::filesystem::path db() const { return dir / "PROJECT.db"; }
+    void sql(const std::string& statement) {
+        RawDb raw{db()};
+        ASSERT_EQ(SQLITE_OK, raw.exec(statement)) << statement << ": " << sqlite3_errmsg(raw.get());
+    }
+    TempDir dir;
+    SqliteDriver driver{dir.path()};
+    ProjectStation pro{driver, ProjectLayout};
+};
+
+TEST_F(DamagedFileTest, AnIndexDroppedWithTheShellIsRebuilt) {
+    const std::string out = commandOutput("sqlite3 '" + db().string() + "' 'DROP INDEX PROJECT_KEY' 2>&1");
+    ASSERT_EQ("", out);
+    EXPECT_EQ(Status::KeysInvalid, pro->open(OpenMode::Shared));
+    EXPECT_NE(std::string::npos, errorText().find("PROJECT_KEY")) << errorText();
+    EXPECT_EQ(Status::KeysInvalid, pro->open(OpenMode::Exclusive));
+    ASSERT_EQ(Status::Ok, pro->buildKeys());
+    ASSERT_EQ(Status::Ok, pro->close());
+    ASSERT_EQ(Status::Ok, pro->open(OpenMode::Shared));
+    EXPECT_EQ(20, pro->records());
+    EXPECT_EQ(Status::DuplicateKey, addProject(pro, 5, "again"));  // unique once more
+}
+
+TEST_F(DamagedFileTest, IndexesThatDoNotMatchTheirKeyAreInvalid) {
+    const char* damage[] = {
+        "DROP INDEX PROJECT_KEY; CREATE INDEX PROJECT_KEY ON PROJECT (PROJECT_NO)",     // not unique
+        "DROP INDEX PROJECT_KEY; CREATE UNIQUE INDEX PROJECT_KEY ON PROJECT (PROJECT_NAME)",  // other column
+    };
+    for (const char* statement : damage) {
+        sql(statement);
+        EXPECT_EQ(Status::KeysInvalid, pro->open(OpenMode::Shared)) << statement;
+        EXPECT_EQ(Status::Ok, pro->buildKeys()) << statement;
+        EXPECT_EQ(Status::Ok, pro->open(OpenMode::Shared)) << statement;
+        EXPECT_EQ(Status::Ok, pro->close());
+    }
+}
+
+TEST_F(DamagedFileTest, AUniqueKeyThatTheRecordsBreakCannotBeBuilt) {
+    sql("DROP INDEX PROJECT_KEY; UPDATE PROJECT SET PROJECT_NO = 1 WHERE PROJECT_NO = 2");
+    EXPECT_EQ(Status::DuplicateKey, pro->buildKeys());
+    EXPECT_NE(std::string::npos, errorText().find("PROJECT_KEY")) << errorText();
+    EXPECT_EQ(Status::KeysInvalid, pro->open(OpenMode::Shared));  // nothing half built
+}
+
+TEST_F(DamagedFileTest, ATableThatDoesNotMatchTheLayoutIsInvalid) {
+    struct Case {
+        const char* what;
+        const char* statement;
+        const char* mentioned;
+    } cases[] = {
+        {"missing column", "ALTER TABLE PROJECT DROP COLUMN PROJECT_MILES", "PROJECT_MILES"},
+        {"mistyped column",
+         "ALTER TABLE PROJECT DROP COLUMN DATE_COMPLETED; ALTER TABLE PROJECT ADD COLUMN DATE_COMPLETED TEXT",
+         "DATE_COMPLETED"},
+        {"missing table", "DROP TABLE PROJECT", "PROJECT"},
+    };
+    for (const Case& c : cases) {
+        TempDir fresh;
+        SqliteDriver d{fresh.path()};
+        ProjectStation s{d, ProjectLayout};
+        ASSERT_EQ(Status::Ok, s->create());
+        {
+            RawDb raw{fresh / "PROJECT.db"};
+            ASSERT_EQ(SQLITE_OK, raw.exec(c.statement)) << c.what << ": " << sqlite3_errmsg(raw.get());
+        }
+        EXPECT_EQ(Status::LayoutInvalid, s->open(OpenMode::Shared)) << c.what;
+        EXPECT_NE(std::string::npos, errorText().find(c.mentioned)) << c.what << ": " << errorText();
+        EXPECT_EQ(Status::LayoutInvalid, s->buildKeys()) << c.what;
+    }
+}
+
+TEST_F(DamagedFileTest, GarbageAndTruncatedFilesGetAStatus) {
+    const auto size = std::filesystem::file_size(db());
+    std::string original;
+    {
+        std::ifstream in(db(), std::ios::binary);
+        original.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"garbage", std::string(8192, '\x5a')},
+        {"text file", "this is not a database\n"},
+        {"truncated header", original.substr(0, 50)},
+        {"truncated pages", original.substr(0, size / 2)},
+        {"damaged page", original.substr(0, 4096) + std::string(size - 4096, '\xee')},
+    };
+    for (const Case& c : cases) {
+        {
+            std::ofstream out(db(), std::ios::binary | std::ios::trunc);
+            out << c.bytes;
+        }
+        std::filesystem::remove(dir / "PROJECT.db-wal");
+        std::filesystem::remove(dir / "PROJECT.db-shm");
+        Status s = pro->open(OpenMode::Shared);
+        if (s == Status::Ok) {  // the damage may only show when the records are read
+            pro->set(PRO_PROJECT_KEY);
+            while ((s = pro->next()) == Status::Ok) {
+            }
+        }
+        EXPECT_NE(Status::Ok, s) << c.what;
+        EXPECT_NE(Status::NoRecord, s) << c.what;
+        EXPECT_EQ("PROJECT", errorFile()) << c.what;
+        pro->close();
+    }
+    std::ofstream(db(), std::ios::binary | std::ios::trunc) << "garbage";
+    EXPECT_EQ(Status::NotADatabase, pro->open(OpenMode::Shared));
+    EXPECT_NE(std::string::npos, errorText().find("PROJECT.db")) << errorText();
+}
+
+}  // namespace
+}  // namespace zeb::test
