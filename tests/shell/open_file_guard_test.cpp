@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "dictionary/files.h"
+#include "runtime/records/sqlite_driver.h"
+#include "runtime/system/system.h"
+#include "shell/open_file_guard.h"
+#include "support/child_process.h"
+#include "support/recording_screen.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using zeb::test::TempDir;
+
+void sql(const std::filesystem::path& db, const std::string& statements) {
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(handle, statements.c_str(), nullptr, nullptr, &error);
+    const std::string why = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(handle);
+    ASSERT_EQ(rc, SQLITE_OK) << why;
+}
+
+bool hasIndex(const std::filesystem::path& db, const std::string& name) {
+    sqlite3* handle = nullptr;
+    sqlite3_open(db.c_str(), &handle);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(handle, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    sqlite3_close(handle);
+    return found;
+}
+
+// What a run of the guard in its own process did: its exit status and every screen it showed
+// while it waited for the user.
+struct GuardRun {
+    int exitStatus;
+    std::string screens;
+};
+
+// Runs OpenFileGuard on PROJECT in `dir` as a separate station that answers each message with
+// Enter; the guard may end that process.
+GuardRun runGuard(const std::filesystem::path& dir, int answers) {
+    const auto shown = dir / "screens.txt";
+    const int status = zeb::test::runInChild([&] {
+        auto& screen = zeb::test::useRecordingScreen();
+        for (int i = 0; i < answers; ++i) screen.press(zeb::key::Enter);
+        zeb::addExitHook([&screen, shown] { std::ofstream(shown) << screen.allScreens(); });
+        bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir));
+        OpenFileGuard(ProjectFile());
+        // A guard that returns leaves the file open for shared use.
+        if (ProjectFile().open(zeb::OpenMode::Shared) != zeb::Status::AlreadyOpen) zeb::endProgram(90);
+        zeb::endProgram(0);
+    });
+    std::stringstream text;
+    text << std::ifstream(shown).rdbuf();
+    return {status, text.str()};
+}
+
+void createProjectFile(const std::filesystem::path& dir) {
+    zeb::SqliteDriver driver(dir);
+    ProjectBuffer buffer{};
+    ASSERT_EQ(driver.bind(ProjectLayout, buffersOf(buffer))->create(), zeb::Status::Ok);
+}
+
+TEST(OpenFileGuard, CreatesAMissingFileSilently) {
+    TempDir dir;
+    const GuardRun run = runGuard(dir.path(), 0);  // no answers: any message would end the run
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "PROJECT.db"));
+}
+
+TEST(OpenFileGuard, ASecondCallReturnsAtOnce) {
+    TempDir dir;
+    const int status = zeb::test::runInChild([&] {
+        zeb::test::useRecordingScreen();
+        bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir.path()));
+        OpenFileGuard(ProjectFile());
+        std::filesystem::remove(dir / "PROJECT.db");  // a second open attempt would notice
+        OpenFileGuard(ProjectFile());
+        zeb::endProgram(0);
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST(OpenFileGuard, RebuildsDamagedKeysAfterTellingTheUser) {
+    TempDir dir;
+    createProjectFile(dir.path());
+    sql(dir / "PROJECT.db", "DROP INDEX PROJECT_KEY");
+
+    const GuardRun run = runGuard(dir.path(), 1);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_NE(run.screens.find("PROJECT Key file is invalid"), std::string::npos);
+    EXPECT_NE(run.screens.find("Press OK to rebuild keyfile"), std::string::npos);
+    EXPECT_TRUE(hasIndex(dir / "PROJECT.db", "PROJECT_KEY"));
+}
+
+TEST(OpenFileGuard, CannotRepairWhileAnotherStationHasTheFileOpen) {
+    TempDir dir;
+    createProjectFile(dir.path());
+    zeb::SqliteDriver driver(dir.path());
+    ProjectBuffer otherBuffer{};
+    auto otherStation = driver.bind(ProjectLayout, buffersOf(otherBuffer));
+    ASSERT_EQ(otherStation->open(zeb::OpenMode::Shared), zeb::Status::Ok);
+    sql(dir / "PROJECT.db", "DROP INDEX PROJECT_KEY");
+
+    const GuardRun run = runGuard(dir.path(), 2);
+    EXPECT_EQ(run.exitStatus, kExitKeysUnrepairable);
+    EXPECT_NE(run.screens.find("PROJECT The file cannot be repaired"), std::string::npos);
+    EXPECT_NE(run.screens.find("while other stations are using it"), std::string::npos);
+    EXPECT_NE(run.screens.find("Press OK to return to DOS"), std::string::npos);
+}
+
+TEST(OpenFileGuard, EndsWithStatus47WhenTheTableDoesNotMatch) {
+    TempDir dir;
+    createProjectFile(dir.path());
+    sql(dir / "PROJECT.db", "ALTER TABLE PROJECT DROP COLUMN PROJECT_MILES");
+
+    const GuardRun run = runGuard(dir.path(), 1);
+    EXPECT_EQ(run.exitStatus, kExitLayoutInvalid);
+    EXPECT_NE(run.screens.find("Error accessing: PROJECT"), std::string::npos);
+    EXPECT_NE(run.screens.find("Code: 47 "), std::string::npos);
+    EXPECT_NE(run.screens.find("Press OK to return to DOS"), std::string::npos);
+}
+
+struct UnopenableCase {
+    const char* name;
+    void (*prepare)(const std::filesystem::path& dir);
+};
+
+class OpenFileGuardUnopenable : public testing::TestWithParam<UnopenableCase> {};
+
+// A file that cannot be opened at all is reported and ends the run as a failure.
+TEST_P(OpenFileGuardUnopenable, ReportsAndEndsWithStatus1) {
+    TempDir dir;
+    GetParam().prepare(dir.path());
+    const GuardRun run = runGuard(dir.path() / "data", 1);
+    EXPECT_EQ(run.exitStatus, kExitOpenFailed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenFileGuardUnopenable,
+    testing::Values(UnopenableCase{"NotADataFile",
+                                   [](const std::filesystem::path& dir) {
+                                       std::filesystem::create_directory(dir / "data");
+                                       std::ofstream(dir / "data" / "PROJECT.db") << std::string(4096, '\x5a');
+                                   }},
+                    UnopenableCase{"DirectoryMissing", [](const std::filesystem::path&) {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OpenFileGuard, TheFailureReportNamesTheFile) {
+    TempDir dir;
+    std::ofstream(dir / "PROJECT.db") << "not a database, not at all";
+    const GuardRun run = runGuard(dir.path(), 1);
+    EXPECT_EQ(run.exitStatus, kExitOpenFailed);
+    EXPECT_NE(run.screens.find("Cause: PROJECT File could not be opened"), std::string::npos) << run.screens;
+}
+
+}  // namespace
