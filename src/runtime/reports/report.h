@@ -7,6 +7,7 @@
 //   report.open(deviceName);            // a port name or a file name; or open(tempFile)
 //   report.print(2); ...                // detail sections by number
 //   report.close();                     // the first write error, if any, shows here
+//                                       // (destroying the Report releases the layout)
 //
 // Paging: a page starts when the first line is printed on it (an empty report writes nothing);
 // the page header comes first on every page; a section that does not fit in the rest of the
