@@ -62,10 +62,16 @@ bool TmuxSession::waitFor(const std::string& text, std::chrono::milliseconds tim
     return false;
 }
 
+std::string TmuxSession::query(const std::string& format) const {
+    std::string value = run("tmux display-message -p -t " + name_ + " " + quote(format));
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+}
+
 std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     do {
-        const std::string state = run("tmux display-message -p -t " + name_ + " '#{pane_dead} #{pane_dead_status}'");
+        const std::string state = query("#{pane_dead} #{pane_dead_status}");
         if (state.rfind("1 ", 0) == 0) return std::stoi(state.substr(2));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (std::chrono::steady_clock::now() < deadline);

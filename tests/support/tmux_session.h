@@ -24,6 +24,9 @@ public:
     // The exit status of the command once it has ended (tmux keeps the pane), or nullopt.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
+    // A tmux format evaluated for the pane, e.g. "#{alternate_on}".
+    std::string query(const std::string& format) const;
+
     static bool available();  // tmux is installed
 
 private:
