@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -219,6 +220,46 @@ TEST(MemoryListTest, RunningOutOfMemoryIsStatus8AndChangesNothing) {
     ASSERT_EQ(list.get(1, e), Status::Ok);
     ASSERT_EQ(list.deleteCurrent(), Status::Ok);
     EXPECT_EQ(list.addInKeyOrder(entry("d")), Status::Ok);  // room again after a delete
+}
+
+TEST(MemoryListTest, MatchesASimpleModelUnderMixedOperations) {
+    MemoryList list = byName();
+    std::vector<std::string> model;  // the names in list order
+    std::uint32_t seed = 99;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = std::to_string(10000 + next() % 5000);
+        switch (next() % 4) {
+            case 0:
+            case 1: {
+                ASSERT_EQ(list.addInKeyOrder(entry(name)), Status::Ok);
+                model.insert(std::upper_bound(model.begin(), model.end(), name), name);
+                break;
+            }
+            case 2:
+                if (!model.empty()) {
+                    const std::size_t p = 1 + next() % model.size();
+                    Entry e{};
+                    ASSERT_EQ(list.get(p, e), Status::Ok);
+                    ASSERT_EQ(list.deleteCurrent(), Status::Ok);
+                    model.erase(model.begin() + static_cast<std::ptrdiff_t>(p - 1));
+                }
+                break;
+            case 3:
+                if (!model.empty()) {
+                    const std::size_t p = 1 + next() % model.size();
+                    Entry e{};
+                    ASSERT_EQ(list.get(p, e), Status::Ok);
+                    ASSERT_EQ(list.putBack(entry(name)), Status::Ok);
+                    model.erase(model.begin() + static_cast<std::ptrdiff_t>(p - 1));
+                    model.insert(std::upper_bound(model.begin(), model.end(), name), name);
+                    ASSERT_EQ(text(list.view(list.current())), name);
+                }
+                break;
+        }
+        ASSERT_EQ(list.count(), model.size());
+    }
+    EXPECT_EQ(contents(list), model);
 }
 
 TEST(MemoryListTest, StaysSortedUnderManyRandomAdds) {

@@ -7,6 +7,7 @@
 //   key asked for; InvalidRequest (93) for an entry of the wrong size, a keyed operation on a
 //   list without key, or put back / delete with no current entry.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <span>
@@ -52,7 +53,7 @@ public:
     explicit MemoryList(std::size_t entrySize, ListKey key = {}, std::size_t maxBytes = kUnlimited);
 
     std::size_t entrySize() const { return entrySize_; }
-    std::size_t count() const { return count_; }
+    std::size_t count() const { return order_.size(); }
     // The position of the entry most recently read, added or put back; 0 when there is none.
     std::size_t current() const { return current_; }
 
@@ -80,8 +81,10 @@ public:
     std::span<const std::byte> view(std::size_t position) const;
 
 private:
-    std::byte* at(std::size_t position) { return bytes_.data() + (position - 1) * entrySize_; }
-    const std::byte* at(std::size_t position) const { return bytes_.data() + (position - 1) * entrySize_; }
+    // Entries stay in the slot they were given; the order is a vector of slot numbers, so an
+    // insert or a move shifts four bytes per entry instead of whole entries.
+    std::byte* at(std::size_t position) { return slots_.data() + order_[position - 1] * entrySize_; }
+    const std::byte* at(std::size_t position) const { return slots_.data() + order_[position - 1] * entrySize_; }
     bool wrongSize(std::size_t size) const { return size != entrySize_ || entrySize_ == 0; }
     Status place(std::size_t position, const std::byte* entry);
     // The position at which an entry with this key goes: after every entry not greater.
@@ -92,8 +95,8 @@ private:
     std::size_t entrySize_;
     ListKey key_;
     std::size_t maxBytes_;
-    std::vector<std::byte> bytes_;
-    std::size_t count_ = 0;
+    std::vector<std::byte> slots_;       // count() entries, in no particular order
+    std::vector<std::uint32_t> order_;   // the slot of each position
     std::size_t current_ = 0;
     // False once an entry was put out of key order (append or insertAt): lookups then search
     // the whole list instead of halving it.
