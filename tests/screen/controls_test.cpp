@@ -1,0 +1,382 @@
+// Buttons, entries, option groups, check boxes and text boxes in a window, and the focus,
+// enabling and completion rules of the accept loop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fields.h"
+#include "runtime/core/date.h"
+#include "runtime/screen/headless_backend.h"
+#include "runtime/screen/window.h"
+
+namespace zeb {
+namespace {
+
+using testing::TestField;
+
+class ControlsTest : public ::testing::Test {
+protected:
+    HeadlessBackend& hb = useHeadlessScreen();
+};
+
+struct LabelCase {
+    const char* stored;
+    const char* shown;
+    char hot;
+};
+
+class ButtonLabels : public ControlsTest, public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(ButtonLabels, HotLetterShownHighlightedAndTheEndMarkHidden) {
+    const LabelCase& c = GetParam();
+    Window w(5, 40, Placement::at(1, 1));
+    w.button(2, 3, c.stored);
+    w.text(4, 1, "x");
+    w.select(2);  // keep the focus off the button to see its resting colours
+    w.open();
+    const std::string shown = c.shown;
+    EXPECT_EQ(hb.bytesAt(2, 3, static_cast<int>(shown.size()) + 1), shown + " ");
+    EXPECT_EQ(hb.cell(2, 3 + static_cast<int>(shown.size())).attr, colours::kWindow);
+    EXPECT_EQ(w.control(1).hotLetter(), c.hot);
+    if (c.hot != 0) {
+        const int at = static_cast<int>(shown.find_first_not_of(' '));
+        const int hotAt = static_cast<int>(parseButtonLabel(c.stored).hotIndex);
+        EXPECT_GE(hotAt, at);
+        EXPECT_EQ(hb.cell(2, 3 + hotAt).attr, colours::kButtonFocusHot);  // sole control: focused
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, ButtonLabels,
+                         ::testing::Values(LabelCase{"  &Add  |", "  Add  ", 'a'},
+                                           LabelCase{"  E&xit  ", "  Exit  ", 'x'},
+                                           LabelCase{"  C&ancel  |", "  Cancel  ", 'a'},
+                                           LabelCase{" 25/50 &Mode |", " 25/50 Mode ", 'm'},
+                                           LabelCase{" &Commit |", " Commit ", 'c'},
+                                           LabelCase{"Plain|ignored", "Plain", 0},
+                                           LabelCase{"Fish && &Chips", "Fish & Chips", 'c'}));
+
+// A small form: an entry, three buttons, one of them the default, one bound to Escape.
+class FormTest : public ControlsTest {
+protected:
+    TestField name = TestField::string(40, "Hello");
+    Window w{10, 60, Placement::at(1, 1)};
+    int entry = w.entry(2, 10, "@s20", name.ref());
+    int add = w.button(5, 2, "  &Add  |", key::Insert);
+    int save = w.button(5, 12, "  &Save  |", key::Enter);
+    int commit = w.button(5, 22, " &Commit |", kCommitKey);
+    int cancel = w.button(5, 32, "  C&ancel  |", key::Esc);
+};
+
+struct PressCase {
+    const char* name;
+    std::vector<KeyCode> keys;  // typed with the focus on the entry
+    int button;                 // 2 add, 3 save, 4 commit, 5 cancel
+};
+
+class ButtonPresses : public FormTest, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(ButtonPresses, HotLettersAndBoundKeysPressTheirButton) {
+    for (KeyCode k : GetParam().keys) hb.press(k);
+    w.open();
+    EXPECT_EQ(w.accept(), GetParam().button);
+    EXPECT_EQ(w.completed(), GetParam().button);
+    EXPECT_EQ(w.focused(), GetParam().button);
+    EXPECT_EQ(name.text().substr(0, 5), "Hello");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ButtonPresses,
+    ::testing::Values(PressCase{"AltLetterFromTheEntry", {key::alt('s')}, 3},
+                      PressCase{"EnterPressesTheDefault", {key::Enter}, 3},
+                      PressCase{"CommitKey", {kCommitKey}, 4},
+                      PressCase{"EscapeCancels", {key::Esc}, 5},
+                      PressCase{"InsertOnAButton", {key::Tab, key::Right, key::Insert}, 2},
+                      PressCase{"PlainLetterOnAButton", {key::Tab, 'c'}, 4},
+                      PressCase{"EnterOnAButtonPressesIt", {key::Tab, key::Enter}, 2},
+                      PressCase{"SpaceOnAButtonPressesIt", {key::Tab, key::Tab, key::Tab, ' '}, 4}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(FormTest, ClickPressesAButtonAndAPlainLetterInAnEntryIsText) {
+    hb.type("ab").click(5, 24);
+    w.open();
+    EXPECT_EQ(w.accept(), entry);  // leaving the changed entry completes it first
+    EXPECT_EQ(w.pending(), commit);
+    EXPECT_EQ(name.text().substr(0, 8), "Helloab ");
+    EXPECT_EQ(w.accept(), commit);
+    EXPECT_EQ(w.pending(), 0);
+}
+
+TEST_F(FormTest, CancelDropsWhatWasTypedInTheEntry) {
+    hb.type("ab").click(5, 34);
+    w.open();
+    EXPECT_EQ(w.accept(), cancel);
+    EXPECT_EQ(name.text().substr(0, 6), "Hello ");
+}
+
+TEST_F(FormTest, AnEntryCompletesOnlyWhenLeftAfterAChange) {
+    hb.press(key::Tab).press(key::ShiftTab).press('!').press(key::Tab);
+    w.open();
+    EXPECT_EQ(w.accept(), entry);
+    EXPECT_EQ(w.focused(), add);
+    EXPECT_EQ(name.text().substr(0, 7), "Hello! ");
+}
+
+TEST_F(FormTest, EnterAfterAChangeCompletesTheEntryThenPressesTheDefault) {
+    hb.press(key::Backspace).press(key::Enter);
+    w.open();
+    EXPECT_EQ(w.accept(), entry);
+    EXPECT_EQ(w.accept(), save);
+    EXPECT_EQ(name.text().substr(0, 5), "Hell ");
+}
+
+TEST_F(FormTest, AProgramCanDropThePendingPress) {
+    hb.press('x').press(key::Enter).press(key::Esc);
+    w.open();
+    EXPECT_EQ(w.accept(), entry);
+    EXPECT_EQ(w.pending(), save);
+    w.clearPending();
+    EXPECT_EQ(w.accept(), cancel);
+    w.post(commit);
+    EXPECT_EQ(w.accept(), commit);
+}
+
+TEST_F(FormTest, UnavailableButtonsIgnoreTheirKeys) {
+    w.disable(save, commit);
+    hb.press(key::Enter).press(kCommitKey).press(key::alt('s')).press(key::Esc);
+    w.open();
+    EXPECT_EQ(w.accept(), cancel);
+    EXPECT_EQ(hb.cell(5, 14).attr, colours::kUnavailable);
+}
+
+struct EditCase {
+    const char* name;
+    const char* picture;
+    std::vector<KeyCode> keys;
+    const char* stored;  // the first bytes of the 40-character field afterwards
+};
+
+class EntryEditing : public ControlsTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EntryEditing, KeysEditTheTextWithinThePicture) {
+    TestField field = TestField::string(40, "Hello");
+    Window w(5, 60, Placement::at(1, 1));
+    w.entry(2, 2, GetParam().picture, field.ref());
+    w.button(4, 2, "&Ok", key::Esc);
+    for (KeyCode k : GetParam().keys) hb.press(k);
+    hb.press(key::Tab).press(key::Esc);
+    w.open();
+    while (w.accept() != 2) {
+    }
+    EXPECT_EQ(field.text().substr(0, std::string(GetParam().stored).size()), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EntryEditing,
+    ::testing::Values(
+        EditCase{"TypingAppendsAtTheEnd", "@s20", {'!', '!'}, "Hello!!  "},
+        EditCase{"HomeThenDelete", "@s20", {key::Home, key::Delete, 'J'}, "Jello  "},
+        EditCase{"LeftAndBackspace", "@s20", {key::Left, key::Left, key::Backspace}, "Helo  "},
+        EditCase{"InsertSwitchesToOverwrite", "@s20", {key::Home, key::Insert, 'Y', 'e'}, "Yello  "},
+        EditCase{"RightStopsAtTheEnd", "@s20", {key::Home, key::Right, key::Right, key::Right, key::Right,
+                                                 key::Right, key::Right, key::End, '.'}, "Hello.  "},
+        EditCase{"TypedWidthIsLimitedByThePicture", "@s8", {'1', '2', '3', '4', '5'}, "Hello123 "},
+        EditCase{"ClearingEverything", "@s20", {key::Backspace, key::Backspace, key::Backspace, key::Backspace,
+                                                 key::Backspace, key::Backspace}, "     "}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ControlsTest, ANarrowPictureCutsWhatIsTypedButKeepsAnUntouchedLongValue) {
+    TestField field = TestField::string(40, "A name of thirty characters...");
+    Window w(5, 60, Placement::at(1, 1));
+    w.entry(2, 2, "@s20", field.ref());
+    w.button(4, 2, "&Ok", key::Esc);
+    w.open();
+    EXPECT_EQ(hb.bytesAt(2, 2, 21), "A name of thirty cha ");
+    hb.press(key::Tab).press(key::Esc);
+    EXPECT_EQ(w.accept(), 2);
+    EXPECT_EQ(field.text().substr(0, 30), "A name of thirty characters...");
+}
+
+TEST_F(ControlsTest, NumbersAndDatesThePictureRefusesKeepTheFieldAndTheFocus) {
+    TestField number = TestField::real(42);
+    TestField date = TestField::date(*dayNumber(2024, 2, 28));
+    Window w(5, 60, Placement::at(1, 1));
+    const int n = w.entry(1, 2, "@n5", number.ref());
+    const int d = w.entry(2, 2, "@d2", date.ref());
+    const int ok = w.button(4, 2, "&Ok", key::Esc);
+    w.open();
+    EXPECT_EQ(hb.bytesAt(1, 2, 5), "42   ");  // being edited: the number without its alignment
+    EXPECT_EQ(hb.bytesAt(2, 2, 10), "02/28/2024");
+
+    hb.press('x').press(key::Tab);  // "42x" is no number
+    hb.press(key::Backspace).press('7').press(key::Tab);
+    EXPECT_EQ(w.accept(), n);
+    EXPECT_EQ(number.real(), 427);
+    EXPECT_EQ(w.focused(), d);
+
+    hb.press(key::Home).press(key::Insert).type("02/30").press(key::Tab);  // no such day
+    hb.press(key::Home).press(key::Right).type("3").press(key::Tab);
+    EXPECT_EQ(w.accept(), d);
+    EXPECT_EQ(date.day(), *dayNumber(2024, 3, 30));
+    EXPECT_EQ(w.focused(), ok);
+
+    // Escape gets out of a refused entry, dropping what was typed.
+    hb.press(key::ShiftTab).press(key::ShiftTab).type("zz").press(key::Tab).press(key::Esc);
+    EXPECT_EQ(w.accept(), ok);
+    EXPECT_EQ(number.real(), 427);
+    EXPECT_EQ(hb.bytesAt(1, 2, 5), "  427");
+}
+
+TEST_F(ControlsTest, ControlsAreNumberedInOrderWithoutStaticItemsOrRadios) {
+    TestField date = TestField::date(0), memo = TestField::string(300), category = TestField::string(10);
+    TestField flag = TestField::byte(0);
+    class Empty : public ListSource {
+        int count() override { return 0; }
+        std::string line(int) override { return {}; }
+    } empty;
+    Window w(25, 80, Placement::at(1, 1));
+    w.text(1, 23, "Project Development Software Screen");
+    EXPECT_EQ(w.list(4, 4, 10, 50, empty, 3), 1);
+    w.text(6, 61, "Project Date ");
+    EXPECT_EQ(w.displayOnly(7, 62, "@d2", date.ref()), 2);
+    EXPECT_EQ(w.textBox(17, 13, 5, 60, memo.ref()), 3);
+    EXPECT_EQ(w.optionGroup(category.ref(), {{12, 57, "Table"}, {12, 67, " Screen"}}), 4);
+    EXPECT_EQ(w.checkBox(16, 4, "Active", flag.ref()), 5);
+    EXPECT_EQ(w.button(23, 63, "  E&xit  ", key::Esc), 6);
+    EXPECT_EQ(w.lastControl(), 6);
+}
+
+class FocusTest : public ControlsTest {
+protected:
+    TestField a = TestField::string(10), b = TestField::string(10), c = TestField::string(10);
+    TestField shown = TestField::string(10, "shown");
+    Window w{10, 60, Placement::at(1, 1)};
+    int first = w.entry(1, 2, "@s10", a.ref());
+    int display = w.displayOnly(2, 2, "@s10", shown.ref());
+    int second = w.entry(3, 2, "@s10", b.ref());
+    int third = w.entry(4, 2, "@s10", c.ref());
+    int exit = w.button(6, 2, "E&xit", key::Esc);
+};
+
+TEST_F(FocusTest, TabSkipsDisplayOnlyAndUnavailableControlsAndWraps) {
+    w.open();
+    EXPECT_EQ(w.focused(), first);
+    std::vector<int> seen;
+    for (KeyCode k : {key::Tab, key::Tab, key::Tab, key::Tab, key::ShiftTab}) {
+        hb.press(k);
+        w.handleOneEvent();
+        seen.push_back(w.focused());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{second, third, exit, first, exit}));
+
+    w.disable(second, third);
+    EXPECT_FALSE(w.isEnabled(second));
+    EXPECT_TRUE(w.isEnabled(exit));
+    hb.press(key::ShiftTab);
+    w.handleOneEvent();
+    EXPECT_EQ(w.focused(), first);
+    hb.press(key::Tab);
+    w.handleOneEvent();
+    EXPECT_EQ(w.focused(), exit);
+    EXPECT_EQ(hb.cell(3, 2).attr, colours::kUnavailable);
+
+    w.enable(0, 0);
+    hb.press(key::Tab).press(key::Tab);
+    w.handleOneEvent();
+    w.handleOneEvent();
+    EXPECT_EQ(w.focused(), second);
+}
+
+TEST_F(FocusTest, DisablingTheFocusedControlMovesTheFocusOnAndClicksFocusWhereTheyLand) {
+    w.open();
+    w.select(third);
+    w.disable(third);
+    EXPECT_EQ(w.focused(), first);
+    hb.click(3, 4).click(2, 3);  // on the second entry, then on the display-only field
+    w.handleOneEvent();
+    EXPECT_EQ(w.focused(), second);
+    w.handleOneEvent();
+    EXPECT_EQ(w.focused(), second);
+    w.select(exit);
+    EXPECT_EQ(w.focused(), exit);
+    w.select(third);  // unavailable: stays
+    EXPECT_EQ(w.focused(), exit);
+}
+
+TEST_F(ControlsTest, OptionGroupStoresTheRadioTextAsWrittenWithItsLeadingBlank) {
+    TestField category = TestField::string(10, " local");
+    Window w(10, 80, Placement::at(1, 1));
+    const int group = w.optionGroup(category.ref(), {{2, 57, "Table"}, {2, 67, " Screen"}, {3, 57, " file"},
+                                                      {3, 67, " local"}, {4, 57, " global"}});
+    w.button(8, 2, "E&xit", key::Esc);
+    w.open();
+    auto& options = static_cast<OptionGroup&>(w.control(group));
+    EXPECT_EQ(options.chosen(), 3);
+    EXPECT_EQ(hb.cell(3, 66).ch, colours::kRadioMark);
+    EXPECT_EQ(hb.cell(2, 56).ch, ' ');
+
+    hb.click(2, 70);
+    EXPECT_EQ(w.accept(), group);
+    EXPECT_EQ(category.text(), " Screen   ");
+
+    hb.press(key::Down).press(key::Down).press(' ');
+    EXPECT_EQ(w.accept(), group);
+    EXPECT_EQ(category.text(), " local    ");
+
+    hb.press(key::Left).press(key::Enter);
+    EXPECT_EQ(w.accept(), group);
+    EXPECT_EQ(category.text(), " file     ");
+
+    hb.press('t');  // first letter
+    EXPECT_EQ(w.accept(), group);
+    EXPECT_EQ(category.text(), "Table     ");
+
+    hb.press(' ').press(key::Esc);  // choosing the chosen radio again changes nothing
+    EXPECT_EQ(w.accept(), 2);
+
+    assignString(category.ref().data, 10, "Screen");  // no radio is written so
+    w.display();
+    EXPECT_EQ(options.chosen(), -1);
+    for (int col : {56, 66}) EXPECT_EQ(hb.cell(2, col).ch, ' ');
+}
+
+TEST_F(ControlsTest, CheckBoxTogglesItsByteAndCompletes) {
+    TestField flag = TestField::byte(0);
+    Window w(5, 40, Placement::at(1, 1));
+    const int box = w.checkBox(2, 4, "Active", flag.ref());
+    w.open();
+    EXPECT_EQ(hb.bytesAt(2, 4, 10), "[ ] Active");
+    hb.press(' ');
+    EXPECT_EQ(w.accept(), box);
+    EXPECT_EQ(flag.byteValue(), 1);
+    EXPECT_EQ(hb.bytesAt(2, 4, 3), "[X]");
+    hb.click(2, 9);
+    EXPECT_EQ(w.accept(), box);
+    EXPECT_EQ(flag.byteValue(), 0);
+}
+
+TEST_F(ControlsTest, TextBoxEditsWithinTheMemoLengthAndWrapsAtItsWidth) {
+    TestField memo = TestField::string(14, "abcdef");
+    Window w(8, 40, Placement::at(1, 1));
+    const int box = w.textBox(2, 2, 3, 4, memo.ref());
+    w.button(7, 2, "E&xit", key::Esc);
+    w.open();
+    EXPECT_EQ(hb.region(2, 2, 3, 4), (std::vector<std::string>{"abcd", "ef  ", "    "}));
+
+    hb.press(key::Down).press(key::End).press(key::Enter).type("xyz123456");  // room for 6 more
+    hb.press(key::Tab);
+    EXPECT_EQ(w.accept(), box);
+    EXPECT_EQ(memo.text(), "abcdef\r\nxyz123");
+    hb.press(key::ShiftTab).press(key::Esc);
+    w.accept();
+    EXPECT_EQ(hb.region(2, 2, 3, 4), (std::vector<std::string>{"abcd", "ef  ", "xyz1"}));
+
+    // Backspace at the start of a line takes the whole line break.
+    hb.press(key::ShiftTab).press(key::Down).press(key::Down).press(key::Home).press(key::Backspace);
+    hb.press(key::Tab);
+    EXPECT_EQ(w.accept(), box);
+    EXPECT_EQ(memo.text(), "abcdefxyz123  ");
+}
+
+}  // namespace
+}  // namespace zeb
