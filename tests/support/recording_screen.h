@@ -18,13 +18,15 @@ public:
     // oldest first.
     using Rows = std::vector<std::string>;
     const std::vector<Rows>& screensAtWaits() const { return screens_; }
-    // Part of a row as it was at the latest wait.
+    // Part of a row, and a cell's colour attribute, as they were at the latest wait.
     std::string bytesAtLastWait(int row, int col, int width) const;
+    int attrAtLastWait(int row, int col) const;
     // Every screen at a wait, rows joined by '\n': for "was this text ever shown".
     std::string allScreens() const;
 
 private:
     std::vector<Rows> screens_;
+    std::vector<Cell> lastCells_;  // the whole screen at the latest wait
 };
 
 // Installs a fresh recording backend on the program's screen; the screen owns it.

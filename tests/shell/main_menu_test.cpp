@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "runtime/screen/screen.h"
+#include "runtime/widgets/menu_model.h"
+#include "shell/menu_table.h"
+#include "shell/program.h"
+#include "support/recording_screen.h"
+
+namespace {
+
+using zeb::key::Enter;
+using zeb::key::Esc;
+
+TEST(MainMenuTable, NumbersEveryEntryInDeclarationOrder) {
+    const zeb::MenuModel model(mainMenuEntries());
+    std::vector<std::pair<int, std::string>> shown;
+    for (const auto& entry : model.entries()) {
+        shown.emplace_back(entry.number, entry.label.shown);
+        for (const auto& item : entry.items) shown.emplace_back(item.number, item.label.shown);
+    }
+    const std::vector<std::pair<int, std::string>> expected = {
+        {-1, "Project Builder"},
+        {-2, "Step 1...  Project Name"},
+        {-3, "Step 2...  Structures"},
+        {-4, "Step 3...  Elements"},
+        {-5, "Step 4...  Key / Indexes"},
+        {-6, "Reports"},
+        {-7, "List of Projects"},
+        {-8, "Structure list by project Name"},
+        {-9, "Element List by Structure"},
+        {-10, "Keys / Indexes by Structure"},
+        {-11, "Full Package listing by Projec"},
+        {-12, "Library Maintenance"},
+        {-13, "Exit to dos"},
+    };
+    EXPECT_EQ(shown, expected);
+}
+
+TEST(MainMenuTable, EveryItemCallsAProcedureAndOnlyItems) {
+    for (int n : {-2, -3, -4, -5, -7, -8, -9, -10, -11, -12}) EXPECT_NE(procedureFor(n), nullptr) << n;
+    for (int n : {-1, -6, -13, 0, -14}) EXPECT_EQ(procedureFor(n), nullptr) << n;
+}
+
+// The whole menu loop on the headless screen: every way back from a procedure lands on the
+// menu bar over the intact backdrop.
+TEST(MainMenu, ReturnsToTheBarOverTheBackdropAfterEachProcedure) {
+    auto& screen = zeb::test::useRecordingScreen();
+    screen.press(' ')                          // ends the logo
+        .press(zeb::key::Right).press(zeb::key::Right).press(Enter)  // Library Maintenance
+        .press(Enter)                          // its "Procedure Not Yet Defined" box
+        .press('x');                           // Exit to dos
+    MainMenu();
+
+    const auto& waits = screen.screensAtWaits();
+    ASSERT_GE(waits.size(), 4u);
+    // After the message box closed, the bar waits again with the backdrop below it.
+    const auto& afterProcedure = waits[waits.size() - 1];
+    EXPECT_NE(afterProcedure[0].find("Project Builder   Reports   Library Maintenance   Exit to dos"),
+              std::string::npos);
+    EXPECT_EQ(afterProcedure[12], std::string(80, ' '));
+    EXPECT_NE(screen.allScreens().find("Procedure Not Yet Defined"), std::string::npos);
+    EXPECT_TRUE(screen.scriptEmpty());
+}
+
+TEST(MainMenu, ShowsTheBackdropInWhiteOnBlue) {
+    auto& screen = zeb::test::useRecordingScreen();
+    screen.press(' ').press(zeb::key::Right).press(zeb::key::Right).press(zeb::key::Right).press(Enter);
+    MainMenu();
+    // The menu's last wait is for the choice on the bar over the backdrop.
+    EXPECT_EQ(screen.attrAtLastWait(12, 40), 0x1F);
+    EXPECT_EQ(screen.attrAtLastWait(25, 80), 0x1F);
+}
+
+TEST(MainMenu, TheLogoPauseEndsEarlyOnAKeyThatIsNotPassedOn) {
+    auto& screen = zeb::test::useRecordingScreen();
+    // 'x' would leave the menu at once if the logo passed it on; Esc and 'x' then do.
+    screen.press('x').press(Esc).press('x');
+    MainMenu();
+    EXPECT_TRUE(screen.scriptEmpty());
+    EXPECT_LT(screen.elapsedMs(), 3000);
+}
+
+}  // namespace
