@@ -1,0 +1,186 @@
+#include "runtime/widgets/record_pager.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
+namespace zeb {
+
+bool PagedRecord::sameContent(const PagedRecord& other) const {
+    return position == other.position && record == other.record && memo == other.memo;
+}
+
+RecordPager::RecordPager(RecordFile& file, int key, int rows) : file_(file), key_(key), rows_(1) {
+    setRows(rows);
+}
+
+bool RecordPager::canLocate() const {
+    const RecordLayout& layout = file_.layout();
+    if (key_ < 0 || static_cast<std::size_t>(key_) >= layout.keys.size()) return false;
+    const KeyDecl& key = layout.keys[static_cast<std::size_t>(key_)];
+    if (key.fields.empty()) return false;
+    return layout.fields[static_cast<std::size_t>(key.fields[0])].type == FieldType::String;
+}
+
+PagedRecord RecordPager::snapshot() const {
+    const RecordBuffers b = file_.buffers();
+    return PagedRecord{file_.position(key_), {b.record.begin(), b.record.end()},
+                       {b.memo.begin(), b.memo.end()}};
+}
+
+void RecordPager::load(std::size_t row) const {
+    const RecordBuffers b = file_.buffers();
+    const PagedRecord& r = page_[row];
+    std::copy(r.record.begin(), r.record.end(), b.record.begin());
+    std::copy(r.memo.begin(), r.memo.end(), b.memo.begin());
+}
+
+RecordPager::Anchored RecordPager::emptyPage(Status s) {
+    page_.clear();
+    return {s, 0};
+}
+
+// Reads up to `count` records that follow (or precede) the record at `anchor`, nearest first.
+// The sequence hands back the anchor itself first; when it does not, the anchor has vanished
+// (RecordNotFound) and the records around it are no longer where the page says.
+Status RecordPager::readFrom(const std::string& anchor, Direction d, std::size_t count,
+                             std::vector<PagedRecord>& out) {
+    if (count == 0) return Status::Ok;
+    Status s = file_.reset(key_, anchor);
+    const auto read = [&] { return d == Direction::Forward ? file_.next() : file_.previous(); };
+    if (s == Status::Ok) s = read();
+    if (s == Status::NoRecord || (s == Status::Ok && file_.position(key_) != anchor))
+        return setStatus(Status::RecordNotFound, file_.name(), "the record in view was deleted");
+    if (s != Status::Ok) return s;
+    for (std::size_t n = 0; n < count; ++n) {
+        s = read();
+        if (s == Status::NoRecord) break;
+        if (s != Status::Ok) return s;
+        out.push_back(snapshot());
+    }
+    return Status::Ok;
+}
+
+// Builds the page with `anchor` on `row` (or as near to it as the records above allow), filling
+// below it and, where the file ends early, further above.
+RecordPager::Anchored RecordPager::fillAround(PagedRecord anchor, std::size_t row) {
+    row = std::min(row, rows_ - 1);
+    std::vector<PagedRecord> before;  // nearest first
+    std::vector<PagedRecord> after;
+    Status s = readFrom(anchor.position, Direction::Backward, row, before);
+    if (s == Status::Ok)
+        s = readFrom(anchor.position, Direction::Forward, rows_ - 1 - before.size(), after);
+    if (s == Status::Ok && before.size() == row && before.size() + 1 + after.size() < rows_) {
+        const std::string from = before.empty() ? anchor.position : before.back().position;
+        s = readFrom(from, Direction::Backward, rows_ - 1 - before.size() - after.size(), before);
+    }
+    if (s != Status::Ok) return emptyPage(s);
+    page_.clear();
+    page_.insert(page_.end(), std::make_move_iterator(before.rbegin()), std::make_move_iterator(before.rend()));
+    page_.push_back(std::move(anchor));
+    page_.insert(page_.end(), std::make_move_iterator(after.begin()), std::make_move_iterator(after.end()));
+    return {Status::Ok, before.size()};
+}
+
+RecordPager::Anchored RecordPager::first() {
+    Status s = file_.set(key_);
+    if (s == Status::Ok) s = file_.next();
+    if (s != Status::Ok) return emptyPage(s);
+    return fillAround(snapshot(), 0);
+}
+
+RecordPager::Anchored RecordPager::last() {
+    Status s = file_.set(key_);
+    if (s == Status::Ok) s = file_.previous();  // a fresh sequence read backwards starts at the end
+    if (s != Status::Ok) return emptyPage(s);
+    return fillAround(snapshot(), rows_ - 1);
+}
+
+RecordPager::Anchored RecordPager::refresh(std::size_t row) {
+    if (page_.empty()) return first();
+    row = std::min(row, page_.size() - 1);
+    const PagedRecord old = page_[row];
+    Status s = file_.reset(key_, old.position);
+    if (s == Status::Ok) s = file_.next();
+    if (s == Status::Ok && file_.position(key_) == old.position) return fillAround(snapshot(), row);
+
+    // The record is gone: the first one not below its key takes its place.
+    const RecordBuffers b = file_.buffers();
+    std::copy(old.record.begin(), old.record.end(), b.record.begin());
+    s = file_.setAt(key_);
+    if (s == Status::Ok) s = file_.next();
+    if (s == Status::Ok) return fillAround(snapshot(), row);
+    if (s == Status::NoRecord) return last();  // it was the last record: the one before it
+    return emptyPage(s);
+}
+
+namespace {
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool beginsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (asciiLower(text[i]) != asciiLower(prefix[i])) return false;
+    return true;
+}
+
+// The spellings a typed prefix is tried in: keys order upper before lower case, and users type
+// "acc" when they look for "Account".
+std::vector<std::string> spellings(std::string_view prefix) {
+    std::string lower(prefix), upper(prefix), capital(prefix);
+    for (char& c : lower) c = asciiLower(c);
+    for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    if (!capital.empty()) capital.front() = upper.front();
+    std::vector<std::string> out{std::string(prefix)};
+    for (std::string* s : {&capital, &upper, &lower})
+        if (std::find(out.begin(), out.end(), *s) == out.end()) out.push_back(*s);
+    return out;
+}
+}  // namespace
+
+RecordPager::Anchored RecordPager::locate(std::string_view prefix) {
+    if (!canLocate()) return {setStatus(Status::InvalidRequest, file_.name()), 0};
+    const RecordLayout& layout = file_.layout();
+    const RecordBuffers b = file_.buffers();
+    const FieldRef field = fieldRef(layout, b.record, layout.keys[static_cast<std::size_t>(key_)].fields[0]);
+
+    // The first record at or after the text as typed is the nearest; a record that really
+    // begins with the text in another case is better.
+    std::optional<PagedRecord> found;
+    for (const std::string& spelling : spellings(prefix)) {
+        clearRecord(layout, b.record);
+        assignString(field.data, field.size, spelling);
+        Status s = file_.setAt(key_);
+        if (s == Status::Ok) s = file_.next();
+        if (s == Status::NoRecord) continue;
+        if (s != Status::Ok) return emptyPage(s);
+        const bool begins = beginsWithIgnoringCase(stringOf(field.data, field.size), prefix);
+        if (!found || begins) found = snapshot();
+        if (begins) break;
+    }
+    if (!found) return last();  // every key is below the text: the nearest is the last record
+    const auto onPage = std::find_if(page_.begin(), page_.end(),
+                                     [&](const PagedRecord& r) { return r.position == found->position; });
+    if (onPage != page_.end()) return {Status::Ok, static_cast<std::size_t>(onPage - page_.begin())};
+    return fillAround(std::move(*found), 0);
+}
+
+RecordPager::Shifted RecordPager::shift(int delta) {
+    if (page_.empty() || delta == 0) return {Status::Ok, 0};
+    std::vector<PagedRecord> more;  // nearest first
+    if (delta > 0) {
+        const Status s = readFrom(page_.back().position, Direction::Forward, static_cast<std::size_t>(delta), more);
+        if (s != Status::Ok) return {s, 0};
+        page_.insert(page_.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        const std::size_t dropped = page_.size() > rows_ ? page_.size() - rows_ : 0;
+        page_.erase(page_.begin(), page_.begin() + static_cast<std::ptrdiff_t>(dropped));
+        return {Status::Ok, static_cast<int>(dropped)};
+    }
+    const Status s = readFrom(page_.front().position, Direction::Backward, static_cast<std::size_t>(-delta), more);
+    if (s != Status::Ok) return {s, 0};
+    page_.insert(page_.begin(), std::make_move_iterator(more.rbegin()), std::make_move_iterator(more.rend()));
+    if (page_.size() > rows_) page_.resize(rows_);
+    return {Status::Ok, -static_cast<int>(more.size())};
+}
+
+}  // namespace zeb

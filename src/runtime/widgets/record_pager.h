@@ -1,0 +1,83 @@
+#pragma once
+// One page of a record file in key order: the records a list shows, read a page at a time
+// around a chosen record, never the whole file. Each row keeps a copy of its record and memo,
+// so a list can put any row back into the file's buffers without reading; moving the page
+// reads only the rows that come into view.
+//
+// Reads always start from a saved position (reset), so the file may be used for anything else
+// between two calls. The calls leave the file's buffers as their last read left them; load()
+// puts a row back.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/records/record_file.h"
+
+namespace zeb {
+
+struct PagedRecord {
+    std::string position;
+    std::vector<std::byte> record;
+    std::vector<std::byte> memo;
+    bool sameContent(const PagedRecord& other) const;
+};
+
+class RecordPager {
+public:
+    RecordPager(RecordFile& file, int key, int rows);
+
+    // A page built around one record: the status of the reading (Ok; NoRecord when the file
+    // holds nothing; or the read error, the page then being empty) and that record's row.
+    struct Anchored {
+        Status status;
+        std::size_t row;
+    };
+
+    Anchored first();  // the first page; row 0
+    Anchored last();   // the last page; its last row
+    // Re-reads the page around the record on `row`, keeping it on that row where the records
+    // above allow. When it has vanished its neighbour in key order takes its place; an empty
+    // page reads the first page.
+    Anchored refresh(std::size_t row);
+    // The page around the first record whose key's first field begins with `prefix`, in any
+    // case of the ASCII letters; when none does, around the first record not below it as typed
+    // (the last record when every key is below it). Needs canLocate().
+    Anchored locate(std::string_view prefix);
+
+    // Moves the page by up to `delta` records toward the end (negative: toward the start),
+    // reading only the records that come into view; `moved` is how many rows left the top
+    // (negative: how many came in at the top). A page shorter than `rows` grows before it
+    // moves, so records added at its end since it was read come into view. When the record at
+    // the page's edge has vanished the page stays as it was, with status RecordNotFound.
+    struct Shifted {
+        Status status;
+        int moved;
+    };
+    Shifted shift(int delta);
+
+    void setRows(int rows) { rows_ = rows < 1 ? 1 : static_cast<std::size_t>(rows); }
+    std::size_t rows() const { return rows_; }
+    const std::vector<PagedRecord>& page() const { return page_; }
+    bool empty() const { return page_.empty(); }
+    // True when the key's first field is a string, so that locate() can position on it.
+    bool canLocate() const;
+
+    // Copies a row's record and memo into the file's buffers.
+    void load(std::size_t row) const;
+
+private:
+    enum class Direction { Forward, Backward };
+    Status readFrom(const std::string& anchor, Direction d, std::size_t count,
+                    std::vector<PagedRecord>& out);
+    Anchored fillAround(PagedRecord anchor, std::size_t row);
+    Anchored emptyPage(Status s);
+    PagedRecord snapshot() const;
+
+    RecordFile& file_;
+    int key_;
+    std::size_t rows_;
+    std::vector<PagedRecord> page_;
+};
+
+}  // namespace zeb
