@@ -1,0 +1,76 @@
+#include "projects/update_project.h"
+
+#include <optional>
+
+#include "dictionary/files.h"
+#include "dictionary/update_protocol.h"
+#include "projects/next_project_number.h"
+#include "runtime/screen/window.h"
+
+namespace {
+
+constexpr unsigned char kFullBlock = 0xDB;
+constexpr unsigned char kLowerHalf = 0xDC;
+constexpr std::uint8_t kTitleAttr = 0x71;
+
+zeb::FieldRef projectField(int index) {
+    return zeb::fieldRef(ProjectLayout, ProjectFile().buffers().record, index);
+}
+
+zeb::FieldRef projectMemo() {
+    const zeb::RecordBuffers b = ProjectFile().buffers();
+    return {b.memo.data(), zeb::FieldType::String, b.memo.size()};
+}
+
+void drawFrame(zeb::Window& w) {
+    w.repeat(1, 1, kFullBlock, 76);
+    w.text(1, 29, "Project Entry Screen", kTitleAttr);
+    w.repeatDown(2, 1, kFullBlock, 19);
+    w.repeatDown(2, 76, kFullBlock, 19);
+    w.repeat(21, 1, kFullBlock, 1);
+    w.repeat(21, 2, kLowerHalf, 74);
+    w.repeat(21, 76, kFullBlock, 1);
+}
+
+}  // namespace
+
+void UpdateProject() {
+    std::optional<double> nextNumber;
+    KeyReservation numbering{
+        [&] {
+            nextNumber = NextProjectNumber();
+            return nextNumber.has_value();
+        },
+        [&] { PRO.PROJECT_NO = *nextNumber; },
+    };
+
+    UpdateFormSettings settings;
+    settings.file = &ProjectFile();
+    settings.key = PRO_PROJECT_KEY;
+    settings.commitWaitSeconds = 2;
+    settings.reserveWaitSeconds = 4;
+    settings.updateFailureText = "The file: Project could not be updated";
+    settings.duplicateKeyFields = {"[ ", " Pro:Project_no ", " ]"};
+    settings.reservation = numbering;
+    RecordUpdateForm form(std::move(settings));
+
+    zeb::Window w(21, 76, zeb::Placement::centred());
+    drawFrame(w);
+    w.text(5, 3, "Project no:");
+    w.text(5, 21, "Project Name:");
+    w.text(7, 3, "Start Date:");
+    w.text(7, 34, "Date completed:");
+    w.text(9, 3, "Current Milestone:");
+    w.text(11, 10, "Comments:");
+    const int number = w.displayOnly(5, 14, "@n5", projectField(ProjectField::PROJECT_NO));
+    w.entry(5, 34, "@s40", projectField(ProjectField::PROJECT_NAME));
+    w.entry(7, 14, "@d2", projectField(ProjectField::DATE_OF_PROJECT));
+    w.entry(7, 49, "@d2", projectField(ProjectField::DATE_COMPLETED));
+    w.entry(9, 21, "@s40", projectField(ProjectField::PROJECT_MILES));
+    const int comments = w.textBox(12, 9, 6, 60, projectMemo());
+    w.displayOnly(2, 24, "@s30", form.titleField());
+    const int commit = w.button(19, 22, "  &Commit  ", zeb::key::Enter);
+    const int cancel = w.button(19, 42, "  &Cancel  ", zeb::key::Esc);
+
+    form.run(w, {.firstField = number, .lastField = comments, .commit = commit, .cancel = cancel});
+}
