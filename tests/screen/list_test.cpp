@@ -124,6 +124,21 @@ TEST_F(ListTest, ListCompletesOnEnterInsertDeleteAndDoubleClickWithTheKeyAsLastK
     EXPECT_EQ(w.listControl(list).highlighted(), 4);
 }
 
+TEST_F(ListTest, AClickOnALineAfterTypingCompletesTheEntryThenHighlightsTheLine) {
+    fill(5, 0);
+    std::vector<std::byte> bytes(10, std::byte{' '});
+    Window w(12, 40, Placement::at(1, 1));
+    const int entry = w.entry(1, 1, "@s10", FieldRef{bytes.data(), FieldType::String, bytes.size()});
+    const int list = w.list(3, 1, 5, 30, source);
+    w.open();
+    hb.type("ab").doubleClick(6, 2);
+    EXPECT_EQ(w.accept(), entry);
+    EXPECT_EQ(w.accept(), list);
+    EXPECT_EQ(screen().lastKey(), key::MouseDoubleClick);
+    EXPECT_EQ(w.listControl(list).highlighted(), 4);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 3), "ab ");
+}
+
 TEST_F(ListTest, HighlightMovesByTheUserAreReportedProgramSelectionsAreNot) {
     fill(10, 0);
     Window w(12, 40, Placement::at(1, 1));

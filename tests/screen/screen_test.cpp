@@ -57,9 +57,11 @@ TEST_F(ScreenTest, PauseRunsOutWithoutAKeyAndAKeyEndsItEarlyWithoutBeingPassedOn
 TEST_F(ScreenTest, PressedKeysComeBeforeTypedOnesAndSetTheLastKey) {
     hb.press(key::Down);
     s.pressKey(key::Enter);
+    s.pressKey(key::Tab);
     EXPECT_TRUE(s.keyWaiting());
     EXPECT_EQ(s.takeKey(), key::Enter);
     EXPECT_EQ(s.lastKey(), key::Enter);
+    EXPECT_EQ(s.takeKey(), key::Tab);
     EXPECT_EQ(s.takeKey(), key::Down);
     s.setLastKey(key::Insert);
     EXPECT_EQ(s.lastKey(), key::Insert);

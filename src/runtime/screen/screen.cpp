@@ -10,7 +10,8 @@ Screen::Screen() : backend_(std::make_unique<HeadlessBackend>()), cells_(25 * kS
 
 void Screen::setBackend(std::unique_ptr<Backend> backend) {
     backend_ = std::move(backend);
-    ahead_.clear();
+    pressed_.clear();
+    typed_.clear();
 }
 
 bool Screen::canUse50() const { return backend_->deviceLines() >= 50; }
@@ -71,12 +72,12 @@ void Screen::refresh() {
 
 void Screen::pressKey(KeyCode code) { pressEvent(KeyEvent{code, 0, 0}); }
 
-void Screen::pressEvent(KeyEvent event) { ahead_.push_front(event); }
+void Screen::pressEvent(KeyEvent event) { pressed_.push_back(event); }
 
 bool Screen::keyWaiting() {
-    if (!ahead_.empty()) return true;
+    if (!pressed_.empty() || !typed_.empty()) return true;
     if (auto event = backend_->poll(0)) {
-        ahead_.push_back(*event);
+        typed_.push_back(*event);
         return true;
     }
     return false;
@@ -84,9 +85,12 @@ bool Screen::keyWaiting() {
 
 KeyEvent Screen::nextEvent() {
     KeyEvent event;
-    if (!ahead_.empty()) {
-        event = ahead_.front();
-        ahead_.pop_front();
+    if (!pressed_.empty()) {
+        event = pressed_.front();
+        pressed_.pop_front();
+    } else if (!typed_.empty()) {
+        event = typed_.front();
+        typed_.pop_front();
     } else {
         refresh();
         std::optional<KeyEvent> got;
@@ -99,8 +103,8 @@ KeyEvent Screen::nextEvent() {
 }
 
 bool Screen::pause(int hundredths) {
-    if (!ahead_.empty()) {
-        ahead_.pop_front();
+    if (!typed_.empty()) {  // typed before the pause began: it ends the pause at once
+        typed_.pop_front();
         return true;
     }
     refresh();

@@ -61,7 +61,8 @@ public:
     // ---- keys
     KeyCode lastKey() const { return lastKey_; }
     void setLastKey(KeyCode code) { lastKey_ = code; }   // as if that key had been pressed
-    void pressKey(KeyCode code);                         // queued ahead of anything typed
+    // Queued ahead of anything typed; keys pressed this way come in the order pressed.
+    void pressKey(KeyCode code);
     void pressEvent(KeyEvent event);
     bool keyWaiting();
     // Waits for the next event (refreshing first) and makes its code the last key.
@@ -79,7 +80,8 @@ private:
     int cursorRow_ = 0;
     int cursorCol_ = 0;
     KeyCode lastKey_ = key::None;
-    std::deque<KeyEvent> ahead_;  // pressed by the program, or seen by keyWaiting
+    std::deque<KeyEvent> pressed_;  // by the program
+    std::deque<KeyEvent> typed_;    // by the user, taken from the backend by keyWaiting
 };
 
 // The program's screen. Until a backend is installed it draws on a headless backend with an

@@ -155,6 +155,8 @@ void Window::open() {
 
 void Window::close() {
     if (!open_) return;
+    // What was being typed is not kept for the next opening, which shows the fields afresh.
+    if (focus_ != 0) control(focus_).abandon();
     Screen& s = screen();
     s.restore(top_, left_, rows_, cols_, beneath_);
     beneath_.clear();
