@@ -1,0 +1,235 @@
+// Two stations on the same PROJECT file: this process runs the project form, a forked child
+// is the other station. Pipes between the two order their steps.
+#include <gtest/gtest.h>
+
+#include "projects/project_files.h"
+#include "projects/update_project.h"
+
+namespace zeb::test {
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+class TwoStations : public ProjectFiles {
+protected:
+    // The other station, working on the files through its own record file.
+    std::unique_ptr<Child> otherStation(std::function<bool(Child&, ProjectStation&)> body) {
+        const std::filesystem::path where = dir.path();
+        auto child = std::make_unique<Child>([where, body](Child& c) {
+            SqliteDriver own(where);
+            ProjectStation s(own, ProjectLayout);
+            if (s->open(OpenMode::Shared) != Status::Ok) return 3;
+            return body(c, s) ? 0 : 1;
+        });
+        EXPECT_TRUE(child->started());
+        return child;
+    }
+
+    // The other station, running the project form itself with its own screen script.
+    std::unique_ptr<Child> otherForm(KeyCode request, double number,
+                                     std::function<void(Child&, ScriptScreen&)> script) {
+        const std::filesystem::path where = dir.path();
+        auto child = std::make_unique<Child>([where, request, number, script](Child& c) {
+            bindDictionaryFiles(std::make_unique<SqliteDriver>(where));
+            InitRecordBuffers();
+            ScriptScreen& ui = useScriptScreen();
+            if (!c.heardFromParent(kWaitMs)) return 4;
+            OpenFileGuard(ProjectFile());
+            if (request != key::Insert) {
+                PRO.PROJECT_NO = number;
+                if (ProjectFile().getByKey(PRO_PROJECT_KEY) != Status::Ok) return 3;
+            } else {
+                clearBuffers(ProjectFile());
+            }
+            screen().setLastKey(request);
+            script(c, ui);
+            try {
+                UpdateProject();
+            } catch (const ScriptExhausted&) {
+                return 2;
+            }
+            // This station commits first and without a conflict: it must see no message.
+            if (ui.showed("Ok")) return 5;
+            c.tellParent();
+            return 0;
+        });
+        EXPECT_TRUE(child->started());
+        return child;
+    }
+
+    void change(double number) {
+        loadProject(number);
+        screen().setLastKey(key::Enter);
+    }
+};
+
+TEST_F(TwoStations, SecondCommitOfTheSameProjectShowsTheFirstStationsValuesThenWrites) {
+    seed({{1, "Alpha"}});
+    auto other = otherForm(key::Enter, 1, [](Child&, ScriptScreen& ui) {
+        ui.press(key::Tab).press(key::Tab).press(key::Tab).type("B milestone").press(key::Enter);
+    });
+    change(1);
+    ui->then([&] {
+          other->tellChild();
+          ASSERT_TRUE(other->heardFromChild(kWaitMs));
+      })
+        .retype("A name")
+        .press(key::Enter)
+        .then([&] { EXPECT_TRUE(ui->showed("The Record was changed by another station")); })
+        .press(key::Enter)
+        .then([&] {
+            // The form now shows the other station's project: its milestone, the old name.
+            EXPECT_EQ(ui->bytesAt(11, 23, 11), "B milestone");
+            EXPECT_EQ(ui->bytesAt(7, 36, 6), "Alpha ");
+        })
+        .retype("A name")
+        .press(key::Enter);
+    UpdateProject();
+
+    EXPECT_EQ(other->wait(), 0);
+    const auto projects = stored();
+    ASSERT_EQ(projects.size(), 1u);
+    EXPECT_EQ(projects[0].name, "A name");
+    EXPECT_EQ(projects[0].milestone, "B milestone");
+}
+
+TEST_F(TwoStations, ProjectHeldByTheOtherStationAtCommitIsWrittenOnceItLetsGo) {
+    seed({{1, "Alpha"}});
+    auto other = otherStation([](Child& c, ProjectStation& s) {
+        s.buf.PROJECT_NO = 1;
+        if (s->getByKey(PRO_PROJECT_KEY) != Status::Ok || s->hold(1) != Status::Ok) return false;
+        c.tellParent();
+        if (!c.heardFromParent(kWaitMs)) return false;
+        s->release();
+        c.tellParent();
+        return true;
+    });
+    ASSERT_TRUE(other->heardFromChild(kWaitMs));
+    change(1);
+    ui->retype("A name")
+        .press(key::Enter)
+        .then([&] {
+            EXPECT_TRUE(ui->showed("The Record is locked by another workstation"));
+            EXPECT_TRUE(ui->showed("to try the update again, or CANCEL to abort"));
+            other->tellChild();
+            ASSERT_TRUE(other->heardFromChild(kWaitMs));
+        })
+        .press(key::Enter)  // OK
+        .press(key::Enter); // Commit again
+    UpdateProject();
+
+    EXPECT_EQ(other->wait(), 0);
+    EXPECT_EQ(stored().at(0).name, "A name");
+}
+
+TEST_F(TwoStations, DeletingAProjectTheOtherStationDeletedClosesWithoutAMessage) {
+    seed({{1, "a"}, {2, "b"}});
+    auto other = otherStation([](Child& c, ProjectStation& s) {
+        if (!c.heardFromParent(kWaitMs)) return false;
+        s.buf.PROJECT_NO = 1;
+        const bool gone = s->getByKey(PRO_PROJECT_KEY) == Status::Ok && s->remove() == Status::Ok;
+        c.tellParent();
+        return gone;
+    });
+    loadProject(1);
+    screen().setLastKey(key::Delete);
+    ui->then([&] {
+          other->tellChild();
+          ASSERT_TRUE(other->heardFromChild(kWaitMs));
+      })
+        .press(key::Enter);
+    UpdateProject();
+
+    EXPECT_EQ(other->wait(), 0);
+    EXPECT_TRUE(ui->scriptDone());
+    EXPECT_FALSE(ui->showed("Ok"));
+    EXPECT_EQ(numbers(), (std::vector<double>{2}));
+}
+
+TEST_F(TwoStations, SimultaneousAddsGetConsecutiveNumbers) {
+    seed({{1, "existing"}});
+    auto other = otherForm(key::Insert, 0, [](Child& c, ScriptScreen& ui) {
+        ui.then([&c] {
+              c.tellParent();  // its project is reserved and its form open
+              c.heardFromParent(kWaitMs);
+          })
+            .type("From B")
+            .press(key::Enter);
+    });
+    clearBuffers(ProjectFile());
+    screen().setLastKey(key::Insert);
+    ui->then([&] {
+          other->tellChild();
+          ASSERT_TRUE(other->heardFromChild(kWaitMs));
+      })
+        .type("From A")
+        .press(key::Enter)
+        .then([&] { other->tellChild(); });
+    UpdateProject();
+    other->tellChild();
+    ASSERT_TRUE(other->heardFromChild(kWaitMs));
+
+    EXPECT_EQ(other->wait(), 0);
+    const auto projects = stored();
+    ASSERT_EQ(projects.size(), 3u);
+    EXPECT_EQ(projects[1].number, 2);
+    EXPECT_EQ(projects[1].name, "From A");
+    EXPECT_EQ(projects[2].number, 3);
+    EXPECT_EQ(projects[2].name, "From B");
+}
+
+// What the other station writes between this station's start of editing and its commit.
+struct OtherWrite {
+    const char* what;
+    const char* memo;     // the other station's comments
+    bool conflict;
+};
+
+class OtherStationWrites : public TwoStations, public ::testing::WithParamInterface<OtherWrite> {};
+
+TEST_P(OtherStationWrites, OnlyARealChangeIsAConflict) {
+    const OtherWrite w = GetParam();
+    {
+        auto s = station();
+        ASSERT_EQ(addProject(*s, 1, "Alpha", "old comment"), Status::Ok);
+        (*s)->close();
+    }
+    auto other = otherStation([w](Child& c, ProjectStation& s) {
+        if (!c.heardFromParent(kWaitMs)) return false;
+        s.buf.PROJECT_NO = 1;
+        if (s->getByKey(PRO_PROJECT_KEY) != Status::Ok) return false;
+        setText(s.buf.PROJECT_TEXT, w.memo);
+        const bool written = s->put() == Status::Ok;
+        c.tellParent();
+        return written;
+    });
+    change(1);
+    ui->then([&] {
+          other->tellChild();
+          ASSERT_TRUE(other->heardFromChild(kWaitMs));
+      })
+        .press(key::Tab).press(key::Tab).press(key::Tab).type("A milestone")
+        .press(key::Enter);
+    if (w.conflict) {
+        ui->then([&] { EXPECT_TRUE(ui->showed("The Record was changed by another station")); })
+            .press(key::Enter)
+            .then([&] { EXPECT_TRUE(ui->showed(w.memo)); })  // the text box shows the new comments
+            .press(key::Tab).press(key::Tab).press(key::Tab).type("A milestone")
+            .press(key::Enter);
+    }
+    UpdateProject();
+
+    EXPECT_EQ(other->wait(), 0);
+    EXPECT_EQ(ui->showed("The Record was changed by another station"), w.conflict);
+    const auto projects = stored();
+    EXPECT_EQ(projects.at(0).milestone, "A milestone");
+    EXPECT_EQ(projects.at(0).comments, w.memo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, OtherStationWrites,
+                         ::testing::Values(OtherWrite{"MemoOnly", "new comment by B", true},
+                                           OtherWrite{"ByteIdentical", "old comment", false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace zeb::test
