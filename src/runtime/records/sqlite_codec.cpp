@@ -1,5 +1,6 @@
 #include "runtime/records/sqlite_codec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -31,15 +32,25 @@ Status bindText(sqlite3_stmt* st, int param, const std::byte* bytes, std::size_t
     return rc == SQLITE_OK ? Status::Ok : statusForSqlite(rc);
 }
 
+// The column's text in code page 437, cut to `size`; the bytes written.
+std::size_t copyText(sqlite3_stmt* st, int col, std::byte* out, std::size_t size) {
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    const std::size_t n = p ? static_cast<std::size_t>(sqlite3_column_bytes(st, col)) : 0;
+    if (n == 0 || isAscii(p, n)) {
+        const std::size_t m = std::min(n, size);
+        std::memcpy(out, p, m);
+        return m;
+    }
+    const std::string text = cp437::fromUtf8({p, n});
+    const std::size_t m = std::min(text.size(), size);
+    std::memcpy(out, text.data(), m);
+    return m;
+}
+
 // The column's text in code page 437, blank padded or cut to `size`.
 void readText(sqlite3_stmt* st, int col, std::byte* out, std::size_t size) {
-    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    std::size_t n = p ? static_cast<std::size_t>(sqlite3_column_bytes(st, col)) : 0;
-    if (n == 0 || isAscii(p, n)) {
-        assignString(out, size, {p, n});
-    } else {
-        assignString(out, size, cp437::fromUtf8({p, n}));
-    }
+    const std::size_t n = copyText(st, col, out, size);
+    std::memset(out + n, ' ', size - n);
 }
 
 Status checked(int rc) { return rc == SQLITE_OK ? Status::Ok : statusForSqlite(rc); }
@@ -98,6 +109,8 @@ Status readField(sqlite3_stmt* st, int col, const FieldDecl& field, std::byte* r
     return Status::LayoutInvalid;
 }
 
-void readMemo(sqlite3_stmt* st, int col, std::span<std::byte> memo) { readText(st, col, memo.data(), memo.size()); }
+std::size_t readMemoText(sqlite3_stmt* st, int col, std::span<std::byte> memo) {
+    return copyText(st, col, memo.data(), memo.size());
+}
 
 }  // namespace zeb::sqlite_codec

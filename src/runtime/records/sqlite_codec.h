@@ -22,6 +22,7 @@ Status bindMemo(sqlite3_stmt* st, int param, std::span<const std::byte> memo);
 // Reads column `col` into the field of `record`; LayoutInvalid (and `why`) when a stored number
 // does not fit its field.
 Status readField(sqlite3_stmt* st, int col, const FieldDecl& field, std::byte* record, std::string& why);
-void readMemo(sqlite3_stmt* st, int col, std::span<std::byte> memo);
+// Reads the memo column's text into `memo`, cut to its size and not padded; the bytes written.
+std::size_t readMemoText(sqlite3_stmt* st, int col, std::span<std::byte> memo);
 
 }  // namespace zeb::sqlite_codec

@@ -26,6 +26,13 @@ constexpr auto kBatchFreshness = std::chrono::milliseconds(200);
 
 std::int64_t holdByte(std::int64_t id) { return 1 + id; }
 
+// "?n", built by appending (GCC 12 warns falsely about `"?" + std::to_string(n)`).
+std::string param(std::size_t n) {
+    std::string p = "?";
+    p += std::to_string(n);
+    return p;
+}
+
 int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 }  // namespace
@@ -221,10 +228,10 @@ Status SqliteRecordFile::rebuildIndexes() {
 
 // ---- statements -----------------------------------------------------------------------------
 
-sqlite3_stmt* SqliteRecordFile::prepared(SqliteStatement& slot, const std::string& sql) {
+sqlite3_stmt* SqliteRecordFile::prepared(SqliteStatement& slot, const std::function<std::string()>& sql) {
     if (!slot) {
         sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v3(db_.get(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v3(db_.get(), sql().c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
             sqlite3_finalize(raw);
             return nullptr;
         }
@@ -253,25 +260,25 @@ sqlite3_stmt* SqliteRecordFile::statementFor(SqliteStatement& slot, int key, std
         std::string columns, params;
         for (std::size_t i = 0; i < fields.size(); ++i) {
             columns += column(i) + ", ";
-            params += "?" + std::to_string(i + 1) + ", ";
+            params += param(i + 1) + ", ";
         }
         columns += id;
-        params += "?" + std::to_string(fields.size() + 1);
+        params += param(fields.size() + 1);
         sql = "SELECT " + selectColumns_ + " FROM " + table + " WHERE (" + columns + ") " +
-              (dir == Forward ? ">" : "<") + " (" + params + ")" + orderBy + " LIMIT ?" +
-              std::to_string(fields.size() + 2);
+              (dir == Forward ? ">" : "<") + " (" + params + ")" + orderBy + " LIMIT " +
+              param(fields.size() + 2);
     } else {
         std::string where;
         for (std::size_t i = 0; i < fields.size(); ++i)
-            where += (i ? " AND " : "") + column(i) + " = ?" + std::to_string(i + 1);
+            where += (i ? " AND " : "") + column(i) + " = " + param(i + 1);
         if (what == "equal") {
             sql = "SELECT " + selectColumns_ + " FROM " + table + " WHERE " + where + " ORDER BY " + id + " LIMIT 1";
         } else {
-            sql = "SELECT 1 FROM " + table + " WHERE " + where + " AND " + id + " <> ?" +
-                  std::to_string(fields.size() + 1) + " LIMIT 1";
+            sql = "SELECT 1 FROM " + table + " WHERE " + where + " AND " + id + " <> " + param(fields.size() + 1) +
+                  " LIMIT 1";
         }
     }
-    return prepared(slot, sql);
+    return prepared(slot, [&] { return sql; });
 }
 
 Status SqliteRecordFile::bindKey(sqlite3_stmt* st, int key, const std::byte* record, int& param, std::string& why) {
@@ -312,6 +319,7 @@ Status SqliteRecordFile::fetch(sqlite3_stmt* st, std::size_t limit) {
     if (batch_.size() < limit * rowSize_) {
         batch_.resize(limit * rowSize_);
         batchIds_.resize(limit);
+        batchMemoSizes_.resize(limit);
     }
     batchCount_ = 0;
     batchNext_ = 0;
@@ -327,7 +335,7 @@ Status SqliteRecordFile::fetch(sqlite3_stmt* st, std::size_t limit) {
                 return fail(s, why);
             }
         }
-        sqlite_codec::readMemo(st, col, {row + layout_.recordSize, layout_.memo.size});
+        batchMemoSizes_[batchCount_] = sqlite_codec::readMemoText(st, col, {row + layout_.recordSize, layout_.memo.size});
         ++batchCount_;
     }
     if (batchCount_ < limit && rc != SQLITE_DONE) {
@@ -341,7 +349,9 @@ Status SqliteRecordFile::fetch(sqlite3_stmt* st, std::size_t limit) {
 void SqliteRecordFile::deliver(std::size_t row) {
     const std::byte* image = batch_.data() + row * rowSize_;
     std::memcpy(buffers_.record.data(), image, layout_.recordSize);
-    std::memcpy(buffers_.memo.data(), image + layout_.recordSize, layout_.memo.size);
+    const std::size_t memoSize = batchMemoSizes_[row];
+    std::memcpy(buffers_.memo.data(), image + layout_.recordSize, memoSize);
+    std::memset(buffers_.memo.data() + memoSize, ' ', layout_.memo.size - memoSize);
     std::memcpy(anchor_.data(), image, layout_.recordSize);
     current_ = anchorId_ = batchIds_[row];
     cursor_ = Cursor::AfterRecord;
@@ -349,8 +359,10 @@ void SqliteRecordFile::deliver(std::size_t row) {
 }
 
 Status SqliteRecordFile::readById(std::int64_t id, bool& found) {
-    sqlite3_stmt* st = prepared(byId_, "SELECT " + selectColumns_ + " FROM " + ident(layout_.fileName) + " WHERE " +
-                                           ident(sqlite_schema::kRecordId) + " = ?1");
+    sqlite3_stmt* st = prepared(byId_, [&] {
+        return "SELECT " + selectColumns_ + " FROM " + ident(layout_.fileName) + " WHERE " +
+               ident(sqlite_schema::kRecordId) + " = ?1";
+    });
     if (!st) return failSqlite(sqlite3_errcode(db_.get()));
     StatementRun run{st};
     sqlite3_bind_int64(st, 1, id);
@@ -519,7 +531,7 @@ long SqliteRecordFile::records() {
         fail(Status::FileNotOpen, "the file is not open");
         return 0;
     }
-    sqlite3_stmt* st = prepared(count_, "SELECT count(*) FROM " + ident(layout_.fileName));
+    sqlite3_stmt* st = prepared(count_, [&] { return "SELECT count(*) FROM " + ident(layout_.fileName); });
     if (!st) {
         failSqlite(sqlite3_errcode(db_.get()));
         return 0;
@@ -572,14 +584,15 @@ void SqliteRecordFile::endHold(std::int64_t id) {
 Status SqliteRecordFile::add() {
     discardBatch();
     if (!open_) return fail(Status::FileNotOpen, "the file is not open");
-    std::string sql = "INSERT INTO " + ident(layout_.fileName) + " (";
-    std::string values;
-    for (const FieldDecl& f : layout_.fields) {
-        sql += ident(f.name) + ", ";
-        values += "?, ";
-    }
-    sql += ident(layout_.memo.name) + ") VALUES (" + values + "?)";
-    sqlite3_stmt* st = insert_ ? insert_.get() : prepared(insert_, sql);
+    sqlite3_stmt* st = prepared(insert_, [&] {
+        std::string sql = "INSERT INTO " + ident(layout_.fileName) + " (";
+        std::string values;
+        for (const FieldDecl& f : layout_.fields) {
+            sql += ident(f.name) + ", ";
+            values += "?, ";
+        }
+        return sql + ident(layout_.memo.name) + ") VALUES (" + values + "?)";
+    });
     if (!st) return failSqlite(sqlite3_errcode(db_.get()));
     StatementRun run{st};
     std::string why;
@@ -600,10 +613,11 @@ Status SqliteRecordFile::put() {
     const std::int64_t id = current_;
     bool lockedHere = false;
     if (const Status s = guardAgainstOtherHolder(id, lockedHere); s != Status::Ok) return s;
-    std::string sql = "UPDATE " + ident(layout_.fileName) + " SET ";
-    for (const FieldDecl& f : layout_.fields) sql += ident(f.name) + " = ?, ";
-    sql += ident(layout_.memo.name) + " = ? WHERE " + ident(sqlite_schema::kRecordId) + " = ?";
-    sqlite3_stmt* st = update_ ? update_.get() : prepared(update_, sql);
+    sqlite3_stmt* st = prepared(update_, [&] {
+        std::string sql = "UPDATE " + ident(layout_.fileName) + " SET ";
+        for (const FieldDecl& f : layout_.fields) sql += ident(f.name) + " = ?, ";
+        return sql + ident(layout_.memo.name) + " = ? WHERE " + ident(sqlite_schema::kRecordId) + " = ?";
+    });
     Status s = Status::Ok;
     if (!st) {
         s = failSqlite(sqlite3_errcode(db_.get()));
@@ -634,8 +648,9 @@ Status SqliteRecordFile::remove() {
     const std::int64_t id = current_;
     bool lockedHere = false;
     if (const Status s = guardAgainstOtherHolder(id, lockedHere); s != Status::Ok) return s;
-    sqlite3_stmt* st = prepared(erase_, "DELETE FROM " + ident(layout_.fileName) + " WHERE " +
-                                            ident(sqlite_schema::kRecordId) + " = ?1");
+    sqlite3_stmt* st = prepared(erase_, [&] {
+        return "DELETE FROM " + ident(layout_.fileName) + " WHERE " + ident(sqlite_schema::kRecordId) + " = ?1";
+    });
     Status s = Status::Ok;
     if (!st) {
         s = failSqlite(sqlite3_errcode(db_.get()));

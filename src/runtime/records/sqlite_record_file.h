@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,7 +78,8 @@ private:
     void closeStorage();
     Status rebuildIndexes();
 
-    sqlite3_stmt* prepared(SqliteStatement& slot, const std::string& sql);
+    // The statement in `slot`, prepared from sql() the first time.
+    sqlite3_stmt* prepared(SqliteStatement& slot, const std::function<std::string()>& sql);
     sqlite3_stmt* statementFor(SqliteStatement& slot, int key, std::string_view what, Direction dir);
     Status bindKey(sqlite3_stmt* st, int key, const std::byte* record, int& param, std::string& why);
     Status bindRecord(sqlite3_stmt* st, std::string& why);
@@ -123,6 +125,7 @@ private:
     // Rows read ahead for a sequence that runs on.
     std::vector<std::byte> batch_;
     std::vector<std::int64_t> batchIds_;
+    std::vector<std::size_t> batchMemoSizes_;  // memo text is kept unpadded until delivered
     std::size_t batchCount_ = 0;
     std::size_t batchNext_ = 0;
     Direction batchDir_ = Forward;

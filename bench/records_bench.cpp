@@ -1,0 +1,295 @@
+// The record-file services against raw SQLite calls doing the same work on the same file:
+// a full key-ordered scan, point reads by key, and adds in one transaction. Prints the ratio
+// of each pair at the end.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dictionary/records.h"
+#include "runtime/records/sqlite_driver.h"
+
+namespace {
+
+constexpr int kRecords = 100000;
+constexpr int kAdds = 10000;
+
+// A scratch directory for the run, removed at the end.
+struct BenchDir {
+    std::filesystem::path path;
+    BenchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zebdict-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        path = pattern;
+    }
+    ~BenchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+BenchDir& benchDir() {
+    static BenchDir dir;
+    return dir;
+}
+
+void fillProject(ProjectBuffer& b, int n) {
+    zeb::clearRecord(ProjectLayout, buffersOf(b).record);
+    zeb::clearMemo(buffersOf(b).memo);
+    b.PROJECT_NO = n;
+    setText(b.PROJECT_NAME, "Project number " + std::to_string(n));
+    b.DATE_OF_PROJECT = 70000 + n % 1000;
+    b.DATE_COMPLETED = 0;
+    setText(b.PROJECT_MILES, "Milestone " + std::to_string(n % 17));
+    setText(b.PROJECT_TEXT, "Comments on project " + std::to_string(n) + ", written by the analyst.");
+}
+
+// The file with kRecords projects, added in an order that differs from the key order.
+std::filesystem::path scanFile() {
+    static const std::filesystem::path dir = [] {
+        const auto d = benchDir().path / "scan";
+        std::filesystem::create_directories(d);
+        zeb::SqliteDriver driver{d};
+        ProjectBuffer b{};
+        auto file = driver.bind(ProjectLayout, buffersOf(b));
+        file->create();
+        file->open(zeb::OpenMode::Shared);
+        file->beginTransaction(5);
+        for (int i = 0; i < kRecords; ++i) {
+            fillProject(b, static_cast<int>((static_cast<long long>(i) * 7919) % kRecords) + 1);
+            if (file->add() != zeb::Status::Ok) std::abort();
+        }
+        file->commit();
+        return d;
+    }();
+    return dir;
+}
+
+std::vector<int> shuffledNumbers() {
+    std::vector<int> numbers(kRecords);
+    std::iota(numbers.begin(), numbers.end(), 1);
+    std::shuffle(numbers.begin(), numbers.end(), std::mt19937{42});
+    return numbers;
+}
+
+// ---- raw SQLite, doing what a read into the buffers does ------------------------------------
+
+struct RawDb {
+    sqlite3* db = nullptr;
+    explicit RawDb(const std::filesystem::path& path) {
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    }
+    ~RawDb() { sqlite3_close_v2(db); }
+    sqlite3_stmt* prepare(const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) std::abort();
+        return st;
+    }
+};
+
+void copyText(sqlite3_stmt* st, int col, char* out, std::size_t size) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    const std::size_t n = std::min(size, static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
+    std::memcpy(out, p, n);
+    std::memset(out + n, ' ', size - n);
+}
+
+void decodeRow(sqlite3_stmt* st, ProjectBuffer& b) {
+    benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
+    b.PROJECT_NO = sqlite3_column_double(st, 1);
+    copyText(st, 2, b.PROJECT_NAME, sizeof b.PROJECT_NAME);
+    b.DATE_OF_PROJECT = sqlite3_column_int(st, 3);
+    b.DATE_COMPLETED = sqlite3_column_int(st, 4);
+    copyText(st, 5, b.PROJECT_MILES, sizeof b.PROJECT_MILES);
+    copyText(st, 6, b.PROJECT_TEXT, sizeof b.PROJECT_TEXT);
+}
+
+constexpr const char* kColumns =
+    "RECORD_ID, PROJECT_NO, PROJECT_NAME, DATE_OF_PROJECT, DATE_COMPLETED, PROJECT_MILES, PROJECT_TEXT";
+
+void bindText(sqlite3_stmt* st, int param, const char* p, std::size_t size) {
+    while (size > 0 && p[size - 1] == ' ') --size;
+    sqlite3_bind_text64(st, param, p, size, SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// ---- the benchmarks -------------------------------------------------------------------------
+
+void ScanRecordFile(benchmark::State& state) {
+    zeb::SqliteDriver driver{scanFile()};
+    ProjectBuffer b{};
+    auto file = driver.bind(ProjectLayout, buffersOf(b));
+    file->open(zeb::OpenMode::Shared);
+    for (auto _ : state) {
+        long n = 0;
+        file->set(PRO_PROJECT_KEY);
+        while (file->next() == zeb::Status::Ok) ++n;
+        if (n != kRecords) state.SkipWithError("scan incomplete");
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void ScanRawSqlite(benchmark::State& state) {
+    RawDb raw{scanFile() / "PROJECT.db"};
+    ProjectBuffer b{};
+    sqlite3_stmt* st = raw.prepare(
+        (std::string("SELECT ") + kColumns + " FROM PROJECT ORDER BY PROJECT_NO, RECORD_ID").c_str());
+    for (auto _ : state) {
+        long n = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            decodeRow(st, b);
+            ++n;
+        }
+        sqlite3_reset(st);
+        if (n != kRecords) state.SkipWithError("scan incomplete");
+    }
+    sqlite3_finalize(st);
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void GetByKeyRecordFile(benchmark::State& state) {
+    const std::vector<int> numbers = shuffledNumbers();
+    zeb::SqliteDriver driver{scanFile()};
+    ProjectBuffer b{};
+    auto file = driver.bind(ProjectLayout, buffersOf(b));
+    file->open(zeb::OpenMode::Shared);
+    for (auto _ : state) {
+        for (int n : numbers) {
+            b.PROJECT_NO = n;
+            if (file->getByKey(PRO_PROJECT_KEY) != zeb::Status::Ok) state.SkipWithError("not found");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void GetByKeyRawSqlite(benchmark::State& state) {
+    const std::vector<int> numbers = shuffledNumbers();
+    RawDb raw{scanFile() / "PROJECT.db"};
+    ProjectBuffer b{};
+    sqlite3_stmt* st = raw.prepare(
+        (std::string("SELECT ") + kColumns + " FROM PROJECT WHERE PROJECT_NO = ?1 ORDER BY RECORD_ID LIMIT 1").c_str());
+    for (auto _ : state) {
+        for (int n : numbers) {
+            sqlite3_bind_double(st, 1, n);
+            if (sqlite3_step(st) != SQLITE_ROW) state.SkipWithError("not found");
+            decodeRow(st, b);
+            sqlite3_reset(st);
+        }
+    }
+    sqlite3_finalize(st);
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+// A fresh empty PROJECT file for each round of adds.
+std::filesystem::path freshFile(const char* what) {
+    static int round = 0;
+    const auto d = benchDir().path / (std::string(what) + std::to_string(round++));
+    std::filesystem::create_directories(d);
+    ProjectBuffer b{};
+    zeb::SqliteDriver{d}.bind(ProjectLayout, buffersOf(b))->create();
+    return d;
+}
+
+void AddRecordFile(benchmark::State& state) {
+    ProjectBuffer b{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        zeb::SqliteDriver driver{freshFile("add")};
+        auto file = driver.bind(ProjectLayout, buffersOf(b));
+        file->open(zeb::OpenMode::Shared);
+        state.ResumeTiming();
+        file->beginTransaction(5);
+        for (int n = 1; n <= kAdds; ++n) {
+            fillProject(b, n);
+            if (file->add() != zeb::Status::Ok) state.SkipWithError("add failed");
+        }
+        file->commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kAdds);
+}
+
+void AddRawSqlite(benchmark::State& state) {
+    ProjectBuffer b{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        RawDb raw{freshFile("raw") / "PROJECT.db"};
+        sqlite3_stmt* st = raw.prepare(
+            "INSERT INTO PROJECT (PROJECT_NO, PROJECT_NAME, DATE_OF_PROJECT, DATE_COMPLETED, PROJECT_MILES, "
+            "PROJECT_TEXT) VALUES (?, ?, ?, ?, ?, ?)");
+        state.ResumeTiming();
+        sqlite3_exec(raw.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (int n = 1; n <= kAdds; ++n) {
+            fillProject(b, n);
+            sqlite3_bind_double(st, 1, b.PROJECT_NO);
+            bindText(st, 2, b.PROJECT_NAME, sizeof b.PROJECT_NAME);
+            sqlite3_bind_int(st, 3, b.DATE_OF_PROJECT);
+            sqlite3_bind_int(st, 4, b.DATE_COMPLETED);
+            bindText(st, 5, b.PROJECT_MILES, sizeof b.PROJECT_MILES);
+            bindText(st, 6, b.PROJECT_TEXT, sizeof b.PROJECT_TEXT);
+            if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError("insert failed");
+            sqlite3_reset(st);
+        }
+        sqlite3_exec(raw.db, "COMMIT", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        sqlite3_finalize(st);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kAdds);
+}
+
+BENCHMARK(ScanRecordFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanRawSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetByKeyRecordFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetByKeyRawSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddRecordFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddRawSqlite)->Unit(benchmark::kMillisecond);
+
+// Console output plus, at the end, each record-file benchmark's time over its raw twin's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const struct {
+            const char* what;
+            const char* ours;
+            const char* raw;
+            double goal;
+        } pairs[] = {{"next() scan", "ScanRecordFile", "ScanRawSqlite", 1.2},
+                     {"getByKey", "GetByKeyRecordFile", "GetByKeyRawSqlite", 1.2},
+                     {"add in a transaction", "AddRecordFile", "AddRawSqlite", 1.5}};
+        for (const auto& p : pairs) {
+            const auto ours = times_.find(p.ours), raw = times_.find(p.raw);
+            if (ours == times_.end() || raw == times_.end() || raw->second <= 0) continue;
+            const double ratio = ours->second / raw->second;
+            std::printf("%-22s record files / raw SQLite = %.2f (goal %.1f) %s\n", p.what, ratio, p.goal,
+                        ratio <= p.goal ? "met" : "MISSED");
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
