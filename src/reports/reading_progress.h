@@ -1,0 +1,16 @@
+#pragma once
+// The marks on the viewer's status line while a file loads: one more mark (a bullet) for every
+// 100 lines read, starting over after 50 marks.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class ReadingProgress {
+public:
+    // The status line after the line at `position` (its line number) was read, or nullopt
+    // when it does not change there.
+    std::optional<std::string> advance(std::uint64_t position);
+
+private:
+    int marks_ = 0;
+};

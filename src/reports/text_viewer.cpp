@@ -1,0 +1,228 @@
+#include "reports/text_viewer.h"
+
+#include <utility>
+
+#include "dictionary/records.h"
+#include "runtime/core/cp437.h"
+#include "reports/reading_progress.h"
+#include "runtime/reports/report.h"
+#include "runtime/system/system.h"
+#include "runtime/text/strings.h"
+#include "shell/message_dialogs.h"
+
+namespace {
+
+using zeb::key::Esc;
+
+constexpr int kCols = 80;
+constexpr int kPrintPageLength = 59;
+// Redrawing the terminal for every progress mark would cost a fast load more than the reading.
+constexpr auto kStatusRedrawInterval = std::chrono::milliseconds(40);
+
+}  // namespace
+
+TextViewer::TextViewer(std::string fileName, std::size_t memoryLimit)
+    : fileName_(std::move(fileName)), lines_(memoryLimit), source_(lines_) {
+    setText(status_, "");
+    setText(port_, "");
+    setText(entry_, "");
+}
+
+void TextViewer::run() {
+    zeb::Screen& screen = zeb::screen();
+    file_.open(fileName_);
+    if (ReportFileError("Cannot Locate Selected File")) return;
+
+    if (file_.size() > kLargeFileBytes) {
+        MessageLine1 = "This is a large file and may take a while";
+        MessageLine2 = "to load.  You may press the Esc key";
+        MessageLine3 = "while the file is loading to exit.";
+        ShowMessage();
+    }
+
+    const int savedLines = screen.lines();
+    std::unique_ptr<zeb::Window> backdrop;
+    if (screen.canUse50()) {
+        backdrop = std::make_unique<zeb::Window>(25, kCols, zeb::Placement::at(1, 1));
+        backdrop->open();
+    }
+    openWindow();
+
+    if (load()) {
+        setStatusLine("Viewing: " + fileName_);
+        window_->display();
+        blankPort();
+        for (bool viewing = true; viewing;) {
+            switch (window_->accept()) {
+                case Mode: switchMode(); break;
+                case Print: viewing = print(); break;
+                case Exit: viewing = false; break;
+                default: break;
+            }
+        }
+    }
+
+    lines_.clear();
+    file_.close();
+    window_->close();
+    window_.reset();
+    if (screen.lines() != savedLines) screen.setLines(savedLines);
+    if (backdrop) backdrop->close();
+}
+
+void TextViewer::openWindow() {
+    zeb::Screen& screen = zeb::screen();
+    const int lines = screen.lines();
+    window_ = std::make_unique<zeb::Window>(lines, kCols, zeb::Placement::at(1, 1));
+    window_->list(1, 1, lines - 3, kCols, source_);
+    window_->displayOnly(lines - 2, 1, "@s80", zeb::stringField(status_));
+    window_->button(lines - 1, 4, " 25/50 &Mode |");
+    window_->button(lines - 1, 37, " &Print ");
+    window_->button(lines - 1, 70, " E&xit |", Esc);
+    window_->open();
+    if (!screen.canUse50()) window_->disable(Mode);
+}
+
+bool TextViewer::load() {
+    zeb::Screen& screen = zeb::screen();
+    file_.rewind();
+    screen.setLastKey(zeb::key::None);  // an Esc from before the viewer must not end the loading
+    ReadingProgress progress;
+    bool firstFill = true;
+    while (file_.next() == zeb::Status::Ok) {
+        if (file_.length() > kMaxLineBytes) {
+            MessageLine1 = "The line length is greater than 150.";
+            MessageLine2 = "The selected file is not an ASCII file.";
+            MessageLine3 = "No view on this file is available.";
+            ShowMessage();
+            return false;
+        }
+        const auto marks = progress.advance(file_.position());
+        if (marks) {
+            setStatusLine(*marks);
+            showStatusLine(false);
+        }
+        if (lines_.append(file_.line()) != zeb::Status::Ok) {
+            MessageLine1 = "Error: " + zeb::errorText();
+            MessageLine2 = "This file is too large to be read into memory.";
+            MessageLine3 = "The entire file will not be displayed.";
+            ShowMessage();
+            break;
+        }
+        if (firstFill && lines_.count() == static_cast<std::size_t>(screen.lines())) {
+            firstFill = false;
+            window_->display(List);
+        }
+        // Keys are taken at once while the first screen fills, then with every progress mark:
+        // asking the terminal after every line would cost more than reading it.
+        if (firstFill || marks) {
+            handleKeysWhileBusy();
+            if (screen.lastKey() == Esc) break;
+        }
+    }
+    return true;
+}
+
+// Lets the window handle what was typed (the list scrolls); completions are dropped, since the
+// viewer is busy. Esc ends the work in progress, so it ends the handling too.
+void TextViewer::handleKeysWhileBusy() {
+    zeb::Screen& screen = zeb::screen();
+    while (screen.keyWaiting()) {
+        window_->select(List);
+        window_->handleOneEvent();
+        window_->clearPending();
+        if (screen.lastKey() == Esc) return;
+    }
+}
+
+void TextViewer::setStatusLine(std::string_view text) { setText(status_, text); }
+
+void TextViewer::showStatusLine(bool now) {
+    const auto time = std::chrono::steady_clock::now();
+    if (!now && time - statusShown_ < kStatusRedrawInterval) return;
+    statusShown_ = time;
+    window_->display(Status);
+}
+
+void TextViewer::switchMode() {
+    zeb::Screen& screen = zeb::screen();
+    const int highlighted = window_->listControl(List).highlighted();
+    window_->close();
+    screen.setLines(screen.lines() == 25 ? 50 : 25);
+    openWindow();
+    window_->listControl(List).highlight(highlighted);
+    window_->select(Mode);
+    window_->display();
+    blankPort();
+}
+
+bool TextViewer::print() {
+    if (zeb::clip(text(port_)).empty()) {
+        if (!choosePort()) return false;
+    }
+    const std::string port{zeb::clip(text(port_))};
+    if (!zeb::printerReady(port)) {
+        MessageLine1 = port + " is not ready.";
+        MessageLine2 = "Be sure the Printer is online and attached to";
+        MessageLine3 = "the specified device and try again.";
+        ShowMessage();
+        blankPort();
+        return true;
+    }
+    printToPort();
+    return true;
+}
+
+// The "Print to:" choice, over the status line while it is open. False when the user left it
+// with Esc, which leaves the viewer.
+bool TextViewer::choosePort() {
+    zeb::Window choice(1, kCols, zeb::Placement::at(zeb::screen().lines() - 2, 1));
+    choice.text(1, 7, "Print to:");
+    const int group = choice.optionGroup(zeb::stringField(port_), {{1, 17, "LPT1"},
+                                                                   {1, 27, "LPT2"},
+                                                                   {1, 37, "LPT3"},
+                                                                   {1, 47, "LPT4"},
+                                                                   {1, 57, "COM1"},
+                                                                   {1, 67, "COM2"}});
+    choice.open();
+    for (;;) {
+        if (choice.handleOneEvent() == group) return true;
+        if (zeb::screen().lastKey() == Esc) return false;
+    }
+}
+
+void TextViewer::printToPort() {
+    zeb::Screen& screen = zeb::screen();
+    setStatusLine("Printing: " + fileName_);
+    showStatusLine(true);
+
+    zeb::ReportLayout layout;
+    layout.pageLength = kPrintPageLength;
+    layout.pageWidth = kCols;
+    layout.sections.push_back({zeb::SectionRole::Detail, 1, {zeb::fieldItem(1, 1, zeb::stringField(entry_), {}, kCols)}});
+    layout.sections.push_back({zeb::SectionRole::Footer, 1, {zeb::formFeedItem(1, 1)}});
+    zeb::Report report(std::move(layout));
+
+    if (report.open(zeb::clip(text(port_))) != zeb::Status::Ok) {
+        ReportFileError("Report could not be opened");
+    } else {
+        screen.setLastKey(zeb::key::None);
+        for (std::size_t i = 0; i < lines_.count(); ++i) {
+            const auto line = lines_.line(i);
+            if (!line) break;
+            setText(entry_, zeb::cp437::fromUtf8(*line));
+            if (report.print(1) != zeb::Status::Ok) break;
+            if (screen.keyWaiting()) {
+                handleKeysWhileBusy();
+                if (screen.lastKey() == Esc) break;
+            }
+        }
+        if (report.close() != zeb::Status::Ok) ReportFileError("Report could not be written");
+    }
+    window_->select(List);
+    setStatusLine("Viewing: " + fileName_);
+    showStatusLine(true);
+    blankPort();
+}
+
+void TextViewer::blankPort() { setText(port_, ""); }

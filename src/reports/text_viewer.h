@@ -1,0 +1,55 @@
+#pragma once
+// The viewer behind ViewTextFile, for one file.
+//
+// The file is read line by line into memory that grows with the file (not a fixed entry per
+// line); the first screenful is shown as soon as it has been read, and keys typed meanwhile are
+// handled while the rest loads (Esc ends the loading; what was read can be viewed and printed).
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "reports/text_lines_source.h"
+#include "runtime/lists/line_list.h"
+#include "runtime/screen/window.h"
+#include "runtime/textfile/text_file.h"
+
+class TextViewer {
+public:
+    static constexpr std::uint64_t kLargeFileBytes = 153600;  // more than this gives a warning
+    static constexpr std::size_t kMaxLineBytes = 150;         // a longer line is no text
+
+    // `memoryLimit` caps the memory of the lines held, as a station with little memory would.
+    explicit TextViewer(std::string fileName, std::size_t memoryLimit = zeb::LineList::kUnlimited);
+    TextViewer(const TextViewer&) = delete;
+    TextViewer& operator=(const TextViewer&) = delete;
+
+    void run();
+
+    // What the viewer holds (for the tests).
+    const zeb::LineList& lines() const { return lines_; }
+
+private:
+    enum Control { List = 1, Status, Mode, Print, Exit };
+
+    void openWindow();
+    bool load();  // false when the file turned out not to be viewable
+    void handleKeysWhileBusy();
+    void setStatusLine(std::string_view text);
+    void showStatusLine(bool now);
+    void switchMode();
+    bool print();  // false when the user left the viewer from the port choice
+    bool choosePort();
+    void printToPort();
+    void blankPort();
+
+    std::string fileName_;
+    zeb::TextFile file_;
+    zeb::LineList lines_;
+    TextLinesSource source_;
+    char status_[80];
+    char port_[4];
+    char entry_[zeb::TextFile::kMaxLineChars];
+    std::unique_ptr<zeb::Window> window_;
+    std::chrono::steady_clock::time_point statusShown_{};
+};
