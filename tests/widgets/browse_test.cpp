@@ -353,6 +353,20 @@ TEST_F(BrowseTest, TypingLocatesByTheKeyInAnyCase) {
     }
 }
 
+TEST_F(BrowseTest, AFileThatCannotBeReadIsReportedAndListsNothing) {
+    ASSERT_EQ(Status::Ok, file->close());
+    start();
+    backend.press(key::Enter).press(key::Esc);  // acknowledges the message, then Exit
+    const Seen seen = stepToControl();
+    EXPECT_EQ(seen.nothingToList, 1);
+    EXPECT_EQ(w.completed(), exitButton);
+    const auto& message = backend.waits.front();
+    const int row = message.rowOf("The list of LIBRARY could not be read.");
+    ASSERT_GT(row, 0);
+    EXPECT_NE(message.row(row + 1).find("Error: 37 - "), std::string::npos);
+    EXPECT_TRUE(visible().empty());
+}
+
 TEST_F(BrowseTest, EndEmptiesTheList) {
     addMany({"A", "B"});
     start();

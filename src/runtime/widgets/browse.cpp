@@ -22,6 +22,7 @@ void Browse::start(RecordFile& file, int key, Window& window, int listControl) {
     line_.clear();
     reported_.reset();
     completed_ = 0;
+    shownError_ = Status::Ok;
     rereadDue_ = true;
     mayReportEmpty_ = true;
     drawDue_ = true;
@@ -52,10 +53,17 @@ void Browse::highlightRow(std::size_t row) {
     window_->listControl(list_).highlight(pager_->empty() ? 0 : static_cast<int>(headings_.size() + row + 1));
 }
 
+// A file that cannot be read says so once, not at every step that tries it again.
 bool Browse::reportReadError(Status s) {
-    if (s == Status::Ok || s == Status::NoRecord) return false;
-    showMessageWindow("The list of " + file_->name() + " could not be read.\n\r" + "Error: " +
-                      std::to_string(code(s)) + " - " + std::string(statusText(s)) + "\n\r");
+    if (s == Status::Ok || s == Status::NoRecord) {
+        shownError_ = Status::Ok;
+        return false;
+    }
+    if (s != shownError_) {
+        shownError_ = s;
+        showMessageWindow("The list of " + file_->name() + " could not be read.\n\r" + "Error: " +
+                          std::to_string(code(s)) + " - " + std::string(statusText(s)) + "\n\r");
+    }
     return true;
 }
 

@@ -95,6 +95,7 @@ private:
     bool drawDue_ = false;
     std::optional<PagedRecord> reported_;    // the record last reported highlighted
     int completed_ = 0;                      // a completion still to report
+    Status shownError_ = Status::Ok;         // the read error last shown to the user
 };
 
 }  // namespace zeb

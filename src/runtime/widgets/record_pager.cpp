@@ -10,9 +10,8 @@ bool PagedRecord::sameContent(const PagedRecord& other) const {
     return position == other.position && record == other.record && memo == other.memo;
 }
 
-RecordPager::RecordPager(RecordFile& file, int key, int rows) : file_(file), key_(key), rows_(1) {
-    setRows(rows);
-}
+RecordPager::RecordPager(RecordFile& file, int key, int rows)
+    : file_(file), key_(key), rows_(rows < 1 ? 1 : static_cast<std::size_t>(rows)) {}
 
 bool RecordPager::canLocate() const {
     const RecordLayout& layout = file_.layout();

@@ -56,8 +56,6 @@ public:
     };
     Shifted shift(int delta);
 
-    void setRows(int rows) { rows_ = rows < 1 ? 1 : static_cast<std::size_t>(rows); }
-    std::size_t rows() const { return rows_; }
     const std::vector<PagedRecord>& page() const { return page_; }
     bool empty() const { return page_.empty(); }
     // True when the key's first field is a string, so that locate() can position on it.

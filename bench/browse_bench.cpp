@@ -1,0 +1,254 @@
+// The browse service through the headless screen, on the project list's window: opening the
+// list and drawing its first page on files of 1,000 and 1,000,000 projects (the cost must not
+// grow with the file), and a key press (Down, PgDn) until the list and the detail fields are
+// drawn again. Raw SQLite reading the same first page on the same file gives the yardstick.
+//
+// The two files are built once with raw SQLite in one transaction and kept under the system's
+// temporary directory (zebdict-browse-bench/), since a million adds take a while.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "dictionary/records.h"
+#include "runtime/records/sqlite_driver.h"
+#include "runtime/screen/headless_backend.h"
+#include "runtime/screen/window.h"
+#include "runtime/text/picture.h"
+#include "runtime/widgets/browse.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void check(int rc, sqlite3* db, const char* what) {
+    if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return;
+    std::fprintf(stderr, "browse_bench: %s: %s\n", what, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    std::exit(1);
+}
+
+// A directory holding PROJECT.db with `records` projects numbered 1..records.
+fs::path projectFile(long records) {
+    const fs::path root = fs::temp_directory_path() / "zebdict-browse-bench";
+    const fs::path dir = root / ("projects-" + std::to_string(records));
+    if (fs::exists(dir / "complete")) return dir;
+
+    // Built beside the final place and renamed into it, so an interrupted build is never used.
+    const fs::path building = root / ("building-" + std::to_string(records) + "-" + std::to_string(::getpid()));
+    fs::remove_all(building);
+    fs::create_directories(building);
+    {
+        ProjectBuffer b{};
+        zeb::SqliteDriver driver{building};
+        auto file = driver.bind(ProjectLayout, buffersOf(b));
+        if (file->create() != zeb::Status::Ok) check(SQLITE_ERROR, nullptr, "create PROJECT");
+    }
+    std::fprintf(stderr, "browse_bench: building %ld projects in %s ...\n", records, dir.c_str());
+    sqlite3* db = nullptr;
+    check(sqlite3_open((building / "PROJECT.db").c_str(), &db), db, "open");
+    check(sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr), db, "begin");
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "INSERT INTO \"PROJECT\" (\"PROJECT_NO\", \"PROJECT_NAME\", \"DATE_OF_PROJECT\", "
+                             "\"DATE_COMPLETED\", \"PROJECT_MILES\", \"PROJECT_TEXT\") VALUES (?, ?, ?, 0, ?, ?)",
+                             -1, &st, nullptr),
+          db, "prepare");
+    for (long n = 1; n <= records; ++n) {
+        const std::string name = "Project number " + std::to_string(n);
+        const std::string miles = "Milestone " + std::to_string(n % 17);
+        const std::string memo = "Comments on project " + std::to_string(n) + ", written by the analyst.";
+        sqlite3_bind_double(st, 1, static_cast<double>(n));
+        sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 3, static_cast<int>(70000 + n % 1000));
+        sqlite3_bind_text(st, 4, miles.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 5, memo.c_str(), -1, SQLITE_TRANSIENT);
+        check(sqlite3_step(st), db, "insert");
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    check(sqlite3_exec(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), db, "commit");
+    sqlite3_close(db);
+    std::FILE* done = std::fopen((building / "complete").c_str(), "w");
+    if (done) std::fclose(done);
+    fs::remove_all(dir);
+    fs::rename(building, dir);
+    return dir;
+}
+
+// One station with the file open, for the whole run.
+struct Station {
+    ProjectBuffer buf{};
+    zeb::SqliteDriver driver;
+    std::unique_ptr<zeb::RecordFile> file;
+    explicit Station(const fs::path& dir) : driver(dir), file(driver.bind(ProjectLayout, buffersOf(buf))) {
+        if (file->open(zeb::OpenMode::Shared) != zeb::Status::Ok) {
+            std::fprintf(stderr, "browse_bench: cannot open %s\n", dir.c_str());
+            std::exit(1);
+        }
+    }
+};
+
+Station& station(long records) {
+    static std::map<long, std::unique_ptr<Station>> stations;
+    auto& s = stations[records];
+    if (!s) s = std::make_unique<Station>(projectFile(records));
+    return *s;
+}
+
+zeb::FieldRef fieldOf(ProjectBuffer& b, int index) {
+    return zeb::fieldRef(ProjectLayout, buffersOf(b).record, index);
+}
+
+// The project list's window: the list with its three heading lines, the highlighted project's
+// details and the four buttons.
+struct ProjectList {
+    zeb::Browse browse;
+    zeb::Window window{25, 80, zeb::Placement::at(1, 1)};
+    Station& st;
+    zeb::Picture number = *zeb::parsePicture("@n5");
+
+    explicit ProjectList(Station& s) : st(s) {
+        window.text(1, 23, "Project Development Software Screen");
+        window.box(3, 3, 14, 54, zeb::BoxTees{{6}, {10}, {}});
+        window.list(4, 4, 10, 50, browse, 3);
+        window.text(6, 61, "Project Date ");
+        window.displayOnly(7, 62, "@d2", fieldOf(st.buf, ProjectField::DATE_OF_PROJECT));
+        window.text(9, 60, "Date completed ");
+        window.displayOnly(10, 63, "@d2", fieldOf(st.buf, ProjectField::DATE_COMPLETED));
+        window.text(16, 4, "Project Milestone:");
+        window.displayOnly(16, 22, "@s40", fieldOf(st.buf, ProjectField::PROJECT_MILES));
+        window.text(17, 4, "Comments:");
+        window.textBox(17, 13, 5, 60, zeb::FieldRef{reinterpret_cast<std::byte*>(st.buf.PROJECT_TEXT),
+                                                     zeb::FieldType::String, PROJECT_TEXT_SIZE});
+        window.button(23, 11, "  &Add  |", zeb::key::Insert);
+        window.button(23, 25, "  &Update  |");
+        window.button(23, 39, "  &Remove  |", zeb::key::Delete);
+        window.button(23, 63, "  E&xit  |", zeb::key::Esc);
+    }
+
+    void open() {
+        window.open();
+        browse.setHeadings({"         Project", " No      Name",
+                            std::string(6, '\xC4') + '\xC2' + std::string(60, '\xC4')});
+        browse.start(*st.file, PRO_PROJECT_KEY, window, 1);
+    }
+
+    // Answers the browse until the highlighted project is shown; false when the key moved
+    // nothing.
+    bool settle() {
+        for (;;) {
+            switch (browse.step()) {
+                case zeb::BrowseEvent::FormatLine:
+                    browse.setLine(zeb::formatNumber(number, st.buf.PROJECT_NO) + " \xB3 " +
+                                   std::string(text(st.buf.PROJECT_NAME)));
+                    break;
+                case zeb::BrowseEvent::HighlightMoved:
+                    window.display(2, 5);
+                    return true;
+                case zeb::BrowseEvent::CallAgain: return false;
+                case zeb::BrowseEvent::NothingToList:
+                case zeb::BrowseEvent::ControlEvent:
+                    std::fprintf(stderr, "browse_bench: the list is empty or a control completed\n");
+                    std::exit(1);
+            }
+        }
+    }
+};
+
+void BM_BrowseFirstPage(benchmark::State& state) {
+    Station& st = station(state.range(0));
+    zeb::useHeadlessScreen();
+    for (auto _ : state) {
+        ProjectList list(st);
+        list.open();
+        list.settle();
+        zeb::screen().refresh();
+        list.browse.end();
+    }
+}
+BENCHMARK(BM_BrowseFirstPage)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// Raw SQLite reading the same ten projects in key order from the same file.
+void BM_RawSqliteFirstPage(benchmark::State& state) {
+    const fs::path dir = projectFile(state.range(0));
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2((dir / "PROJECT.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        check(sqlite3_prepare_v2(db,
+                                 "SELECT * FROM \"PROJECT\" ORDER BY \"PROJECT_NO\", \"RECORD_ID\" LIMIT 10", -1,
+                                 &st, nullptr),
+              db, "prepare");
+        double sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) sum += sqlite3_column_double(st, 1);
+        benchmark::DoNotOptimize(sum);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+}
+BENCHMARK(BM_RawSqliteFirstPage)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// One key press on an open list until it and the detail fields are drawn again. At the end of
+// the file the next press goes Home, so the list keeps moving.
+void keyPresses(benchmark::State& state, zeb::KeyCode k) {
+    Station& st = station(state.range(0));
+    zeb::HeadlessBackend& backend = zeb::useHeadlessScreen();
+    ProjectList list(st);
+    list.open();
+    list.settle();
+    zeb::KeyCode next = k;
+    for (auto _ : state) {
+        backend.press(next);
+        next = list.settle() ? k : zeb::key::Home;
+    }
+    list.browse.end();
+}
+void BM_BrowseLineDown(benchmark::State& state) { keyPresses(state, zeb::key::Down); }
+void BM_BrowsePageDown(benchmark::State& state) { keyPresses(state, zeb::key::PgDn); }
+BENCHMARK(BM_BrowseLineDown)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BrowsePageDown)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// Prints the ratios the goals are stated in after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_None) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto ratio = [&](const char* what, const std::string& a, const std::string& b) {
+            if (times_.count(a) && times_.count(b) && times_[b] > 0)
+                std::printf("%-58s %8.2fx\n", what, times_[a] / times_[b]);
+        };
+        ratio("first page, 1,000,000 vs 1,000 projects (goal <= 1.2x)", "BM_BrowseFirstPage/1000000",
+              "BM_BrowseFirstPage/1000");
+        ratio("first page drawn vs raw SQLite reading it, 1,000,000", "BM_BrowseFirstPage/1000000",
+              "BM_RawSqliteFirstPage/1000000");
+        ratio("line down, 1,000,000 vs 1,000 projects", "BM_BrowseLineDown/1000000", "BM_BrowseLineDown/1000");
+        ratio("page down, 1,000,000 vs 1,000 projects", "BM_BrowsePageDown/1000000", "BM_BrowsePageDown/1000");
+        for (const char* key : {"BM_BrowseLineDown/1000000", "BM_BrowsePageDown/1000000"})
+            if (times_.count(key))
+                std::printf("%-58s %8.3f ms (goal < 2 ms)\n", key, times_[key] / 1000.0);
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
