@@ -9,7 +9,9 @@
 //                 anywhere, the plain letter while a button has the focus), its bound key
 //   entry         when the user leaves it (Tab, Shift+Tab, Enter, a click elsewhere, a button
 //                 pressed) after changing its text and the text was stored in the field;
-//                 text the picture refuses keeps the field as it was and the focus in place
+//                 text the picture refuses keeps the field as it was and the focus in place.
+//                 A button bound to Escape (Cancel, Exit) drops the typed text instead, so
+//                 that leaving a form never gets stuck on a refused value
 //   text box      when left after a change (Enter in a text box starts a new line)
 //   option group  when a radio is chosen (click, or space/Enter on the radio pointed at with
 //                 the arrow keys), so that a window can react to the choice at once
@@ -68,7 +70,8 @@ public:
     virtual void focusGained() {}
     // The focus is about to go elsewhere: stores what was typed.
     virtual LeaveOutcome leave() { return LeaveOutcome::Unchanged; }
-    // The focus goes elsewhere by Escape: what was typed is dropped, the field kept.
+    // The focus goes without storing what was typed (Escape, the window closing, the program
+    // moving the focus): the field keeps its value.
     virtual void abandon() {}
 
     // Buttons only: the hot letter (lower case, 0 = none) and the bound key (0 = none).

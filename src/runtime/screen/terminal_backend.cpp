@@ -2,12 +2,14 @@
 #include "runtime/screen/terminal_backend.h"
 
 #include <curses.h>
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <clocale>
 #include <csignal>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/core/cp437.h"
@@ -259,6 +261,9 @@ private:
 std::unique_ptr<Backend> makeTerminalBackend() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
     std::setlocale(LC_ALL, "");
+    // The line-drawing and block glyphs need a UTF-8 character type; a terminal started
+    // without a locale setting still gets them.
+    if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
     SCREEN* term = newterm(nullptr, stdout, stdin);
     if (term == nullptr) return nullptr;
     set_term(term);
