@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "projects/browse_projects.h"
+#include "reports/report_project_list.h"
 #include "shell/message_dialogs.h"
 
 std::vector<zeb::MenuEntryDecl> mainMenuEntries() {
@@ -23,11 +25,11 @@ void ProcedureNotYetDefined() {
 
 Procedure procedureFor(int number) {
     static const std::pair<int, Procedure> table[] = {
-        {-2, ProcedureNotYetDefined},  // BrowseProjects
+        {-2, BrowseProjects},
         {-3, ProcedureNotYetDefined},  // SelectProjectForStructures
         {-4, ProcedureNotYetDefined},  // SelectStructureForElements
         {-5, ProcedureNotYetDefined},  // SelectStructureForKeys
-        {-7, ProcedureNotYetDefined},  // ReportProjectList
+        {-7, ReportProjectList},
         {-8, ProcedureNotYetDefined},   // ReportStructuresByProject
         {-9, ProcedureNotYetDefined},   // ReportElementsByStructure
         {-10, ProcedureNotYetDefined},  // ReportKeysByStructure
