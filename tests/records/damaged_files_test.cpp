@@ -40,6 +40,16 @@ TEST_F(DamagedFileTest, AnIndexDroppedWithTheShellIsRebuilt) {
     EXPECT_EQ(Status::DuplicateKey, addProject(pro, 5, "again"));  // unique once more
 }
 
+TEST_F(DamagedFileTest, KeysCannotBeRebuiltWhileAnotherStationHasTheFile) {
+    ProjectStation other{driver, ProjectLayout};
+    ASSERT_EQ(Status::Ok, other->open(OpenMode::Shared));
+    sql("DROP INDEX PROJECT_KEY");
+    EXPECT_EQ(Status::KeysInvalid, pro->open(OpenMode::Shared));
+    EXPECT_EQ(Status::AccessDenied, pro->buildKeys());
+    ASSERT_EQ(Status::Ok, other->close());
+    EXPECT_EQ(Status::Ok, pro->buildKeys());
+}
+
 TEST_F(DamagedFileTest, IndexesThatDoNotMatchTheirKeyAreInvalid) {
     const char* damage[] = {
         "DROP INDEX PROJECT_KEY; CREATE INDEX PROJECT_KEY ON PROJECT (PROJECT_NO)",     // not unique

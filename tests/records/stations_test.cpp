@@ -143,6 +143,15 @@ TEST_F(TwoStationsTest, ASecondTransactionCannotStartWithinItsWait) {
     EXPECT_EQ(Status::Ok, b->rollback());
 }
 
+TEST_F(TwoStationsTest, AWriteOutsideATransactionWaitsThenReportsTheFileBusy) {
+    ASSERT_EQ(Status::Ok, a->beginTransaction(kWait));
+    ASSERT_EQ(Status::Ok, addProject(a, 4, "P4"));
+    EXPECT_EQ(Status::Busy, addProject(b, 5, "P5"));  // after the few seconds a write waits
+    EXPECT_EQ("PROJECT", errorFile());
+    ASSERT_EQ(Status::Ok, a->commit());
+    EXPECT_EQ(Status::Ok, addProject(b, 5, "P5"));
+}
+
 // ---- forked stations -------------------------------------------------------------------------
 
 class ForkedStationsTest : public ::testing::Test {
