@@ -139,6 +139,10 @@ TEST_F(FormTest, AProgramCanDropThePendingPress) {
     EXPECT_EQ(w.accept(), cancel);
     w.post(commit);
     EXPECT_EQ(w.accept(), commit);
+    w.post(commit);
+    w.disable(commit);  // a pending press of a button made unavailable does not happen
+    hb.press(key::Esc);
+    EXPECT_EQ(w.accept(), cancel);
 }
 
 TEST_F(FormTest, UnavailableButtonsIgnoreTheirKeys) {

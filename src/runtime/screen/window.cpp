@@ -203,6 +203,7 @@ bool Window::usable(int n) const {
 
 int Window::nextFocusable(int from, int step) const {
     const int count = lastControl();
+    if (from == 0 && step < 0) from = count + 1;  // without a focus, backwards starts at the end
     for (int i = 1; i <= count; ++i) {
         const int n = ((from - 1 + step * i) % count + count) % count + 1;
         if (usable(n)) return n;
@@ -370,8 +371,8 @@ int Window::handle(const KeyEvent& event) {
 
 int Window::handleOneEvent() {
     if (!open_) open();
-    if (pending_ != 0) {
-        completed_ = std::exchange(pending_, 0);
+    if (const int due = std::exchange(pending_, 0); isEnabled(due)) {
+        completed_ = due;
         return completed_;
     }
     placeCursor();
