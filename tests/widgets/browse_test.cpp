@@ -214,7 +214,7 @@ TEST_F(BrowseTest, ReadsOnlyWhatTheVisibleRowsNeed) {
     // Each Enter completes the list, after which the page is read afresh around the highlight.
     const long refresh = readsFor(key::F10);  // a key that moves nothing
     EXPECT_LE(refresh, 2 * 5);
-    EXPECT_EQ(readsFor(key::Down), refresh);           // inside the page: nothing more
+    EXPECT_EQ(readsFor(key::Down), refresh + 1);  // inside the page: the highlighted record only
     EXPECT_LE(readsFor(key::End), refresh + 2 * 5);
     EXPECT_EQ(visible().back(), "N999");  // the last name in key order
     EXPECT_EQ(counted.counts, 0);  // never counts the file
@@ -279,6 +279,39 @@ TEST_F(BrowseTest, WhenTheHighlightedRecordVanishesItsNeighbourIsHighlighted) {
         // Empty the file for the next case.
         for (const std::string& n : std::vector<std::string>{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"})
             if (n != c.deleted) deleteElsewhere(n);
+    }
+}
+
+TEST_F(BrowseTest, TheHighlightedRecordIsTheOneAFormWrites) {
+    addMany({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"});
+    struct Case {
+        std::vector<KeyCode> keys;
+        std::string highlighted;
+    };
+    const std::vector<Case> cases = {
+        {{key::Down, key::Down}, "C"},  // moved inside the first page
+        {{key::End, key::Up}, "I"},     // the page read up to J, then moved back
+        {{key::PgDn}, "F"},
+    };
+    for (const Case& c : cases) {
+        Browse fresh;
+        Window win{25, 80, Placement::at(1, 1)};
+        const int l = win.list(kListRow, kListCol, kListRows, kListCols, fresh, 1);
+        fresh.setHeadings({"Name"});
+        fresh.start(*file, LIB_LIB_KEY, win, l);
+        for (KeyCode k : c.keys) backend.press(k);
+        backend.press(key::Enter);
+        for (BrowseEvent e; (e = fresh.step()) != BrowseEvent::ControlEvent;)
+            if (e == BrowseEvent::FormatLine) fresh.setLine(nameOf(mine));
+        ASSERT_EQ(nameOf(mine), c.highlighted);
+        setText(mine.DATATYPE, "Changed");
+        ASSERT_EQ(Status::Ok, file->put()) << c.highlighted;
+        for (const char* n : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}) {
+            findElsewhere(n);
+            EXPECT_EQ(typeOf(theirs), n == c.highlighted ? "Changed" : "") << n << " after " << c.highlighted;
+        }
+        setText(mine.DATATYPE, "");
+        ASSERT_EQ(Status::Ok, file->put());
     }
 }
 

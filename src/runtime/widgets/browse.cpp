@@ -22,6 +22,7 @@ void Browse::start(RecordFile& file, int key, Window& window, int listControl) {
     line_.clear();
     reported_.reset();
     completed_ = 0;
+    current_.clear();
     shownError_ = Status::Ok;
     rereadDue_ = true;
     mayReportEmpty_ = true;
@@ -36,6 +37,7 @@ void Browse::end() {
     line_.clear();
     reported_.reset();
     completed_ = 0;
+    current_.clear();
     file_ = nullptr;
     window_ = nullptr;
     list_ = 0;
@@ -75,6 +77,7 @@ void Browse::reread() {
     rows_.assign(pager_->page().size(), Row{});
     highlightRow(a.row);
     drawDue_ = true;
+    current_.clear();
 }
 
 // Keeps the lines of the records still in view after the page moved; the others wait for
@@ -90,6 +93,7 @@ void Browse::afterPageChange(const std::vector<PagedRecord>& before, const std::
             }
     rows_ = std::move(kept);
     drawDue_ = true;
+    current_.clear();
 }
 
 BrowseEvent Browse::step() {
@@ -119,6 +123,7 @@ BrowseEvent Browse::step() {
     }
 
     bool waited = false;
+    bool rereadAfterVanish = false;
     for (;;) {
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             if (rows_[i].line) continue;
@@ -127,6 +132,22 @@ BrowseEvent Browse::step() {
             return BrowseEvent::FormatLine;
         }
         const std::optional<std::size_t> row = highlightedRow();
+        if (row && current_ != pager_->page()[*row].position) {
+            // The page's reads (or an earlier highlight) left another record current in the
+            // file; forms act on the current record, so read the highlighted one again.
+            current_ = pager_->page()[*row].position;
+            const RecordPager::Current c = pager_->makeCurrent(*row);
+            if (c.status == Status::RecordNotFound && !rereadAfterVanish) {
+                rereadAfterVanish = true;
+                reread();
+                continue;
+            }
+            reportReadError(c.status);
+            if (c.changed) {
+                rows_[*row].line.reset();
+                continue;
+            }
+        }
         if (row) pager_->load(*row);
         if (drawDue_) {
             drawDue_ = false;

@@ -18,8 +18,9 @@
 //   }
 //   browse.end();
 //
-// The file's record buffer and memo hold the highlighted record whenever step() returns,
-// except on FormatLine, when they hold the record whose line is asked for. The page is read
+// Whenever step() returns, except on FormatLine, the file's record buffer and memo hold the
+// highlighted record as it was last read, and it is the file's current record (the one that
+// put, remove and hold act on). On FormatLine they hold the record whose line is asked for. The page is read
 // afresh from the file around the highlighted record when the browse starts and at the first
 // step after every ControlEvent or NothingToList (a form may have added, changed or deleted
 // records, here or at another station); when the highlighted record has vanished, its
@@ -93,6 +94,7 @@ private:
     bool rereadDue_ = false;
     bool mayReportEmpty_ = false;
     bool drawDue_ = false;
+    std::string current_;                    // the record last made current, until the page reads
     std::optional<PagedRecord> reported_;    // the record last reported highlighted
     int completed_ = 0;                      // a completion still to report
     Status shownError_ = Status::Ok;         // the read error last shown to the user

@@ -34,6 +34,19 @@ void RecordPager::load(std::size_t row) const {
     std::copy(r.memo.begin(), r.memo.end(), b.memo.begin());
 }
 
+RecordPager::Current RecordPager::makeCurrent(std::size_t row) {
+    const std::string position = page_[row].position;
+    Status s = file_.reset(key_, position);
+    if (s == Status::Ok) s = file_.next();
+    if (s == Status::NoRecord || (s == Status::Ok && file_.position(key_) != position))
+        return {setStatus(Status::RecordNotFound, file_.name(), "the highlighted record was deleted"), false};
+    if (s != Status::Ok) return {s, false};
+    PagedRecord now = snapshot();
+    if (now.sameContent(page_[row])) return {Status::Ok, false};
+    page_[row] = std::move(now);
+    return {Status::Ok, true};
+}
+
 RecordPager::Anchored RecordPager::emptyPage(Status s) {
     page_.clear();
     return {s, 0};

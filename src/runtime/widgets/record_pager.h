@@ -64,6 +64,15 @@ public:
     // Copies a row's record and memo into the file's buffers.
     void load(std::size_t row) const;
 
+    // Reads the record on `row` again, so that it is the file's current record (the one that
+    // put, remove and hold act on) and the row's copy is as it stands now; `changed` tells
+    // whether the copy differed. RecordNotFound when the record has vanished.
+    struct Current {
+        Status status;
+        bool changed;
+    };
+    Current makeCurrent(std::size_t row);
+
 private:
     enum class Direction { Forward, Backward };
     Status readFrom(const std::string& anchor, Direction d, std::size_t count,
