@@ -36,7 +36,7 @@ void ProgressWindow::open() {
     pageShown_ = pageCounter_;
     lineShown_ = lineCounter_;
     window_.open();
-    lastRedraw_ = std::chrono::steady_clock::now();
+    lastRedraw_ = {};  // the first record is shown at once
 }
 
 void ProgressWindow::show() {
