@@ -1,0 +1,124 @@
+// The commit of a changed project as the single-record forms do it (hold, read again, compare
+// with the snapshot, write) against a PROJECT file of 100,000 projects, beside a plain SQLite
+// UPDATE of the same row in its own transaction on the same database. Both write with the
+// file's durability (WAL, synchronous=FULL).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "dictionary/records.h"
+#include "dictionary/saved_record.h"
+#include "dictionary/update_snapshots.h"
+#include "runtime/records/sqlite_driver.h"
+
+namespace {
+
+constexpr int kProjects = 100000;
+constexpr double kChanged = 50000;
+
+struct ProjectDatabase {
+    std::filesystem::path dir;
+    ProjectBuffer buf{};
+    std::unique_ptr<zeb::RecordFile> file;
+
+    ProjectDatabase() {
+        char pattern[] = "/tmp/zeb-commit-bench-XXXXXX";
+        dir = ::mkdtemp(pattern);
+        zeb::SqliteDriver driver(dir);
+        file = driver.bind(ProjectLayout, buffersOf(buf));
+        file->create();
+        file->open(zeb::OpenMode::Shared);
+        file->beginTransaction(5);
+        for (int i = 1; i <= kProjects; ++i) {
+            zeb::clearRecord(ProjectLayout, file->buffers().record);
+            zeb::clearMemo(file->buffers().memo);
+            buf.PROJECT_NO = i;
+            setText(buf.PROJECT_NAME, "Project " + std::to_string(i));
+            setText(buf.PROJECT_TEXT, "Comments of project " + std::to_string(i));
+            file->add();
+        }
+        file->commit();
+    }
+    ~ProjectDatabase() {
+        file.reset();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+ProjectDatabase& database() {
+    static ProjectDatabase db;
+    return db;
+}
+
+void ProtocolCommit(benchmark::State& state) {
+    ProjectDatabase& db = database();
+    zeb::RecordFile& file = *db.file;
+    db.buf.PROJECT_NO = kChanged;
+    if (file.getByKey(PRO_PROJECT_KEY) != zeb::Status::Ok) state.SkipWithError("no project to change");
+    const std::string position = file.position(PRO_PROJECT_KEY);
+    SavedRecord saved(ProjectLayout);
+    UpdateSnapshots snapshots(ProjectLayout, zeb::MemoryList::kUnlimited);
+    saved.copyFrom(file.buffers());
+    snapshots.insert(1, saved);
+    snapshots.insert(2, saved);
+    long n = 0;
+    for (auto _ : state) {
+        setText(db.buf.PROJECT_NAME, "Renamed " + std::to_string(++n));
+        saved.copyFrom(file.buffers());
+        snapshots.insert(2, saved);
+        snapshots.load(1, saved);
+        file.reset(PRO_PROJECT_KEY, position);
+        file.hold(2);
+        if (file.next() != zeb::Status::Ok || !saved.same(file.buffers())) {
+            state.SkipWithError("the record changed under the benchmark");
+            break;
+        }
+        snapshots.load(2, saved);
+        saved.copyTo(file.buffers());
+        if (file.put() != zeb::Status::Ok) {
+            state.SkipWithError("the write failed");
+            break;
+        }
+        // The written record is the baseline of the next change, as after a new form opens.
+        snapshots.clear();
+        snapshots.insert(1, saved);
+        snapshots.insert(2, saved);
+    }
+}
+
+void RawSqliteUpdate(benchmark::State& state) {
+    ProjectDatabase& db = database();
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2((db.dir / "PROJECT.db").c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(raw, 5000);
+    sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(raw, "UPDATE \"PROJECT\" SET \"PROJECT_NAME\" = ?1 WHERE \"PROJECT_NO\" = ?2", -1, &update,
+                       nullptr);
+    if (update == nullptr) state.SkipWithError(sqlite3_errmsg(raw));
+    long n = 0;
+    for (auto _ : state) {
+        if (update == nullptr) break;
+        const std::string name = "Raw " + std::to_string(++n);
+        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(update, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(update, 2, kChanged);
+        if (sqlite3_step(update) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(raw));
+        sqlite3_reset(update);
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(update);
+    sqlite3_close_v2(raw);
+}
+
+BENCHMARK(RawSqliteUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ProtocolCommit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawSqliteUpdate)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
