@@ -6,7 +6,6 @@
 #include "runtime/screen/screen.h"
 #include "runtime/screen/window.h"
 #include "runtime/widgets/browse.h"
-#include "shell/message_dialogs.h"
 #include "shell/open_file_guard.h"
 
 namespace {
@@ -15,21 +14,11 @@ zeb::FieldRef projectField(int index) {
     return zeb::fieldRef(ProjectLayout, ProjectFile().buffers().record, index);
 }
 
-// The form takes the file's current record as the one to change or delete, while the browse
-// only copies the highlighted project into the buffers: read it again by its number so that
-// it is current, and as it stands now. False when it is gone (the list shows that next).
-bool makeHighlightedCurrent() {
-    const zeb::Status s = ProjectFile().getByKey(PRO_PROJECT_KEY);
-    if (s == zeb::Status::Ok) return true;
-    if (s != zeb::Status::RecordNotFound) ReportFileError("Could not READ Record");
-    return false;
-}
-
+// The browse leaves the highlighted project in the buffers as the file's current record,
+// which is the record the form changes or deletes.
 void editHighlighted(zeb::KeyCode request) {
-    if (makeHighlightedCurrent()) {
-        zeb::screen().setLastKey(request);
-        UpdateProject();
-    }
+    zeb::screen().setLastKey(request);
+    UpdateProject();
 }
 
 void addProject() {
