@@ -21,7 +21,6 @@ public:
     // Opens (creating when needed) the lock file; false with errno set on failure.
     bool open(const std::filesystem::path& path);
     void close();  // drops every lock of this object
-    bool isOpen() const { return fd_ >= 0; }
 
     // One attempt; false when another description holds a conflicting lock (or on error).
     bool tryLock(std::int64_t byte, LockKind kind);

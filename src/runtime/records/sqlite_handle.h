@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 
 #include <memory>
-#include <string_view>
 
 #include "runtime/core/status.h"
 
@@ -28,7 +27,6 @@ public:
     }
     StatementRun(const StatementRun&) = delete;
     StatementRun& operator=(const StatementRun&) = delete;
-    sqlite3_stmt* get() const { return st_; }
 
 private:
     sqlite3_stmt* st_;

@@ -240,8 +240,7 @@ sqlite3_stmt* SqliteRecordFile::prepared(SqliteStatement& slot, const std::funct
     return slot.get();
 }
 
-// The SQL of a keyed query: `what` is "first", "after", "equal" or "duplicate".
-sqlite3_stmt* SqliteRecordFile::statementFor(SqliteStatement& slot, int key, std::string_view what, Direction dir) {
+sqlite3_stmt* SqliteRecordFile::statementFor(SqliteStatement& slot, int key, Query query, Direction dir) {
     if (slot) return slot.get();
     const std::span<const int> fields = keyFields(key);
     const std::string table = ident(layout_.fileName);
@@ -254,9 +253,9 @@ sqlite3_stmt* SqliteRecordFile::statementFor(SqliteStatement& slot, int key, std
     orderBy += id + order;
 
     std::string sql;
-    if (what == "first") {
+    if (query == Query::First) {
         sql = "SELECT " + selectColumns_ + " FROM " + table + orderBy + " LIMIT ?1";
-    } else if (what == "after") {
+    } else if (query == Query::After) {
         std::string columns, params;
         for (std::size_t i = 0; i < fields.size(); ++i) {
             columns += column(i) + ", ";
@@ -271,7 +270,7 @@ sqlite3_stmt* SqliteRecordFile::statementFor(SqliteStatement& slot, int key, std
         std::string where;
         for (std::size_t i = 0; i < fields.size(); ++i)
             where += (i ? " AND " : "") + column(i) + " = " + param(i + 1);
-        if (what == "equal") {
+        if (query == Query::Equal) {
             sql = "SELECT " + selectColumns_ + " FROM " + table + " WHERE " + where + " ORDER BY " + id + " LIMIT 1";
         } else {
             sql = "SELECT 1 FROM " + table + " WHERE " + where + " AND " + id + " <> " + param(fields.size() + 1) +
@@ -422,12 +421,12 @@ Status SqliteRecordFile::read(Direction dir) {
             return claimIfArmed(Status::NoRecord);
         }
         case Cursor::Start:
-            st = statementFor(ks.first[dir], seqKey_, "first", dir);
+            st = statementFor(ks.first[dir], seqKey_, Query::First, dir);
             if (!st) return failSqlite(sqlite3_errcode(db_.get()));
             break;
         case Cursor::AtKey:
         case Cursor::AfterRecord: {
-            st = statementFor(ks.after[dir], seqKey_, "after", dir);
+            st = statementFor(ks.after[dir], seqKey_, Query::After, dir);
             if (!st) return failSqlite(sqlite3_errcode(db_.get()));
             break;
         }
@@ -459,7 +458,7 @@ Status SqliteRecordFile::getByKey(int key) {
     if (!open_) return fail(Status::FileNotOpen, "the file is not open");
     if (!validKey(key)) return fail(Status::InvalidRequest, "no such key");
     if (key < 0) return fail(Status::InvalidRequest, "a keyed read needs a key");
-    sqlite3_stmt* st = statementFor(keyStatements_[keySlot(key)].equal, key, "equal", Forward);
+    sqlite3_stmt* st = statementFor(keyStatements_[keySlot(key)].equal, key, Query::Equal, Forward);
     if (!st) return failSqlite(sqlite3_errcode(db_.get()));
     StatementRun run{st};
     std::string why;
@@ -548,17 +547,21 @@ long SqliteRecordFile::records() {
 
 bool SqliteRecordFile::duplicate(int key) {
     discardBatch();
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open"), false;
-    if (!validKey(key) || key < 0) return fail(Status::InvalidRequest, "no such key"), false;
-    sqlite3_stmt* st = statementFor(keyStatements_[keySlot(key)].duplicate, key, "duplicate", Forward);
-    if (!st) return failSqlite(sqlite3_errcode(db_.get())), false;
+    const auto refuse = [&](Status status, std::string_view why) {
+        fail(status, why);
+        return false;
+    };
+    if (!open_) return refuse(Status::FileNotOpen, "the file is not open");
+    if (!validKey(key) || key < 0) return refuse(Status::InvalidRequest, "no such key");
+    sqlite3_stmt* st = statementFor(keyStatements_[keySlot(key)].duplicate, key, Query::Duplicate, Forward);
+    if (!st) return refuse(statusForSqlite(sqlite3_errcode(db_.get())), sqlite3_errmsg(db_.get()));
     StatementRun run{st};
     std::string why;
     int param = 1;
-    if (const Status s = bindKey(st, key, buffers_.record.data(), param, why); s != Status::Ok) return fail(s, why), false;
+    if (const Status s = bindKey(st, key, buffers_.record.data(), param, why); s != Status::Ok) return refuse(s, why);
     sqlite3_bind_int64(st, param, current_);
     const int rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failSqlite(rc), false;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return refuse(statusForSqlite(rc), sqlite3_errmsg(db_.get()));
     ok();
     return rc == SQLITE_ROW;
 }

@@ -58,6 +58,9 @@ public:
 private:
     enum class Cursor { Start, AtKey, AfterRecord, AtRecordId };
     enum Direction : int { Forward = 0, Backward = 1 };
+    // Keyed queries: the first rows in key order, the rows after a key position, the first
+    // record with a key value, and whether another record has a key value.
+    enum class Query { First, After, Equal, Duplicate };
 
     // The prepared statements of one key (the last entry stands for record-id order).
     struct KeyStatements {
@@ -80,7 +83,7 @@ private:
 
     // The statement in `slot`, prepared from sql() the first time.
     sqlite3_stmt* prepared(SqliteStatement& slot, const std::function<std::string()>& sql);
-    sqlite3_stmt* statementFor(SqliteStatement& slot, int key, std::string_view what, Direction dir);
+    sqlite3_stmt* statementFor(SqliteStatement& slot, int key, Query query, Direction dir);
     Status bindKey(sqlite3_stmt* st, int key, const std::byte* record, int& param, std::string& why);
     Status bindRecord(sqlite3_stmt* st, std::string& why);
     Status stepWrite(sqlite3_stmt* st);
