@@ -18,6 +18,13 @@ using testing::TestField;
 class ControlsTest : public ::testing::Test {
 protected:
     HeadlessBackend& hb = useHeadlessScreen();
+
+    // Handles `events` scripted events and shows the result (the screen is otherwise brought
+    // up to date only when the window next waits for a key).
+    static void handleEvents(Window& w, std::size_t events) {
+        for (std::size_t i = 0; i < events; ++i) w.handleOneEvent();
+        screen().refresh();
+    }
 };
 
 struct LabelCase {
@@ -199,6 +206,90 @@ TEST_F(ControlsTest, ANarrowPictureCutsWhatIsTypedButKeepsAnUntouchedLongValue) 
     hb.press(key::Tab).press(key::Esc);
     EXPECT_EQ(w.accept(), 2);
     EXPECT_EQ(field.text().substr(0, 30), "A name of thirty characters...");
+}
+
+struct ScrollCase {
+    const char* name;
+    EntryWidth width;
+    std::vector<KeyCode> keys;  // typed into "Hello" in a 12-character field through "@s5"
+    const char* shown;          // the picture's five cells afterwards
+    int cursorCol;              // the cursor's column (the entry starts in column 2)
+    const char* stored;
+};
+
+class EntryScrolling : public ControlsTest, public ::testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(EntryScrolling, AFieldWideEntryScrollsWithinItsPictureKeepingTheCursorInView) {
+    const ScrollCase& c = GetParam();
+    TestField field = TestField::string(12, "Hello");
+    Window w(5, 60, Placement::at(1, 1));
+    w.entry(2, 2, "@s5", field.ref(), c.width);
+    w.button(4, 2, "&Ok", key::Esc);
+    for (KeyCode k : c.keys) hb.press(k);
+    w.open();
+    handleEvents(w, c.keys.size());
+    EXPECT_EQ(hb.bytesAt(2, 2, 5), c.shown);
+    EXPECT_EQ(hb.cursorRow(), 2);
+    EXPECT_EQ(hb.cursorCol(), c.cursorCol);
+    hb.press(key::Tab).press(key::Esc);
+    while (w.accept() != 2) {
+    }
+    EXPECT_EQ(field.text(), c.stored);
+}
+
+std::vector<KeyCode> typed(std::string_view text, std::vector<KeyCode> then = {}) {
+    std::vector<KeyCode> keys(text.begin(), text.end());
+    keys.insert(keys.end(), then.begin(), then.end());
+    return keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, EntryScrolling,
+    ::testing::Values(
+        ScrollCase{"FocusShowsTheEndOfTheText", EntryWidth::Field, {}, "ello ", 6, "Hello       "},
+        ScrollCase{"TypingStopsAtTheFieldSize", EntryWidth::Field, typed(" World!!!"), "orld!", 6,
+                   "Hello World!"},
+        ScrollCase{"HomeShowsTheStart", EntryWidth::Field, typed(" World", {key::Home}), "Hello", 2,
+                   "Hello World "},
+        ScrollCase{"EndAfterHome", EntryWidth::Field, typed(" World", {key::Home, key::End}), "orld ", 6,
+                   "Hello World "},
+        ScrollCase{"LeftPastTheShownPartScrollsBack", EntryWidth::Field,
+                   typed(" World", std::vector<KeyCode>(7, key::Left)), "o Wor", 2, "Hello World "},
+        ScrollCase{"BackspaceBringsHiddenTextBack", EntryWidth::Field,
+                   typed(" World", std::vector<KeyCode>(4, key::Backspace)), "lo W ", 6, "Hello W     "},
+        ScrollCase{"AFullFieldRefusesMoreAnywhere", EntryWidth::Field, typed(" World", {key::Home, 'O', 'h', ' '}),
+                   "OHell", 3, "OHello World"},
+        ScrollCase{"OverwritingAtTheStart", EntryWidth::Field, typed("", {key::Home, key::Insert, 'J', 'e'}),
+                   "Jello", 4, "Jello       "},
+        ScrollCase{"ThePictureLimitsTypingByDefault", EntryWidth::Picture, typed(" World!!!"), "Hello", 6,
+                   "Hello       "},
+        ScrollCase{"ThePictureWidthDoesNotScroll", EntryWidth::Picture, typed("", {key::Home, key::Insert, 'X'}),
+                   "Xello", 3, "Xello       "}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ControlsTest, NumbersAndDatesAreTypedWithinTheirPictureWhateverTheWidthRule) {
+    TestField number = TestField::real(0), date = TestField::date(0);
+    EXPECT_EQ(Entry(1, 1, *parsePicture("@n5"), number.ref(), EntryWidth::Field).maxLength(), 5);
+    EXPECT_EQ(Entry(1, 1, *parsePicture("@d2"), date.ref(), EntryWidth::Field).maxLength(), 10);
+}
+
+TEST_F(ControlsTest, AClickInAScrolledEntryPlacesTheCursorOnTheCharacterClicked) {
+    TestField field = TestField::string(40, "A name of thirty characters...");
+    Window w(5, 60, Placement::at(1, 1));
+    w.button(4, 2, "&Ok", key::Esc);
+    const int name = w.entry(2, 2, "@s20", field.ref(), EntryWidth::Field);
+    w.open();
+    EXPECT_EQ(hb.bytesAt(2, 2, 20), "A name of thirty cha");  // not focused: the start
+    hb.click(2, 2).click(2, 3).type("#").press(key::Tab).press(key::Esc);
+    handleEvents(w, 1);
+    EXPECT_EQ(w.focused(), name);
+    EXPECT_EQ(hb.bytesAt(2, 2, 20), "hirty characters... ");
+    EXPECT_EQ(hb.bytesAt(2, 22, 1), " ");  // nothing drawn beyond the picture
+    handleEvents(w, 2);
+    EXPECT_EQ(hb.bytesAt(2, 2, 20), "h#irty characters...");
+    EXPECT_EQ(hb.cursorCol(), 4);
+    EXPECT_EQ(w.accept(), name);
+    EXPECT_EQ(field.text().substr(0, 32), "A name of th#irty characters... ");
 }
 
 TEST_F(ControlsTest, NumbersAndDatesThePictureRefusesKeepTheFieldAndTheFocus) {

@@ -6,11 +6,25 @@
 
 namespace zeb {
 
-Entry::Entry(int row, int col, Picture picture, FieldRef field)
-    : row_(row), col_(col), picture_(picture), field_(field) {}
+namespace {
+
+int maxLengthOf(const Picture& picture, FieldRef field, EntryWidth width) {
+    const bool wholeField = width == EntryWidth::Field && picture.kind == PictureKind::String &&
+                            field.type == FieldType::String && field.size > 0;
+    return wholeField ? static_cast<int>(field.size) : picture.width;
+}
+
+}  // namespace
+
+Entry::Entry(int row, int col, Picture picture, FieldRef field, EntryWidth width)
+    : row_(row), col_(col), picture_(picture), field_(field),
+      maxLength_(maxLengthOf(picture, field, width)) {}
 
 std::string Entry::fieldText() const {
-    std::string text = formatField(picture_, field_);
+    // The whole of what may be typed, not just what the picture shows.
+    Picture editing = picture_;
+    editing.width = std::max(editing.width, maxLength_);
+    std::string text = formatField(editing, field_);
     // A string keeps its leading blanks (they may be part of the value); numbers and dates
     // are edited without their alignment.
     if (picture_.kind != PictureKind::String) {
@@ -22,17 +36,32 @@ std::string Entry::fieldText() const {
     return text;
 }
 
-void Entry::focusGained() {
-    if (editing_) return;
+void Entry::startEditing() {
     original_ = text_ = fieldText();
     cursor_ = static_cast<int>(text_.size());
+    scroll_ = 0;
+    scrollToCursor();
+}
+
+void Entry::focusGained() {
+    if (editing_) return;
+    startEditing();
     editing_ = true;
 }
 
 void Entry::reload() {
-    if (!editing_) return;
-    original_ = text_ = fieldText();
-    cursor_ = static_cast<int>(text_.size());
+    if (editing_) startEditing();
+}
+
+void Entry::scrollToCursor() {
+    // A full entry shows the cursor on its last character, as there is no cell after it.
+    const auto cell = [this](int at) { return std::min(at, maxLength_ - 1); };
+    const int width = picture_.width;
+    const int here = cell(cursor_);
+    if (here < scroll_) scroll_ = here;
+    if (here >= scroll_ + width) scroll_ = here - width + 1;
+    // After deleting near the end, text hidden on the left comes back into view.
+    scroll_ = std::min(scroll_, std::max(0, cell(static_cast<int>(text_.size())) - width + 1));
 }
 
 LeaveOutcome Entry::leave() {
@@ -57,10 +86,10 @@ void Entry::draw(Canvas& canvas, bool focused) {
         canvas.text(row_, col_, formatField(picture_, field_), colours::kEntry);
         return;
     }
-    std::string shown = text_;
+    std::string shown = text_.substr(std::min(text_.size(), static_cast<std::size_t>(scroll_)));
     shown.resize(static_cast<std::size_t>(picture_.width), ' ');
     canvas.text(row_, col_, shown, colours::kEntryFocus);
-    canvas.placeCursor(row_, col_ + std::min(cursor_, picture_.width - 1));
+    canvas.placeCursor(row_, col_ + std::min(cursor_ - scroll_, picture_.width - 1));
 }
 
 bool Entry::contains(int row, int col) const {
@@ -68,12 +97,18 @@ bool Entry::contains(int row, int col) const {
 }
 
 KeyOutcome Entry::key(KeyCode code) {
+    const KeyOutcome outcome = edit(code);
+    scrollToCursor();
+    return outcome;
+}
+
+KeyOutcome Entry::edit(KeyCode code) {
     const int size = static_cast<int>(text_.size());
     if (key::isCharacter(code)) {
         const char c = static_cast<char>(code);
         if (!insert_ && cursor_ < size) {
             text_[static_cast<std::size_t>(cursor_++)] = c;
-        } else if (size < picture_.width) {
+        } else if (size < maxLength_) {
             text_.insert(static_cast<std::size_t>(cursor_++), 1, c);
         }
         return KeyOutcome::Used;
@@ -95,7 +130,8 @@ KeyOutcome Entry::key(KeyCode code) {
 }
 
 KeyOutcome Entry::click(const KeyEvent&, int, int col) {
-    cursor_ = std::clamp(col - col_, 0, static_cast<int>(text_.size()));
+    cursor_ = std::clamp(scroll_ + col - col_, 0, static_cast<int>(text_.size()));
+    scrollToCursor();
     return KeyOutcome::Used;
 }
 

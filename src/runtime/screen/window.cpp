@@ -106,8 +106,8 @@ int Window::button(int row, int col, std::string_view label, KeyCode boundKey) {
     return add(std::make_unique<Button>(row, col, label, boundKey));
 }
 
-int Window::entry(int row, int col, std::string_view picture, FieldRef field) {
-    return add(std::make_unique<Entry>(row, col, pictureOf(picture), field));
+int Window::entry(int row, int col, std::string_view picture, FieldRef field, EntryWidth width) {
+    return add(std::make_unique<Entry>(row, col, pictureOf(picture), field, width));
 }
 
 int Window::displayOnly(int row, int col, std::string_view picture, FieldRef field) {

@@ -80,8 +80,11 @@ public:
     // ---- controls; each returns its number
     int list(int row, int col, int rows, int cols, ListSource& source, int headingRows = 0);
     int button(int row, int col, std::string_view label, KeyCode boundKey = key::None);
-    // An invalid picture text is a programming error and aborts with a message.
-    int entry(int row, int col, std::string_view picture, FieldRef field);
+    // An invalid picture text is a programming error and aborts with a message. `width`
+    // tells how much may be typed: the picture's width, or (for a string) the field's size
+    // scrolled within the picture; see entry.h.
+    int entry(int row, int col, std::string_view picture, FieldRef field,
+              EntryWidth width = EntryWidth::Picture);
     int displayOnly(int row, int col, std::string_view picture, FieldRef field);
     int textBox(int row, int col, int rows, int cols, FieldRef memo);
     int optionGroup(FieldRef field, std::vector<Radio> radios);
