@@ -398,6 +398,69 @@ TEST_F(FocusTest, DisablingTheFocusedControlMovesTheFocusOnAndClicksFocusWhereTh
     EXPECT_EQ(w.focused(), exit);
 }
 
+// A status line and a radio group that share one line, as in the text viewer.
+class HiddenTest : public ControlsTest {
+protected:
+    HiddenTest() {
+        w.box(1, 1, 6, 40);
+        w.text(5, 30, "<>");  // under the end of the status line
+        status = w.displayOnly(5, 2, "@s30", statusText.ref());
+        printTo = w.optionGroup(device.ref(), {{5, 3, "Printer"}, {5, 13, "File"}});
+        print = w.button(3, 2, "&Print", key::Insert);
+        exit = w.button(3, 12, "E&xit", key::Esc);
+    }
+    TestField statusText = TestField::string(30, "Line 1 of 200");
+    TestField device = TestField::string(10, "Printer");
+    Window w{6, 40, Placement::at(1, 1)};
+    int status = 0, printTo = 0, print = 0, exit = 0;
+};
+
+TEST_F(HiddenTest, AHiddenControlLeavesWhatTheWindowShowsBeneathIt) {
+    w.hide(printTo);
+    w.open();
+    EXPECT_EQ(hb.bytesAt(5, 2, 30), std::string("Line 1 of 200").append(17, ' '));
+
+    w.hide(status);
+    w.unhide(printTo);
+    EXPECT_TRUE(w.isHidden(status));
+    EXPECT_FALSE(w.isHidden(printTo));
+    const std::string mark(1, static_cast<char>(colours::kRadioMark));
+    EXPECT_EQ(hb.bytesAt(5, 2, 30), mark + "Printer" + "   " + "File" + std::string(13, ' ') + "<>");
+
+    w.hide(0, 0);
+    EXPECT_EQ(hb.bytesAt(5, 2, 30), std::string(28, ' ') + "<>");
+    EXPECT_EQ(hb.bytesAt(3, 2, 16), std::string(16, ' '));
+    EXPECT_EQ(hb.cell(5, 1).ch, 0xB3);  // the box edge stays
+    EXPECT_EQ(w.focused(), 0);
+
+    w.unhide(0, 0);
+    EXPECT_EQ(hb.bytesAt(3, 2, 5), "Print");
+    EXPECT_FALSE(w.isHidden(exit));
+}
+
+TEST_F(HiddenTest, AHiddenControlTakesNoFocusKeysClicksOrBoundKeys) {
+    w.hide(printTo, print);
+    w.open();
+    EXPECT_EQ(w.focused(), exit);
+    hb.press(key::alt('p')).press(key::Insert).click(3, 3).click(5, 14).press(key::Tab).press(key::ShiftTab);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(w.handleOneEvent(), 0);
+    EXPECT_EQ(w.focused(), exit);
+    EXPECT_EQ(device.text(), "Printer   ");
+
+    w.post(print);  // a pending press of a hidden button does not happen
+    hb.press(key::Esc);
+    EXPECT_EQ(w.accept(), exit);
+
+    w.unhide(print);
+    hb.press(key::Insert);
+    EXPECT_EQ(w.accept(), print);
+
+    w.hide(exit);  // the focus leaves a control that is hidden
+    EXPECT_NE(w.focused(), exit);
+    hb.press(key::Esc).press('x').press(key::alt('x'));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(w.handleOneEvent(), 0);
+}
+
 TEST_F(ControlsTest, OptionGroupStoresTheRadioTextAsWrittenWithItsLeadingBlank) {
     TestField category = TestField::string(10, " local");
     Window w(10, 80, Placement::at(1, 1));

@@ -56,6 +56,9 @@ public:
     virtual bool takesFocus() const { return true; }
     bool enabled() const { return enabled_; }
     void setEnabled(bool on) { enabled_ = on; }
+    // A hidden control is neither drawn nor operated; its window shows what lies beneath it.
+    bool hidden() const { return hidden_; }
+    void setHidden(bool on) { hidden_ = on; }
 
     // Draws the control; a focused control also places the cursor where typing goes.
     virtual void draw(Canvas& canvas, bool focused) = 0;
@@ -81,6 +84,7 @@ public:
 
 private:
     bool enabled_ = true;
+    bool hidden_ = false;
 };
 
 }  // namespace zeb

@@ -166,8 +166,10 @@ void Window::close() {
 }
 
 void Window::drawControl(int n) {
-    Canvas c = canvas();
-    control(n).draw(c, n == focus_);
+    Control& c = control(n);
+    if (c.hidden()) return;
+    Canvas area = canvas();
+    c.draw(area, n == focus_);
 }
 
 void Window::placeCursor() {
@@ -176,21 +178,30 @@ void Window::placeCursor() {
     if (focus_ != 0) drawControl(focus_);  // a focused control places the cursor as it draws
 }
 
+void Window::paint() {
+    Canvas c = canvas();
+    screen().fill(top_, left_, rows_, cols_, Cell{' ', attr_});
+    for (const Item& item : items_) drawItem(c, item);
+    for (int n = 1; n <= lastControl(); ++n) drawControl(n);
+    placeCursor();
+    screen().refresh();
+}
+
+std::pair<int, int> Window::range(int first, int last) const {
+    if (first == 0) return {1, lastControl()};
+    if (last == 0) last = first;
+    return {std::max(1, first), std::min(last, lastControl())};
+}
+
 void Window::display(int first, int last) {
     if (!open_) return;
-    Canvas c = canvas();
+    const auto [from, to] = range(first, last);
+    for (int n = from; n <= to; ++n) control(n).reload();
     if (first == 0) {
-        screen().fill(top_, left_, rows_, cols_, Cell{' ', attr_});
-        for (const Item& item : items_) drawItem(c, item);
-        first = 1;
-        last = lastControl();
-    } else if (last == 0) {
-        last = first;
+        paint();
+        return;
     }
-    for (int n = std::max(1, first); n <= std::min(last, lastControl()); ++n) {
-        control(n).reload();
-        drawControl(n);
-    }
+    for (int n = from; n <= to; ++n) drawControl(n);
     placeCursor();
     screen().refresh();
 }
@@ -198,7 +209,7 @@ void Window::display(int first, int last) {
 bool Window::usable(int n) const {
     if (n < 1 || n > lastControl()) return false;
     const Control& c = *controls_[static_cast<std::size_t>(n - 1)];
-    return c.enabled() && c.takesFocus();
+    return c.enabled() && !c.hidden() && c.takesFocus();
 }
 
 int Window::nextFocusable(int from, int step) const {
@@ -213,27 +224,40 @@ int Window::nextFocusable(int from, int step) const {
 
 void Window::firstFocus() { focus_ = nextFocusable(0, 1); }
 
+void Window::refocus() {
+    if (usable(focus_)) return;
+    if (focus_ != 0) control(focus_).abandon();
+    firstFocus();
+    if (focus_ != 0) control(focus_).focusGained();
+}
+
 void Window::disable(int first, int last) { setRange(first, last, false); }
 void Window::enable(int first, int last) { setRange(first, last, true); }
 
 void Window::setRange(int first, int last, bool on) {
-    if (first == 0) {
-        first = 1;
-        last = lastControl();
-    } else if (last == 0) {
-        last = first;
-    }
-    for (int n = std::max(1, first); n <= std::min(last, lastControl()); ++n) control(n).setEnabled(on);
-    if (!usable(focus_)) {
-        if (focus_ != 0) control(focus_).abandon();
-        firstFocus();
-        if (focus_ != 0) control(focus_).focusGained();
-    }
+    const auto [from, to] = range(first, last);
+    for (int n = from; n <= to; ++n) control(n).setEnabled(on);
+    refocus();
     if (open_) display(1, lastControl());
 }
 
 bool Window::isEnabled(int n) const {
     return n >= 1 && n <= lastControl() && controls_[static_cast<std::size_t>(n - 1)]->enabled();
+}
+
+void Window::hide(int first, int last) { setHidden(first, last, true); }
+void Window::unhide(int first, int last) { setHidden(first, last, false); }
+
+void Window::setHidden(int first, int last, bool on) {
+    const auto [from, to] = range(first, last);
+    for (int n = from; n <= to; ++n) control(n).setHidden(on);
+    refocus();
+    // A control that went leaves cells that only the window as a whole can fill again.
+    if (open_) paint();
+}
+
+bool Window::isHidden(int n) const {
+    return n >= 1 && n <= lastControl() && controls_[static_cast<std::size_t>(n - 1)]->hidden();
 }
 
 void Window::select(int n, int entry) {
@@ -293,7 +317,7 @@ int Window::press(int button) {
 int Window::buttonForKey(KeyCode code) const {
     for (int n = 1; n <= lastControl(); ++n) {
         const Control& c = *controls_[static_cast<std::size_t>(n - 1)];
-        if (c.isButton() && c.enabled() && c.boundKey() == code) return n;
+        if (c.isButton() && c.enabled() && !c.hidden() && c.boundKey() == code) return n;
     }
     return 0;
 }
@@ -303,7 +327,7 @@ int Window::buttonForLetter(char letter) const {
     if (letter == 0) return 0;
     for (int n = 1; n <= lastControl(); ++n) {
         const Control& c = *controls_[static_cast<std::size_t>(n - 1)];
-        if (c.isButton() && c.enabled() && c.hotLetter() == letter) return n;
+        if (c.isButton() && c.enabled() && !c.hidden() && c.hotLetter() == letter) return n;
     }
     return 0;
 }
@@ -371,7 +395,7 @@ int Window::handle(const KeyEvent& event) {
 
 int Window::handleOneEvent() {
     if (!open_) open();
-    if (const int due = std::exchange(pending_, 0); isEnabled(due)) {
+    if (const int due = std::exchange(pending_, 0); isEnabled(due) && !isHidden(due)) {
         completed_ = due;
         return completed_;
     }

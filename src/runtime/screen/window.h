@@ -19,12 +19,17 @@
 // window unless the focused control uses that key itself (a list takes Enter, Insert and
 // Delete; an entry takes Insert and Delete). See control.h for when each control completes.
 //
+// A control may be hidden: it is not drawn (its cells show the window's background and static
+// items, and any control it covered) and takes no focus, keys, clicks or bound keys until it is
+// shown again. Two controls that share a place on the screen take turns this way.
+//
 // Ranges of control numbers: (0, 0) means every control; a last of 0 means just `first`.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/cell.h"
@@ -108,6 +113,9 @@ public:
     void disable(int first, int last = 0);
     void enable(int first, int last = 0);
     bool isEnabled(int n) const;
+    void hide(int first, int last = 0);
+    void unhide(int first, int last = 0);
+    bool isHidden(int n) const;
 
     // Gives control n the focus; for a list, entry (when not 0) is the line to highlight.
     void select(int n, int entry = 0);
@@ -141,8 +149,15 @@ private:
     void drawItem(Canvas& canvas, const Item& item);
     void drawControl(int n);
     void placeCursor();
+    // Draws the whole window as it stands, without taking the fields afresh.
+    void paint();
     bool usable(int n) const;
+    // The controls of a range (see above) as first..last, within the window's controls.
+    std::pair<int, int> range(int first, int last) const;
     void setRange(int first, int last, bool on);
+    void setHidden(int first, int last, bool on);
+    // After the focused control became unusable: the focus goes to the first usable one.
+    void refocus();
     int nextFocusable(int from, int step) const;
     void firstFocus();
     // Leaves the focused control for `target` (or the next/previous one); returns the
