@@ -77,10 +77,13 @@ protected:
         Seen seen;
         for (;;) {
             switch (browse.step()) {
-                case BrowseEvent::FormatLine:
-                    browse.setLine(nameOf(mine) + (typeOf(mine).empty() ? "" : " " + typeOf(mine)));
+                case BrowseEvent::FormatLine: {
+                    std::string line = nameOf(mine);
+                    if (!typeOf(mine).empty()) line.append(" ").append(typeOf(mine));
+                    browse.setLine(line);
                     ++seen.formatted;
                     break;
+                }
                 case BrowseEvent::HighlightMoved: seen.highlighted.push_back(nameOf(mine)); break;
                 case BrowseEvent::NothingToList:
                     ++seen.nothingToList;

@@ -137,12 +137,15 @@ BrowseEvent Browse::step() {
             // file; forms act on the current record, so read the highlighted one again.
             current_ = pager_->page()[*row].position;
             const RecordPager::Current c = pager_->makeCurrent(*row);
-            if (c.status == Status::RecordNotFound && !rereadAfterVanish) {
-                rereadAfterVanish = true;
-                reread();
-                continue;
+            if (c.status == Status::RecordNotFound) {
+                if (!rereadAfterVanish) {  // deleted meanwhile: show what is there now
+                    rereadAfterVanish = true;
+                    reread();
+                    continue;
+                }
+            } else {
+                reportReadError(c.status);
             }
-            reportReadError(c.status);
             if (c.changed) {
                 rows_[*row].line.reset();
                 continue;
