@@ -68,7 +68,8 @@ void ReportProjectListToFile(benchmark::State& state) {
         zeb::HeadlessBackend& ui = zeb::useHeadlessScreen();
         ui.press('F').type("projects.txt").press(zeb::key::Enter);
         for (int i = 0; i <= kProjects; ++i) ui.idle();  // no Esc while it runs
-        ui.press(zeb::key::Esc).press(zeb::key::Esc);      // the viewer: stop loading, Exit
+        // The viewer: its large-file warning acknowledged, the loading stopped, Exit.
+        ui.press(zeb::key::Enter).press(zeb::key::Esc).press(zeb::key::Esc);
         ReportProjectList();
         if (!ui.scriptEmpty() || !fs::exists(out)) state.SkipWithError("the report did not run to its end");
     }
@@ -87,9 +88,23 @@ void SqliteShellToFile(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(fs::file_size(d.dir / "sqlite.txt"));
 }
 
+// Reading the 100,000 projects alone, as the report reads them: what of the report's time is
+// the record-file services'.
+void ReadProjectsAlone(benchmark::State& state) {
+    data();
+    for (auto _ : state) {
+        clearBuffers(ProjectFile());
+        ProjectFile().set(PRO_PROJECT_KEY);
+        int n = 0;
+        while (ProjectFile().next() == zeb::Status::Ok) ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(SqliteShellToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReportProjectListToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadProjectsAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

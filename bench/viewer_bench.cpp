@@ -56,9 +56,11 @@ TextData& data() {
     return d;
 }
 
-// Views the file once: every look for a key while it loads finds none, then Exit.
+// Views the file once: the large-file warning acknowledged, every look for a key while it
+// loads finding none, then Exit.
 void viewOnce(const TextData& d) {
     zeb::HeadlessBackend& ui = zeb::useHeadlessScreen();
+    ui.press(zeb::key::Enter);
     for (std::uint64_t i = 0; i < d.lines / 100 + 100; ++i) ui.idle();
     ui.press(zeb::key::Esc);
     setText(ReportDestination, d.file.string());

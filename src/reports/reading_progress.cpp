@@ -1,13 +1,11 @@
 #include "reports/reading_progress.h"
 
 namespace {
-constexpr std::uint64_t kLinesPerMark = 100;
 constexpr int kMostMarks = 50;
 constexpr char kMark = 7;  // a bullet on the PC screen
 }  // namespace
 
-std::optional<std::string> ReadingProgress::advance(std::uint64_t position) {
-    if (position % kLinesPerMark != 0) return std::nullopt;
+std::string ReadingProgress::nextMark() {
     ++marks_;
     if (marks_ >= kMostMarks) {
         marks_ = 1;

@@ -7,10 +7,17 @@
 
 class ReadingProgress {
 public:
+    static constexpr std::uint64_t kLinesPerMark = 100;
+
     // The status line after the line at `position` (its line number) was read, or nullopt
-    // when it does not change there.
-    std::optional<std::string> advance(std::uint64_t position);
+    // when it does not change there. Inline, since it runs for every line of a file.
+    std::optional<std::string> advance(std::uint64_t position) {
+        if (position % kLinesPerMark != 0) return std::nullopt;
+        return nextMark();
+    }
 
 private:
+    std::string nextMark();
+
     int marks_ = 0;
 };

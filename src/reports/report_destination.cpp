@@ -43,7 +43,7 @@ void ChooseReportDestination() {
         {5, 6, "FILE"}, {5, 16, "SCREEN"},
     });
     window.text(8, 4, "Filename:");
-    const int fileEntry = window.entry(8, 14, "@s32", zeb::stringField(fileName));
+    const int fileEntry = window.entry(8, 14, "@s32", zeb::stringField(fileName), zeb::EntryWidth::Field);
     const int ok = window.button(10, 13, "  &Ok  |", zeb::key::Enter);
     const int cancel = window.button(10, 26, "  &Cancel  |", zeb::key::Esc);
 

@@ -55,7 +55,8 @@ void TextViewer::run() {
         for (bool viewing = true; viewing;) {
             switch (window_->accept()) {
                 case Mode: switchMode(); break;
-                case Print: viewing = print(); break;
+                case Print: print(); break;
+                case PortChoice: portChosen(); break;
                 case Exit: viewing = false; break;
                 default: break;
             }
@@ -75,12 +76,22 @@ void TextViewer::openWindow() {
     const int lines = screen.lines();
     window_ = std::make_unique<zeb::Window>(lines, kCols, zeb::Placement::at(1, 1));
     window_->list(1, 1, lines - 3, kCols, source_);
+    // The "Print to:" choice and the status line share a line and take turns on it.
+    window_->text(lines - 2, 7, "Print to:");
+    window_->optionGroup(zeb::stringField(port_), {{lines - 2, 17, "LPT1"},
+                                                  {lines - 2, 27, "LPT2"},
+                                                  {lines - 2, 37, "LPT3"},
+                                                  {lines - 2, 47, "LPT4"},
+                                                  {lines - 2, 57, "COM1"},
+                                                  {lines - 2, 67, "COM2"}});
     window_->displayOnly(lines - 2, 1, "@s80", zeb::stringField(status_));
     window_->button(lines - 1, 4, " 25/50 &Mode |");
     window_->button(lines - 1, 37, " &Print ");
     window_->button(lines - 1, 70, " E&xit |", Esc);
-    window_->open();
+    window_->hide(PortChoice);
+    window_->disable(PortChoice);
     if (!screen.canUse50()) window_->disable(Mode);
+    window_->open();
 }
 
 bool TextViewer::load() {
@@ -156,9 +167,11 @@ void TextViewer::switchMode() {
     blankPort();
 }
 
-bool TextViewer::print() {
+void TextViewer::print() {
     if (zeb::clip(text(port_)).empty()) {
-        if (!choosePort()) return false;
+        showPortChoice(true);
+        window_->select(PortChoice);
+        return;
     }
     const std::string port{zeb::clip(text(port_))};
     if (!zeb::printerReady(port)) {
@@ -167,27 +180,28 @@ bool TextViewer::print() {
         MessageLine3 = "the specified device and try again.";
         ShowMessage();
         blankPort();
-        return true;
+        return;
     }
     printToPort();
-    return true;
 }
 
-// The "Print to:" choice, over the status line while it is open. False when the user left it
-// with Esc, which leaves the viewer.
-bool TextViewer::choosePort() {
-    zeb::Window choice(1, kCols, zeb::Placement::at(zeb::screen().lines() - 2, 1));
-    choice.text(1, 7, "Print to:");
-    const int group = choice.optionGroup(zeb::stringField(port_), {{1, 17, "LPT1"},
-                                                                   {1, 27, "LPT2"},
-                                                                   {1, 37, "LPT3"},
-                                                                   {1, 47, "LPT4"},
-                                                                   {1, 57, "COM1"},
-                                                                   {1, 67, "COM2"}});
-    choice.open();
-    for (;;) {
-        if (choice.handleOneEvent() == group) return true;
-        if (zeb::screen().lastKey() == Esc) return false;
+// A port was chosen: Print goes on with it at once. (Esc in the choice is the Exit button's
+// key, so it leaves the viewer.)
+void TextViewer::portChosen() {
+    showPortChoice(false);
+    window_->select(Print);
+    zeb::screen().pressKey(zeb::key::Enter);
+}
+
+void TextViewer::showPortChoice(bool on) {
+    if (on) {
+        window_->hide(Status);
+        window_->unhide(PortChoice);
+        window_->enable(PortChoice);
+    } else {
+        window_->disable(PortChoice);
+        window_->hide(PortChoice);
+        window_->unhide(Status);
     }
 }
 

@@ -30,7 +30,7 @@ public:
     const zeb::LineList& lines() const { return lines_; }
 
 private:
-    enum Control { List = 1, Status, Mode, Print, Exit };
+    enum Control { List = 1, PortChoice, Status, Mode, Print, Exit };
 
     void openWindow();
     bool load();  // false when the file turned out not to be viewable
@@ -38,8 +38,9 @@ private:
     void setStatusLine(std::string_view text);
     void showStatusLine(bool now);
     void switchMode();
-    bool print();  // false when the user left the viewer from the port choice
-    bool choosePort();
+    void print();
+    void portChosen();
+    void showPortChoice(bool on);
     void printToPort();
     void blankPort();
 

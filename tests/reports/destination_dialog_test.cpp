@@ -20,7 +20,7 @@ struct DialogCase {
     const char* what;
     const char* before;  // ReportDestination when the dialog opens
     std::vector<Step> steps;
-    const char* after;
+    std::string after;
 };
 
 std::string destination() { return std::string{clip(text(ReportDestination))}; }
@@ -54,8 +54,8 @@ const DialogCase kCases[] = {
     {"Ok at once in the first report of a run leaves it blank", "", {key::alt('o')}, ""},
     {"Ok at once keeps the destination of an earlier report", "/tmp/RPT00001.$$$", {key::alt('o')},
      "/tmp/RPT00001.$$$"},
-    {"a file name of 32 characters is kept whole", "",
-     {KeyCode{'F'}, std::string{"abcdefghijklmnopqrstuvwxyz012345"}, key::Enter}, "abcdefghijklmnopqrstuvwxyz012345"},
+    {"a file name wider than the entry is kept whole, up to 64 characters", "",
+     {KeyCode{'F'}, std::string(70, 'n'), key::Enter}, std::string(64, 'n')},
 };
 
 class DestinationDialog : public ::testing::TestWithParam<DialogCase> {};

@@ -75,7 +75,7 @@ TEST_F(ProjectListReport, EmptyFileGivesAnEmptyReport) {
 
 TEST_F(ProjectListReport, FileNameLongerThanTwentyNineCharactersIsKeptWhole) {
     addProject(1, "Payroll", 0, 0, "", "");
-    const std::string name = "long_report_file_of_projects.txt";  // 32 characters, all the entry takes
+    const std::string name = "a_rather_long_report_file_name_of_projects.txt";
     EXPECT_NE(reportToFile(name, 1).find("PROJECT NO:    1 Payroll"), std::string::npos);
     EXPECT_TRUE(shown("Viewing: " + name));
 }
