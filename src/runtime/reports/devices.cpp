@@ -7,20 +7,15 @@
 #include <cctype>
 
 #include "runtime/system/system.h"
+#include "runtime/text/strings.h"
 #include "runtime/system/unique_fd.h"
 
 namespace zeb {
 namespace {
 
-std::string_view trimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The program a shell command starts: its first word, up to a blank or shell syntax.
 std::string_view commandProgram(std::string_view command) {
-    command = trimBlanks(command);
+    command = trim(command);
     const auto end = command.find_first_of(" \t;|&<>()`$'\"");
     return command.substr(0, end);
 }
@@ -49,7 +44,7 @@ bool programFound(std::string_view program) {
 }  // namespace
 
 std::optional<std::string> portName(std::string_view name) {
-    name = trimBlanks(name);
+    name = trim(name);
     if (name.size() != 4 || name[3] < '1' || name[3] > '4') return std::nullopt;
     std::string port;
     for (const char c : name) port += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -60,7 +55,7 @@ std::optional<std::string> portName(std::string_view name) {
 PortSetting portSetting(std::string_view port) {
     const std::string value = getEnv("ZEB_" + std::string{port});
     if (!value.empty() && value.front() == '|') {
-        return {PortSetting::Kind::Command, std::string{trimBlanks(std::string_view{value}.substr(1))}};
+        return {PortSetting::Kind::Command, std::string{trim(std::string_view{value}.substr(1))}};
     }
     if (!value.empty()) return {PortSetting::Kind::DevicePath, value};
     const char unit = static_cast<char>(port.back() - 1);

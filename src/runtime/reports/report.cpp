@@ -10,26 +10,10 @@
 #include "runtime/reports/devices.h"
 #include "runtime/reports/output_channel.h"
 #include "runtime/reports/text_block.h"
+#include "runtime/text/strings.h"
 
 namespace zeb {
 namespace {
-
-std::string_view trimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string_view trimRight(std::string_view text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-}
-
-std::string fitTo(std::string_view text, std::size_t width) {
-    std::string out{text.substr(0, std::min(text.size(), width))};
-    out.resize(width, ' ');
-    return out;
-}
 
 Status layoutFault(std::size_t section, std::size_t item, std::string_view what) {
     std::string detail = "report layout, section " + std::to_string(section + 1);
@@ -104,7 +88,7 @@ int Report::bodyEnd() const { return layout_.pageLength - footerHeight(); }
 
 Status Report::open(std::string_view deviceName) {
     if (channel_) return setStatus(Status::InvalidRequest, {}, "the report is already open");
-    const std::string_view name = trimBlanks(deviceName);
+    const std::string_view name = trim(deviceName);
     if (name.empty()) {
         return setStatus(Status::InvalidRequest, {}, "no destination was chosen for the report; nothing was printed");
     }
@@ -197,7 +181,7 @@ std::vector<Report::Line> Report::render(int index) const {
                 const int columns = item.width > 0 ? item.width
                                     : picture  ? picture->width
                                                : static_cast<int>(item.field.size);
-                place(item.line, item.column, printable(fitTo(value, static_cast<std::size_t>(columns))));
+                place(item.line, item.column, printable(fit(value, static_cast<std::size_t>(columns))));
                 break;
             }
             case ItemKind::TextBlock: {
@@ -241,7 +225,7 @@ void Report::endPage() {
 }
 
 void Report::writeLine(const Line& line) {
-    const std::string_view text = trimRight(line.text);
+    const std::string_view text = clip(line.text);
     if (text.empty() && !line.formFeed) {
         ++pendingEmptyLines_;
         return;

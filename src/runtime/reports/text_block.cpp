@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/text/strings.h"
+
 namespace zeb {
 
 std::string printable(std::string_view text) {
@@ -15,11 +17,6 @@ std::string printable(std::string_view text) {
 
 namespace {
 
-std::string_view trimRight(std::string_view text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-}
-
 void skipBlanks(std::string_view& text) {
     const auto first = text.find_first_not_of(' ');
     text.remove_prefix(first == std::string_view::npos ? text.size() : first);
@@ -27,7 +24,7 @@ void skipBlanks(std::string_view& text) {
 
 // Greedy word wrap of one paragraph; a word longer than a line is cut at the line's end.
 void wrapParagraph(std::string_view paragraph, std::size_t columns, std::size_t lines, std::vector<std::string>& out) {
-    paragraph = trimRight(paragraph);
+    paragraph = clip(paragraph);
     if (paragraph.empty()) {
         out.emplace_back();
         return;
@@ -42,7 +39,7 @@ void wrapParagraph(std::string_view paragraph, std::size_t columns, std::size_t 
             const auto blank = paragraph.substr(0, columns).find_last_of(' ');
             if (blank != std::string_view::npos && blank > 0) cut = blank;
         }
-        out.emplace_back(trimRight(paragraph.substr(0, cut)));
+        out.emplace_back(clip(paragraph.substr(0, cut)));
         paragraph.remove_prefix(cut);
         skipBlanks(paragraph);
     }
@@ -54,7 +51,7 @@ std::vector<std::string> wrapTextBlock(std::string_view text, std::size_t lines,
     std::vector<std::string> out;
     if (lines == 0 || columns == 0) return out;
     text = text.substr(0, std::min(text.size(), lines * columns));
-    text = trimRight(text);
+    text = clip(text);
     while (out.size() < lines) {
         const auto lineBreak = text.find_first_of("\r\n");
         std::string_view paragraph = text.substr(0, lineBreak);

@@ -17,8 +17,10 @@ std::string_view clip(std::string_view text) {
     return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
 }
 
+std::string_view trim(std::string_view text) { return clip(trimLeading(text)); }
+
 std::string centre(std::string_view text, std::size_t width) {
-    const std::string_view core = clip(trimLeading(text));
+    const std::string_view core = trim(text);
     if (core.size() >= width) return std::string{core.substr(0, width)};
     const std::size_t left = (width - core.size()) / 2;
     std::string out(width, ' ');

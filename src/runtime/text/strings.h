@@ -10,6 +10,9 @@ namespace zeb {
 // The text without its trailing blanks.
 std::string_view clip(std::string_view text);
 
+// The text without its leading and trailing blanks.
+std::string_view trim(std::string_view text);
+
 // The text without leading and trailing blanks, centred in exactly `width` characters (the
 // odd blank goes to the right). A text whose trimmed length reaches `width` is cut to it, so
 // a text with no surrounding blanks that is exactly `width` long stays unchanged.
