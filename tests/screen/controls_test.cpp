@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Labels, ButtonLabels,
                                            LabelCase{"  C&ancel  |", "  Cancel  ", 'a'},
                                            LabelCase{" 25/50 &Mode |", " 25/50 Mode ", 'm'},
                                            LabelCase{" &Commit |", " Commit ", 'c'},
+                                           LabelCase{" &Commit  F2 |", " Commit  F2 ", 'c'},
                                            LabelCase{"Plain|ignored", "Plain", 0},
                                            LabelCase{"Fish && &Chips", "Fish & Chips", 'c'}));
 
@@ -150,6 +151,63 @@ TEST_F(FormTest, AProgramCanDropThePendingPress) {
     w.disable(commit);  // a pending press of a button made unavailable does not happen
     hb.press(key::Esc);
     EXPECT_EQ(w.accept(), cancel);
+}
+
+// A single-record form: Commit is the default button and answers the commit key as well, so
+// that it can be pressed from the text box, where Enter starts a new line.
+class CommitFormTest : public ControlsTest {
+protected:
+    CommitFormTest() { w.bindKey(commit, kCommitKey); }
+    TestField name = TestField::string(20, "Hello");
+    TestField memo = TestField::string(20);
+    Window w{10, 60, Placement::at(1, 1)};
+    int entry = w.entry(2, 10, "@s20", name.ref());
+    int notes = w.textBox(3, 10, 3, 20, memo.ref());
+    int commit = w.button(7, 2, " &Commit  F2 |", key::Enter);
+    int cancel = w.button(7, 22, "  C&ancel  |", key::Esc);
+};
+
+struct CommitCase {
+    const char* name;
+    std::vector<KeyCode> keys;  // typed with the focus on the entry
+    std::vector<int> completed; // 1 entry, 2 text box, 3 commit, 4 cancel
+    const char* memo;
+};
+
+class CommitKeys : public CommitFormTest, public ::testing::WithParamInterface<CommitCase> {};
+
+TEST_P(CommitKeys, TheCommitKeyAndEnterPressTheDefaultButtonWhereTheFocusLeavesThemFree) {
+    for (KeyCode k : GetParam().keys) hb.press(k);
+    w.open();
+    std::vector<int> completed;
+    do {
+        completed.push_back(w.accept());
+    } while (completed.back() != commit && completed.back() != cancel);
+    EXPECT_EQ(completed, GetParam().completed);
+    EXPECT_EQ(memo.text(), GetParam().memo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CommitKeys,
+    ::testing::Values(
+        CommitCase{"CommitKeyFromTheEntry", {kCommitKey}, {3}, "                    "},
+        CommitCase{"CommitKeyAfterTypingInTheEntry", {'!', kCommitKey}, {1, 3}, "                    "},
+        CommitCase{"EnterFromTheEntryPressesTheDefault", {key::Enter}, {3}, "                    "},
+        CommitCase{"EnterAfterTypingInTheEntry", {'!', key::Enter}, {1, 3}, "                    "},
+        CommitCase{"CommitKeyFromTheTextBox", {key::Tab, kCommitKey}, {3}, "                    "},
+        CommitCase{"EnterInTheTextBoxIsANewLine", {key::Tab, 'a', key::Enter, 'b', kCommitKey}, {2, 3},
+                   "a\r\nb                "},
+        CommitCase{"EscapeStillCancels", {key::Tab, 'a', key::Esc}, {4}, "                    "}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(CommitFormTest, AnUnavailableCommitIgnoresBothItsKeys) {
+    w.disable(commit);
+    hb.press(kCommitKey).press(key::Enter).press(key::Esc);
+    w.open();
+    EXPECT_EQ(w.accept(), cancel);
+    EXPECT_TRUE(w.control(commit).isBoundTo(kCommitKey));
+    EXPECT_TRUE(w.control(commit).isBoundTo(key::Enter));
+    EXPECT_FALSE(w.control(cancel).isBoundTo(kCommitKey));
 }
 
 TEST_F(FormTest, UnavailableButtonsIgnoreTheirKeys) {

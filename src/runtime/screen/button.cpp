@@ -1,5 +1,7 @@
 #include "runtime/screen/button.h"
 
+#include <algorithm>
+
 #include "runtime/screen/colours.h"
 
 namespace zeb {
@@ -26,6 +28,15 @@ ButtonLabel parseButtonLabel(std::string_view stored) {
 
 Button::Button(int row, int col, std::string_view label, KeyCode boundKey)
     : row_(row), col_(col), label_(parseButtonLabel(label)), bound_(boundKey) {}
+
+void Button::bindKey(KeyCode code) {
+    if (code != key::None && !isBoundTo(code)) moreKeys_.push_back(code);
+}
+
+bool Button::isBoundTo(KeyCode code) const {
+    if (code == key::None) return false;
+    return code == bound_ || std::find(moreKeys_.begin(), moreKeys_.end(), code) != moreKeys_.end();
+}
 
 char Button::hotLetter() const {
     if (label_.hotIndex < 0) return 0;

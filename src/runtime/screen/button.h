@@ -3,6 +3,7 @@
 // colour, the "&" itself not shown) and "|" ends the label (not shown, nor anything after it).
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/screen/control.h"
 
@@ -22,6 +23,8 @@ public:
     Button(int row, int col, std::string_view label, KeyCode boundKey);
 
     const std::string& shownLabel() const { return label_.shown; }
+    // One more key that presses the button from anywhere in the window.
+    void bindKey(KeyCode code);
 
     void draw(Canvas& canvas, bool focused) override;
     bool contains(int row, int col) const override;
@@ -29,12 +32,14 @@ public:
     KeyOutcome click(const KeyEvent& event, int row, int col) override;
     char hotLetter() const override;
     KeyCode boundKey() const override { return bound_; }
+    bool isBoundTo(KeyCode code) const override;
     bool isButton() const override { return true; }
 
 private:
     int row_, col_;
     ButtonLabel label_;
     KeyCode bound_;
+    std::vector<KeyCode> moreKeys_;
 };
 
 }  // namespace zeb

@@ -6,7 +6,7 @@
 //
 // Completion (what makes Window::accept return a control's number):
 //   button        when pressed: Enter or space on it, a click, its hot letter (Alt+letter
-//                 anywhere, the plain letter while a button has the focus), its bound key
+//                 anywhere, the plain letter while a button has the focus), its bound keys
 //   entry         when the user leaves it (Tab, Shift+Tab, Enter, a click elsewhere, a button
 //                 pressed) after changing its text and the text was stored in the field;
 //                 text the picture refuses keeps the field as it was and the focus in place.
@@ -77,9 +77,11 @@ public:
     // moving the focus): the field keeps its value.
     virtual void abandon() {}
 
-    // Buttons only: the hot letter (lower case, 0 = none) and the bound key (0 = none).
+    // Buttons only: the hot letter (lower case, 0 = none), the bound key given when the button
+    // was made (0 = none), and whether a key presses it (that key or one bound later).
     virtual char hotLetter() const { return 0; }
     virtual KeyCode boundKey() const { return key::None; }
+    virtual bool isBoundTo(KeyCode) const { return false; }
     virtual bool isButton() const { return false; }
 
 private:

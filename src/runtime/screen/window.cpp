@@ -126,6 +126,12 @@ int Window::checkBox(int row, int col, std::string_view label, FieldRef flag) {
     return add(std::make_unique<CheckBox>(row, col, std::string(label), flag));
 }
 
+void Window::bindKey(int button, KeyCode code) {
+    auto* b = dynamic_cast<Button*>(&control(button));
+    if (b == nullptr) misuse("control is no button", std::to_string(button));
+    b->bindKey(code);
+}
+
 Control& Window::control(int n) {
     if (n < 1 || n > lastControl()) misuse("no such control", std::to_string(n));
     return *controls_[static_cast<std::size_t>(n - 1)];
@@ -303,7 +309,7 @@ int Window::moveFocus(int target, bool& moved, bool discard) {
 int Window::press(int button) {
     if (button != focus_) {
         bool moved = false;
-        const bool discard = control(button).boundKey() == key::Esc;
+        const bool discard = control(button).isBoundTo(key::Esc);
         const int left = moveFocus(button, moved, discard);
         if (!moved) return 0;
         if (left != 0) {  // the entry that was left completes first; the press follows
@@ -317,7 +323,7 @@ int Window::press(int button) {
 int Window::buttonForKey(KeyCode code) const {
     for (int n = 1; n <= lastControl(); ++n) {
         const Control& c = *controls_[static_cast<std::size_t>(n - 1)];
-        if (c.isButton() && c.enabled() && !c.hidden() && c.boundKey() == code) return n;
+        if (c.isButton() && c.enabled() && !c.hidden() && c.isBoundTo(code)) return n;
     }
     return 0;
 }

@@ -85,6 +85,10 @@ public:
     // ---- controls; each returns its number
     int list(int row, int col, int rows, int cols, ListSource& source, int headingRows = 0);
     int button(int row, int col, std::string_view label, KeyCode boundKey = key::None);
+    // One more key for button n, pressing it like its bound key (the default button of a form
+    // also answering the commit key). Aborts when control n is no button. When several buttons
+    // answer one key, the first declared is pressed.
+    void bindKey(int button, KeyCode code);
     // An invalid picture text is a programming error and aborts with a message. `width`
     // tells how much may be typed: the picture's width, or (for a string) the field's size
     // scrolled within the picture; see entry.h.
