@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,6 +23,8 @@ struct DialogCase {
     std::vector<Step> steps;
     std::string after;
 };
+
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.what; }
 
 std::string destination() { return std::string{clip(text(ReportDestination))}; }
 

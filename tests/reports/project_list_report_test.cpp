@@ -172,6 +172,8 @@ struct Refusal {
     const char* cause;
 };
 
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.what; }
+
 class RefusedReport : public ProjectListReport, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(RefusedReport, IsToldAndLeavesNothingBehind) {

@@ -89,6 +89,8 @@ struct LineCase {
     bool viewable;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.length << " bytes"; }
+
 class LineLength : public Viewer, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(LineLength, LongerThan150BytesIsNoText) {
