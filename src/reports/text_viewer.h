@@ -6,6 +6,7 @@
 // handled while the rest loads (Esc ends the loading; what was read can be viewed and printed).
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,9 +26,6 @@ public:
     TextViewer& operator=(const TextViewer&) = delete;
 
     void run();
-
-    // What the viewer holds (for the tests).
-    const zeb::LineList& lines() const { return lines_; }
 
 private:
     enum Control { List = 1, PortChoice, Status, Mode, Print, Exit };
