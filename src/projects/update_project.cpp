@@ -70,6 +70,9 @@ void UpdateProject() {
     const int comments = w.textBox(12, 9, 6, 60, projectMemo());
     w.displayOnly(2, 24, "@s30", form.titleField());
     const int commit = w.button(19, 22, "  &Commit  ", zeb::key::Enter);
+    // Enter starts a new line in the comments, so Commit answers the commit key as well.
+    w.bindKey(commit, zeb::kCommitKey);
+    w.text(19, 33, "F2");
     const int cancel = w.button(19, 42, "  &Cancel  ", zeb::key::Esc);
 
     form.run(w, {.firstField = number, .lastField = comments, .commit = commit, .cancel = cancel});

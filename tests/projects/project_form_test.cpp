@@ -99,6 +99,19 @@ TEST_F(ProjectForm, ChangeWritesTheEditedFieldsAndKeepsTheNumber) {
     EXPECT_EQ(projects[0].name, "Alpha");
 }
 
+TEST_F(ProjectForm, TheCommitKeyCommitsFromInsideTheComments) {
+    seed({{1, "Alpha"}});
+    loadProject(1);
+    request(key::Enter);
+    ui->then([&] { EXPECT_EQ(ui->bytesAt(kTop + 18, kLeft + 32, 2), "F2"); })
+        .press(key::Tab).press(key::Tab).press(key::Tab).press(key::Tab)
+        .type("line one").press(key::Enter).type("line two")  // Enter stays in the text box
+        .press(kCommitKey);
+    UpdateProject();
+    EXPECT_EQ(stored()[0].comments, "line one\r\nline two");
+    EXPECT_TRUE(ui->scriptDone());
+}
+
 TEST_F(ProjectForm, CancelledChangeLeavesTheProjectAsItWas) {
     seed({{1, "Alpha"}});
     loadProject(1);
