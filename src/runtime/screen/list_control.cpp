@@ -7,9 +7,9 @@
 namespace zeb {
 namespace {
 
-// Far enough to mean "the very first / last line" to any source, small enough not to
-// overflow when line numbers are added to it.
-constexpr int kFar = 1 << 29;
+// Home and End move toward a line so far off that the shift asked of a paging source is at
+// least kShiftToEnd, which makes it bring its first or last part.
+constexpr int kFar = 2 * ListSource::kShiftToEnd;
 
 std::string fitted(std::string text, int width) {
     text.resize(static_cast<std::size_t>(width), ' ');

@@ -19,8 +19,9 @@ public:
     // A source that holds only part of a longer sequence moves its part by `delta` lines
     // (positive: toward the end) when the highlight would leave it, keeping its heading lines
     // in place, and returns how far it really moved (0 at either end). A very large delta
-    // asks for the first or last part. After a shift by s, the line that was n is n - s.
-    // Sources that hold everything keep the default.
+    // asks for the first or last part: at least kShiftToEnd. After a shift by s, the line that
+    // was n is n - s. Sources that hold everything keep the default.
+    static constexpr int kShiftToEnd = 1 << 20;
     virtual int shift(int delta);
 
     // The first line from `first` on whose text, leading blanks skipped, begins with `prefix`

@@ -6,12 +6,6 @@
 
 namespace zeb {
 
-namespace {
-// The list control asks for the very first or last part with a shift this large or larger;
-// ordinary moves (a line, a page) are far smaller.
-constexpr int kFarShift = 1 << 20;
-}  // namespace
-
 void Browse::start(RecordFile& file, int key, Window& window, int listControl) {
     file_ = &file;
     window_ = &window;
@@ -196,12 +190,12 @@ int Browse::shift(int delta) {
     const std::vector<PagedRecord> before = pager_->page();
     const std::vector<Row> lines = rows_;
     int moved = 0;
-    if (delta >= kFarShift) {
+    if (delta >= kShiftToEnd) {
         const RecordPager::Anchored a = pager_->last();
         reportReadError(a.status);
         // Far enough that every old line number lands beyond the new last line.
         moved = delta - count();
-    } else if (delta <= -kFarShift) {
+    } else if (delta <= -kShiftToEnd) {
         const RecordPager::Anchored a = pager_->first();
         reportReadError(a.status);
         moved = delta;
