@@ -1,12 +1,13 @@
 #include "projects/project_list_line.h"
 
 #include "dictionary/records.h"
+#include "runtime/screen/glyphs.h"
 #include "runtime/text/picture.h"
 
 namespace {
-constexpr char kVertical = static_cast<char>(0xB3);
-constexpr char kHorizontal = static_cast<char>(0xC4);
-constexpr char kTeeDown = static_cast<char>(0xC2);
+constexpr char kVertical = static_cast<char>(zeb::glyph::kVertical);
+constexpr char kHorizontal = static_cast<char>(zeb::glyph::kHorizontal);
+constexpr char kTeeDown = static_cast<char>(zeb::glyph::kTeeDown);
 }  // namespace
 
 std::vector<std::string> projectListHeadings() {

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr unsigned char kFullBlock = 0xDB;
-constexpr unsigned char kLowerHalf = 0xDC;
 constexpr std::uint8_t kTitleAttr = 0x71;
 
 zeb::FieldRef projectField(int index) {
@@ -23,13 +21,8 @@ zeb::FieldRef projectMemo() {
 }
 
 void drawFrame(zeb::Window& w) {
-    w.repeat(1, 1, kFullBlock, 76);
+    w.blockFrame(zeb::Window::FrameTop::FullBlocks);
     w.text(1, 29, "Project Entry Screen", kTitleAttr);
-    w.repeatDown(2, 1, kFullBlock, 19);
-    w.repeatDown(2, 76, kFullBlock, 19);
-    w.repeat(21, 1, kFullBlock, 1);
-    w.repeat(21, 2, kLowerHalf, 74);
-    w.repeat(21, 76, kFullBlock, 1);
 }
 
 }  // namespace

@@ -2,9 +2,6 @@
 
 namespace {
 
-constexpr unsigned char kFullBlock = 0xDB;
-constexpr unsigned char kUpperHalf = 0xDF;
-constexpr unsigned char kLowerHalf = 0xDC;
 constexpr std::uint8_t kFrameTop = 0x70;
 constexpr std::uint8_t kFrame = 0x71;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(40);
@@ -17,14 +14,7 @@ zeb::FieldRef realRef(double& value) {
 
 ProgressWindow::ProgressWindow(const std::int16_t& pageCounter, const std::uint8_t& lineCounter)
     : pageCounter_(pageCounter), lineCounter_(lineCounter), window_(6, 22) {
-    window_.repeat(1, 1, kFullBlock, 1, kFrameTop);
-    window_.repeat(1, 2, kUpperHalf, 20, kFrameTop);
-    window_.repeat(1, 22, kFullBlock, 1, kFrameTop);
-    window_.repeatDown(2, 1, kFullBlock, 4, kFrame);
-    window_.repeatDown(2, 22, kFullBlock, 4, kFrame);
-    window_.repeat(6, 1, kFullBlock, 1, kFrame);
-    window_.repeat(6, 2, kLowerHalf, 20, kFrame);
-    window_.repeat(6, 22, kFullBlock, 1, kFrame);
+    window_.blockFrame(zeb::Window::FrameTop::UpperHalfBlocks, kFrameTop, kFrame);
     window_.text(2, 4, "Generating Report");
     window_.text(4, 5, "Page:");
     window_.displayOnly(4, 10, "@n6", realRef(pageShown_));

@@ -16,8 +16,6 @@ struct BlankAtStart {
     BlankAtStart() { std::memset(ReportDestination, ' ', sizeof ReportDestination); }
 } blankAtStart;
 
-constexpr unsigned char kFullBlock = 0xDB;
-constexpr unsigned char kLowerHalf = 0xDC;
 constexpr std::uint8_t kFrameTop = 0x70;
 
 }  // namespace
@@ -29,12 +27,7 @@ void ChooseReportDestination() {
     setText(fileName, "");
 
     zeb::Window window(12, 48);
-    window.repeat(1, 1, kFullBlock, 48, kFrameTop);
-    window.repeatDown(2, 1, kFullBlock, 10);
-    window.repeatDown(2, 48, kFullBlock, 10);
-    window.repeat(12, 1, kFullBlock, 1);
-    window.repeat(12, 2, kLowerHalf, 46);
-    window.repeat(12, 48, kFullBlock, 1);
+    window.blockFrame(zeb::Window::FrameTop::FullBlocks, kFrameTop);
     window.box(2, 3, 6, 46);
     window.text(2, 5, "Destination:");  // after the box, so that it interrupts the box's top edge
     const int destination = window.optionGroup(zeb::stringField(choice), {

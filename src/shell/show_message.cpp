@@ -9,9 +9,6 @@ namespace {
 constexpr int kLineWidth = 45;
 constexpr std::uint8_t kFrameTop = 0x70;
 constexpr std::uint8_t kFrame = 0x74;
-constexpr unsigned char kFullBlock = 0xDB;
-constexpr unsigned char kUpperHalf = 0xDF;
-constexpr unsigned char kLowerHalf = 0xDC;
 
 zeb::FieldRef stringField(std::string& text) {
     return {reinterpret_cast<std::byte*>(text.data()), zeb::FieldType::String, text.size()};
@@ -24,14 +21,7 @@ void ShowMessage() {
                            zeb::centre(MessageLine3, kLineWidth)};
 
     zeb::Window box(9, 53, zeb::Placement::centred());
-    box.repeat(1, 1, kFullBlock, 1, kFrameTop);
-    box.repeat(1, 2, kUpperHalf, 51, kFrameTop);
-    box.repeat(1, 53, kFullBlock, 1, kFrameTop);
-    box.repeatDown(2, 1, kFullBlock, 7, kFrame);
-    box.repeatDown(2, 53, kFullBlock, 7, kFrame);
-    box.repeat(9, 1, kFullBlock, 1, kFrame);
-    box.repeat(9, 2, kLowerHalf, 51, kFrame);
-    box.repeat(9, 53, kFullBlock, 1, kFrame);
+    box.blockFrame(zeb::Window::FrameTop::UpperHalfBlocks, kFrameTop, kFrame);
     for (int i = 0; i < 3; ++i) box.displayOnly(3 + i, 5, "@s45", stringField(lines[i]));
     const int ok = box.button(7, 24, "  &Ok  ", zeb::key::Enter);
 

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <utility>
 
+#include "runtime/screen/glyphs.h"
+
 namespace zeb {
 namespace {
 
-constexpr unsigned char kTopLeft = 0xDA, kTopRight = 0xBF, kBottomLeft = 0xC0,
-                        kBottomRight = 0xD9, kHorizontal = 0xC4, kVertical = 0xB3,
-                        kTeeLeft = 0xC3, kTeeUp = 0xC1, kTeeDown = 0xC2;
+using namespace glyph;
 
 [[noreturn]] void misuse(const char* what, std::string_view detail) {
     std::fprintf(stderr, "zebdict: %s: %.*s\n", what, static_cast<int>(detail.size()), detail.data());
@@ -44,6 +44,18 @@ void Window::repeat(int row, int col, unsigned char ch, int count, std::optional
 void Window::repeatDown(int row, int col, unsigned char ch, int count, std::optional<std::uint8_t> attr) {
     items_.push_back({Item::Kind::RepeatDown, row, col, count, 1,
                       std::string(1, static_cast<char>(ch)), attr.value_or(attr_), {}, {}});
+}
+
+void Window::blockFrame(FrameTop top, std::optional<std::uint8_t> topAttr, std::optional<std::uint8_t> frameAttr) {
+    using namespace glyph;
+    repeat(1, 1, kFullBlock, 1, topAttr);
+    repeat(1, 2, top == FrameTop::FullBlocks ? kFullBlock : kUpperHalf, cols_ - 2, topAttr);
+    repeat(1, cols_, kFullBlock, 1, topAttr);
+    repeatDown(2, 1, kFullBlock, rows_ - 2, frameAttr);
+    repeatDown(2, cols_, kFullBlock, rows_ - 2, frameAttr);
+    repeat(rows_, 1, kFullBlock, 1, frameAttr);
+    repeat(rows_, 2, kLowerHalf, cols_ - 2, frameAttr);
+    repeat(rows_, cols_, kFullBlock, 1, frameAttr);
 }
 
 void Window::box(int top, int left, int bottom, int right, BoxTees tees, std::optional<std::uint8_t> attr) {

@@ -79,6 +79,13 @@ public:
     // A single-line box from (top, left) to (bottom, right), corners included.
     void box(int top, int left, int bottom, int right, BoxTees tees = {},
              std::optional<std::uint8_t> attr = {});
+    // The block frame of the program's dialogs around the whole window: a top row of full
+    // blocks (or full blocks at its ends and upper-half blocks between), a bottom row of a full
+    // block, lower-half blocks and a full block, and a column of full blocks down each side.
+    // The top row takes `topAttr`, the sides and the bottom row `frameAttr`.
+    enum class FrameTop { FullBlocks, UpperHalfBlocks };
+    void blockFrame(FrameTop top, std::optional<std::uint8_t> topAttr = {},
+                    std::optional<std::uint8_t> frameAttr = {});
     // A block of cells (a picture), row-major, `height` x `width`.
     void cells(int row, int col, int height, int width, std::vector<Cell> cells);
 

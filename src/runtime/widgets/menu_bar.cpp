@@ -1,12 +1,10 @@
 #include "runtime/widgets/menu_bar.h"
 
+#include "runtime/screen/glyphs.h"
+
 namespace zeb {
 
-namespace {
-// Single-line box characters of code page 437.
-constexpr unsigned char kTopLeft = 0xDA, kTopRight = 0xBF, kBottomLeft = 0xC0, kBottomRight = 0xD9;
-constexpr unsigned char kHorizontal = 0xC4, kVertical = 0xB3;
-}  // namespace
+using namespace glyph;
 
 MenuBar::MenuBar(std::vector<MenuEntryDecl> entries, Screen& screen)
     : screen_(screen), model_(std::move(entries), screen.cols()) {}

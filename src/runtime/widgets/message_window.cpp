@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/screen/glyphs.h"
 #include "runtime/screen/screen.h"
 #include "runtime/screen/window.h"
 
@@ -12,10 +13,6 @@ constexpr std::string_view kOkLabel = "  &OK  ";
 constexpr int kOkWidth = 6;    // the label as shown
 constexpr int kMargin = 3;     // frame and two blanks on each side of the text
 constexpr int kMinWidth = kOkWidth + 2 * kMargin;
-
-// Double-line frame characters of code page 437.
-constexpr unsigned char kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8, kBottomRight = 0xBC;
-constexpr unsigned char kHorizontal = 0xCD, kVertical = 0xBA;
 
 void wrapInto(std::string_view line, std::size_t width, std::vector<std::string>& out) {
     while (line.size() > width) {
@@ -56,14 +53,14 @@ void showMessageWindow(std::string_view text) {
     const int height = static_cast<int>(lines.size()) + 5;
 
     Window w(height, width);
-    w.repeat(1, 2, kHorizontal, width - 2);
-    w.repeat(height, 2, kHorizontal, width - 2);
-    w.repeatDown(2, 1, kVertical, height - 2);
-    w.repeatDown(2, width, kVertical, height - 2);
-    w.text(1, 1, std::string(1, static_cast<char>(kTopLeft)));
-    w.text(1, width, std::string(1, static_cast<char>(kTopRight)));
-    w.text(height, 1, std::string(1, static_cast<char>(kBottomLeft)));
-    w.text(height, width, std::string(1, static_cast<char>(kBottomRight)));
+    w.repeat(1, 2, glyph::kDoubleHorizontal, width - 2);
+    w.repeat(height, 2, glyph::kDoubleHorizontal, width - 2);
+    w.repeatDown(2, 1, glyph::kDoubleVertical, height - 2);
+    w.repeatDown(2, width, glyph::kDoubleVertical, height - 2);
+    w.text(1, 1, std::string(1, static_cast<char>(glyph::kDoubleTopLeft)));
+    w.text(1, width, std::string(1, static_cast<char>(glyph::kDoubleTopRight)));
+    w.text(height, 1, std::string(1, static_cast<char>(glyph::kDoubleBottomLeft)));
+    w.text(height, width, std::string(1, static_cast<char>(glyph::kDoubleBottomRight)));
     for (std::size_t i = 0; i < lines.size(); ++i) w.text(3 + static_cast<int>(i), kMargin + 1, lines[i]);
     const int ok = w.button(height - 1, (width - kOkWidth) / 2 + 1, kOkLabel, key::Enter);
 
