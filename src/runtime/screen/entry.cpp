@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/screen/colours.h"
+#include "runtime/text/strings.h"
 
 namespace zeb {
 
@@ -24,16 +25,10 @@ std::string Entry::fieldText() const {
     // The whole of what may be typed, not just what the picture shows.
     Picture editing = picture_;
     editing.width = std::max(editing.width, maxLength_);
-    std::string text = formatField(editing, field_);
+    const std::string text = formatField(editing, field_);
     // A string keeps its leading blanks (they may be part of the value); numbers and dates
     // are edited without their alignment.
-    if (picture_.kind != PictureKind::String) {
-        const auto first = text.find_first_not_of(' ');
-        text.erase(0, first == std::string::npos ? text.size() : first);
-    }
-    const auto last = text.find_last_not_of(' ');
-    text.erase(last == std::string::npos ? 0 : last + 1);
-    return text;
+    return std::string{picture_.kind == PictureKind::String ? clip(text) : trim(text)};
 }
 
 void Entry::startEditing() {

@@ -3,15 +3,12 @@
 #include <algorithm>
 
 #include "runtime/screen/colours.h"
+#include "runtime/text/strings.h"
 
 namespace zeb {
 namespace {
 
-std::string clipped(FieldRef memo) {
-    std::string_view text = stringOf(memo.data, memo.size);
-    const auto last = text.find_last_not_of(' ');
-    return std::string(last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1));
-}
+std::string clipped(FieldRef memo) { return std::string{clip(stringOf(memo.data, memo.size))}; }
 
 // Length of the line break at offset i (CR LF, LF or CR), 0 when there is none.
 int breakAt(const std::string& text, int i) {
