@@ -41,16 +41,11 @@ std::size_t readPrefix(const char* p, std::size_t& length) {
 
 }  // namespace
 
-std::size_t LineList::memoryBytes() const {
-    std::size_t total = blocks_.capacity() * sizeof(std::vector<char>) + places_.capacity() * sizeof(Place);
-    for (const auto& block : blocks_) total += block.capacity();
-    return total;
-}
-
 void LineList::clear() {
     blocks_ = {};
     places_ = {};
     count_ = 0;
+    bytesHeld_ = 0;
 }
 
 Status LineList::append(std::string_view line) {
@@ -58,15 +53,15 @@ Status LineList::append(std::string_view line) {
     if (need > UINT32_MAX) return setStatus(Status::NoMemory);
     const bool newBlock = blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < need;
     const bool newPlace = count_ % kLinesPerPlace == 0;
-    std::size_t used = memoryBytes();
-    auto room = [&] { return used < maxBytes_ ? maxBytes_ - used : 0; };
+    auto room = [&] { return bytesHeld_ < maxBytes_ ? maxBytes_ - bytesHeld_ : 0; };
     try {
         // Make room first, then write: a failure leaves the list as it was.
         if (newPlace && places_.size() == places_.capacity()) {
             const std::size_t more = std::max<std::size_t>(16, places_.capacity());
             if (more * sizeof(Place) > room()) return setStatus(Status::NoMemory);
-            places_.reserve(places_.capacity() + more);
-            used += more * sizeof(Place);
+            const std::size_t before = places_.capacity();
+            places_.reserve(before + more);
+            bytesHeld_ += (places_.capacity() - before) * sizeof(Place);
         }
         if (newBlock) {
             if (blocks_.size() >= UINT32_MAX) return setStatus(Status::NoMemory);
@@ -74,12 +69,18 @@ Status LineList::append(std::string_view line) {
                                          ? std::max<std::size_t>(4, blocks_.capacity()) * sizeof(std::vector<char>)
                                          : 0;
             if (need + slot > room()) return setStatus(Status::NoMemory);
-            const std::size_t preferred = std::clamp(used, kMinBlock, kMaxBlock);
+            const std::size_t preferred = std::clamp(bytesHeld_, kMinBlock, kMaxBlock);
             const std::size_t capacity = std::max(need, std::min(preferred, room() - slot));
-            if (slot != 0) blocks_.reserve(blocks_.capacity() + slot / sizeof(std::vector<char>));
+            if (slot != 0) {
+                const std::size_t before = blocks_.capacity();
+                blocks_.reserve(before + slot / sizeof(std::vector<char>));
+                bytesHeld_ += (blocks_.capacity() - before) * sizeof(std::vector<char>);
+            }
             std::vector<char> block;
             block.reserve(capacity);
+            const std::size_t blockBytes = block.capacity();
             blocks_.push_back(std::move(block));
+            bytesHeld_ += blockBytes;
         }
     } catch (const std::bad_alloc&) {
         return setStatus(Status::NoMemory);

@@ -29,8 +29,9 @@ public:
     // Line `index`, counted from 0; nullopt past the end. The view stays valid until clear().
     std::optional<std::string_view> line(std::size_t index) const;
 
-    // The memory the list holds, in bytes.
-    std::size_t memoryBytes() const;
+    // The memory the list holds, in bytes. Kept as a running total: append() needs it for
+    // every line, and adding up the blocks each time made loading a large file slow.
+    std::size_t memoryBytes() const { return bytesHeld_; }
 
 private:
     struct Place {
@@ -42,6 +43,7 @@ private:
     std::vector<Place> places_;  // where lines 0, 64, 128, ... start
     std::size_t count_ = 0;
     std::size_t maxBytes_;
+    std::size_t bytesHeld_ = 0;  // capacities of blocks_ and places_ with their blocks
 };
 
 }  // namespace zeb
