@@ -48,8 +48,15 @@ std::string_view statusText(Status s) {
     return "Unknown error";
 }
 
+// Runs for every line read and every record fetched, so it overwrites the stored outcome in
+// place: the usual outcome without file or detail after one without them only changes the
+// status, and otherwise assigning into the existing strings reuses their room.
 Status setStatus(Status s, std::string_view file, std::string_view detail) {
-    last() = LastOutcome{s, std::string{file}, std::string{detail}};
+    LastOutcome& outcome = last();
+    outcome.status = s;
+    if (file.empty() && detail.empty() && outcome.file.empty() && outcome.detail.empty()) return s;
+    outcome.file.assign(file);
+    outcome.detail.assign(detail);
     return s;
 }
 
