@@ -1,5 +1,5 @@
 #pragma once
-// A PROJECT file in a fresh directory, bound as the program's files, with the script screen
+// A PROJECT file in a fresh directory, bound as the program's files, with the recording screen
 // installed; a second station on the same directory to seed and read back projects.
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "runtime/core/date.h"
 #include "runtime/records/sqlite_driver.h"
 #include "shell/open_file_guard.h"
+#include "support/recording_screen.h"
 #include "support/temp_dir.h"
-#include "update_protocol/script_screen.h"
 
 namespace zeb::test {
 
@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         bindDictionaryFiles(std::make_unique<SqliteDriver>(dir.path()));
         InitRecordBuffers();
-        ui = &useScriptScreen();
+        ui = &useRecordingScreen();
     }
     void TearDown() override {
         // Closes the program's files before the directory goes.
@@ -82,7 +82,7 @@ protected:
 
     TempDir dir;
     SqliteDriver driver{dir.path()};
-    ScriptScreen* ui = nullptr;
+    RecordingBackend* ui = nullptr;
 };
 
 inline std::int32_t day(int y, int m, int d) { return *dayNumber(y, m, d); }

@@ -3,6 +3,7 @@
 
 #include "projects/project_files.h"
 #include "projects/update_project.h"
+#include "runtime/screen/screen.h"
 #include "runtime/text/strings.h"
 
 namespace zeb::test {
@@ -10,7 +11,7 @@ namespace {
 
 // The form is 21 x 76, centred: its top left cell is screen row 3, column 3.
 constexpr int kTop = 3, kLeft = 3;
-std::string titleShown(ScriptScreen& ui) { return ui.bytesAt(kTop + 1, kLeft + 23, 30); }
+std::string titleShown(RecordingBackend& ui) { return ui.bytesAt(kTop + 1, kLeft + 23, 30); }
 
 class ProjectForm : public ProjectFiles {
 protected:
@@ -50,7 +51,7 @@ TEST_F(ProjectForm, FirstProjectOfAnEmptyFileGetsNumberOneAndTheTypedValues) {
     EXPECT_EQ(projects[0].completed, day(2024, 12, 31));
     EXPECT_EQ(projects[0].milestone, "Design");
     EXPECT_EQ(projects[0].comments, "First comment");
-    EXPECT_TRUE(ui->scriptDone());
+    EXPECT_TRUE(ui->scriptEmpty());
 }
 
 TEST_F(ProjectForm, NumbersFollowTheHighestAndAreNeverReusedBelowIt) {
@@ -109,7 +110,7 @@ TEST_F(ProjectForm, TheCommitKeyCommitsFromInsideTheComments) {
         .press(kCommitKey);
     UpdateProject();
     EXPECT_EQ(stored()[0].comments, "line one\r\nline two");
-    EXPECT_TRUE(ui->scriptDone());
+    EXPECT_TRUE(ui->scriptEmpty());
 }
 
 TEST_F(ProjectForm, CancelledChangeLeavesTheProjectAsItWas) {

@@ -50,7 +50,7 @@ TEST_F(ProjectList, ShowsHeadingsBoxAndOneLinePerProjectInNumberOrder) {
       })
         .press(key::Esc);
     BrowseProjects();
-    EXPECT_TRUE(ui->scriptDone());
+    EXPECT_TRUE(ui->scriptEmpty());
 }
 
 TEST_F(ProjectList, DetailsFollowTheHighlight) {
@@ -69,14 +69,14 @@ TEST_F(ProjectList, DetailsFollowTheHighlight) {
         })
         .press(key::Esc);
     BrowseProjects();
-    EXPECT_TRUE(ui->scriptDone());
+    EXPECT_TRUE(ui->scriptEmpty());
 }
 
 TEST_F(ProjectList, EmptyFileOpensTheFormForAnAddAndCancelLeavesTheList) {
     ui->then([&] { EXPECT_EQ(ui->bytesAt(4, 26, 30), centre("Record will be added", 30)); })
         .press(key::Esc);
     BrowseProjects();  // returns: the user is back at the menu
-    EXPECT_TRUE(ui->scriptDone());
+    EXPECT_TRUE(ui->scriptEmpty());
     EXPECT_TRUE(numbers().empty());
 }
 
@@ -86,7 +86,7 @@ TEST_F(ProjectList, EmptyFileAddCommittedGoesOnToTheList) {
         .then([&] { EXPECT_EQ(listRow(7), fit("    1 " + kBar + " First", 50)); })
         .press(key::Esc);
     BrowseProjects();
-    EXPECT_TRUE(ui->scriptDone());
+    EXPECT_TRUE(ui->scriptEmpty());
     EXPECT_EQ(numbers(), (std::vector<double>{1}));
 }
 
@@ -117,7 +117,7 @@ TEST_F(ProjectList, KeysAndButtonsAddChangeAndRemoveThroughTheForm) {
         .press(key::Enter)
         .press(key::alt('x'));
     BrowseProjects();
-    EXPECT_TRUE(ui->scriptDone());
+    EXPECT_TRUE(ui->scriptEmpty());
     const auto projects = stored();
     ASSERT_EQ(projects.size(), 2u);
     EXPECT_EQ(projects[0].name, "Alpha two");

@@ -4,6 +4,7 @@
 
 #include "projects/project_files.h"
 #include "projects/update_project.h"
+#include "runtime/screen/screen.h"
 
 namespace zeb::test {
 namespace {
@@ -27,12 +28,12 @@ protected:
 
     // The other station, running the project form itself with its own screen script.
     std::unique_ptr<Child> otherForm(KeyCode request, double number,
-                                     std::function<void(Child&, ScriptScreen&)> script) {
+                                     std::function<void(Child&, RecordingBackend&)> script) {
         const std::filesystem::path where = dir.path();
         auto child = std::make_unique<Child>([where, request, number, script](Child& c) {
             bindDictionaryFiles(std::make_unique<SqliteDriver>(where));
             InitRecordBuffers();
-            ScriptScreen& ui = useScriptScreen();
+            RecordingBackend& ui = useRecordingScreen();
             if (!c.heardFromParent(kWaitMs)) return 4;
             OpenFileGuard(ProjectFile());
             if (request != key::Insert) {
@@ -65,7 +66,7 @@ protected:
 
 TEST_F(TwoStations, SecondCommitOfTheSameProjectShowsTheFirstStationsValuesThenWrites) {
     seed({{1, "Alpha"}});
-    auto other = otherForm(key::Enter, 1, [](Child&, ScriptScreen& ui) {
+    auto other = otherForm(key::Enter, 1, [](Child&, RecordingBackend& ui) {
         ui.press(key::Tab).press(key::Tab).press(key::Tab).type("B milestone").press(key::Enter);
     });
     change(1);
@@ -141,14 +142,14 @@ TEST_F(TwoStations, DeletingAProjectTheOtherStationDeletedClosesWithoutAMessage)
     UpdateProject();
 
     EXPECT_EQ(other->wait(), 0);
-    EXPECT_TRUE(ui->scriptDone());
+    EXPECT_TRUE(ui->scriptEmpty());
     EXPECT_FALSE(ui->showed("Ok"));
     EXPECT_EQ(numbers(), (std::vector<double>{2}));
 }
 
 TEST_F(TwoStations, SimultaneousAddsGetConsecutiveNumbers) {
     seed({{1, "existing"}});
-    auto other = otherForm(key::Insert, 0, [](Child& c, ScriptScreen& ui) {
+    auto other = otherForm(key::Insert, 0, [](Child& c, RecordingBackend& ui) {
         ui.then([&c] {
               c.tellParent();  // its project is reserved and its form open
               c.heardFromParent(kWaitMs);

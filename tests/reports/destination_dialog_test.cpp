@@ -75,8 +75,8 @@ TEST(DestinationDialogWindow, ShowsItsFrameGroupAndFields) {
     auto& ui = test::useRecordingScreen();
     ui.press(key::Esc);
     ChooseReportDestination();
-    ASSERT_FALSE(ui.screensAtWaits().empty());
-    const auto& rows = ui.screensAtWaits().front();
+    ASSERT_FALSE(ui.waits().empty());
+    const auto& rows = ui.waits().front().rows;
     // The window is 12 x 48, centred: rows 7..18, columns 17..64.
     const auto at = [&](int line, int col, int width) { return rows[6 + line - 1].substr(16 + col - 1, width); };
     EXPECT_EQ(at(1, 1, 48), std::string(48, '\xDB'));
@@ -101,7 +101,7 @@ TEST(DestinationDialogWindow, FileNameCannotBeEnteredAfterAnotherChoice) {
     setText(ReportDestination, "");
     ChooseReportDestination();
     EXPECT_EQ(destination(), "COM1");
-    EXPECT_EQ(ui.attrAtLastWait(7 + 7, 16 + 14), 0x78);  // the entry shown unavailable
+    EXPECT_EQ(ui.lastWait().cell(7 + 7, 16 + 14).attr, 0x78);  // the entry shown unavailable
 }
 
 }  // namespace

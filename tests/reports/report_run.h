@@ -56,8 +56,9 @@ protected:
         for (int i = 0; i < records + 1; ++i) ui->idle();
     }
 
-    std::string screens() const { return ui->allScreens(); }
-    bool shown(std::string_view text) const { return screens().find(text) != std::string::npos; }
+    // Whether any frame showed the text: the progress window is up only while the report looks
+    // for Esc, never while the program waits for a key.
+    bool shown(std::string_view text) const { return ui->showed(text); }
 
     TempDir dir;
     ScopedCurrentDir inDir{dir.path()};

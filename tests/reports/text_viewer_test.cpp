@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "dictionary/records.h"
 #include "report_services/report_fixture.h"
@@ -48,7 +49,7 @@ protected:
         return *ui;
     }
     bool shown(std::string_view text) const { return ui->allScreens().find(text) != std::string::npos; }
-    const RecordingBackend::Rows& lastScreen() const { return ui->screensAtWaits().back(); }
+    const std::vector<std::string>& lastScreen() const { return ui->lastWait().rows; }
 
     TempDir dir;
     RecordingBackend* ui = nullptr;
@@ -57,7 +58,7 @@ protected:
 TEST_F(Viewer, BlankDestinationShowsNothing) {
     setText(ReportDestination, "");
     ViewTextFile();
-    EXPECT_TRUE(ui->screensAtWaits().empty());
+    EXPECT_TRUE(ui->waits().empty());
 }
 
 TEST_F(Viewer, MissingFileIsTold) {
@@ -187,15 +188,15 @@ TEST_F(Viewer, ModeSwitchesBetween25And50LinesAndExitRestores25) {
     EXPECT_TRUE(ui->scriptEmpty());
     EXPECT_EQ(screen().lines(), 25);
     // The screens at the waits after each switch: 50 lines, 25, 50 again.
-    const auto& screens = ui->screensAtWaits();
+    const auto& screens = ui->waits();
     ASSERT_GE(screens.size(), 4u);
     const auto& fifty = screens[screens.size() - 3];
-    ASSERT_EQ(fifty.size(), 50u);
-    EXPECT_EQ(fifty[46].substr(0, 9), "line 0047");  // the list fills 47 lines
-    EXPECT_NE(fifty[48].find("25/50 Mode"), std::string::npos);
-    ASSERT_EQ(screens[screens.size() - 2].size(), 25u);
-    EXPECT_EQ(screens[screens.size() - 2][21].substr(0, 9), "line 0022");
-    EXPECT_EQ(screens.back().size(), 50u);
+    ASSERT_EQ(fifty.rows.size(), 50u);
+    EXPECT_EQ(fifty.row(47).substr(0, 9), "line 0047");  // the list fills 47 lines
+    EXPECT_NE(fifty.row(49).find("25/50 Mode"), std::string::npos);
+    ASSERT_EQ(screens[screens.size() - 2].rows.size(), 25u);
+    EXPECT_EQ(screens[screens.size() - 2].row(22).substr(0, 9), "line 0022");
+    EXPECT_EQ(screens.back().rows.size(), 50u);
 }
 
 TEST_F(Viewer, ModeCannotBeUsedOnA25LineTerminal) {
@@ -203,8 +204,8 @@ TEST_F(Viewer, ModeCannotBeUsedOnA25LineTerminal) {
     quietly().press(key::alt('m')).press(key::Esc);
     ViewTextFile();
     EXPECT_TRUE(ui->scriptEmpty());
-    EXPECT_EQ(ui->screensAtWaits().back().size(), 25u);
-    EXPECT_EQ(ui->attrAtLastWait(24, 5), 0x78);  // the Mode button unavailable
+    EXPECT_EQ(ui->lastWait().rows.size(), 25u);
+    EXPECT_EQ(ui->lastWait().cell(24, 5).attr, 0x78);  // the Mode button unavailable
 }
 
 // ---- printing

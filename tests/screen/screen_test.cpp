@@ -1,6 +1,8 @@
 // The screen model, the headless backend and the key services.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "runtime/screen/headless_backend.h"
 #include "runtime/screen/screen.h"
 #include "runtime/screen/window.h"
@@ -73,6 +75,32 @@ TEST_F(ScreenTest, KeyWaitingFindsNothingDuringAnIdleMoment) {
     EXPECT_FALSE(s.keyWaiting());
     EXPECT_TRUE(s.keyWaiting());
     EXPECT_EQ(s.takeKey(), 'a');
+}
+
+TEST_F(ScreenTest, ActionsRunInScriptOrderWhenTheProgramNextWaitsForAKey) {
+    std::string log;
+    hb.press('a').then([&] { log += "1"; }).press('b').then([&] {
+        log += "2";
+        hb.press('c');  // an action may go on with the script
+    });
+    EXPECT_EQ(s.takeKey(), 'a');
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(s.takeKey(), 'b');
+    EXPECT_EQ(log, "1");
+    EXPECT_EQ(s.takeKey(), 'c');
+    EXPECT_EQ(log, "12");
+    EXPECT_TRUE(hb.scriptEmpty());
+}
+
+TEST_F(ScreenTest, LookingForAKeyOrAPauseDoesNotRunAnAction) {
+    bool ran = false;
+    hb.then([&] { ran = true; }).press('a');
+    EXPECT_FALSE(s.keyWaiting());  // the key after the action is not there yet
+    EXPECT_FALSE(s.pause(300));
+    EXPECT_EQ(hb.elapsedMs(), 3000);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(s.takeKey(), 'a');
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(ScreenTest, AnExhaustedScriptThrowsInsteadOfBlocking) {

@@ -54,13 +54,13 @@ TEST(MainMenu, ReturnsToTheBarOverTheBackdropAfterEachProcedure) {
         .press('x');                           // Exit to dos
     MainMenu();
 
-    const auto& waits = screen.screensAtWaits();
+    const auto& waits = screen.waits();
     ASSERT_GE(waits.size(), 4u);
     // After the message box closed, the bar waits again with the backdrop below it.
     const auto& afterProcedure = waits[waits.size() - 1];
-    EXPECT_NE(afterProcedure[0].find("Project Builder   Reports   Library Maintenance   Exit to dos"),
+    EXPECT_NE(afterProcedure.row(1).find("Project Builder   Reports   Library Maintenance   Exit to dos"),
               std::string::npos);
-    EXPECT_EQ(afterProcedure[12], std::string(80, ' '));
+    EXPECT_EQ(afterProcedure.row(13), std::string(80, ' '));
     EXPECT_NE(screen.allScreens().find("Procedure Not Yet Defined"), std::string::npos);
     EXPECT_TRUE(screen.scriptEmpty());
 }
@@ -70,8 +70,8 @@ TEST(MainMenu, ShowsTheBackdropInWhiteOnBlue) {
     screen.press(' ').press(zeb::key::Right).press(zeb::key::Right).press(zeb::key::Right).press(Enter);
     MainMenu();
     // The menu's last wait is for the choice on the bar over the backdrop.
-    EXPECT_EQ(screen.attrAtLastWait(12, 40), 0x1F);
-    EXPECT_EQ(screen.attrAtLastWait(25, 80), 0x1F);
+    EXPECT_EQ(screen.lastWait().cell(12, 40).attr, 0x1F);
+    EXPECT_EQ(screen.lastWait().cell(25, 80).attr, 0x1F);
 }
 
 TEST(MainMenu, TheLogoPauseEndsEarlyOnAKeyThatIsNotPassedOn) {

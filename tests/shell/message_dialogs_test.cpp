@@ -22,7 +22,7 @@ struct ShownBox {
 ShownBox boxOnScreen(const RecordingBackend& screen) {
     // The box is centred: 9 x 53 on 80 x 25 puts its top left at row 9, column 14.
     ShownBox box;
-    for (int i = 0; i < 3; ++i) box.lines[i] = screen.bytesAtLastWait(9 + 2 + i, 14 + 4, 45);
+    for (int i = 0; i < 3; ++i) box.lines[i] = screen.lastWait().bytesAt(9 + 2 + i, 14 + 4, 45);
     return box;
 }
 
@@ -72,7 +72,7 @@ TEST(ShowMessage, WaitsForOkAndRestoresTheScreen) {
     screen.press('x').press(zeb::key::Tab).press(zeb::key::Enter);  // stray keys do not close it
     MessageLine1 = "hello";
     ShowMessage();
-    EXPECT_EQ(screen.screensAtWaits().size(), 3u);
+    EXPECT_EQ(screen.waits().size(), 3u);
     EXPECT_EQ(zeb::screen().cell(12, 30).ch, 'u');
 }
 

@@ -6,10 +6,11 @@
 #include "dictionary/update_protocol.h"
 #include "records/station.h"
 #include "runtime/records/sqlite_driver.h"
+#include "runtime/screen/screen.h"
 #include "runtime/text/strings.h"
 #include "shell/open_file_guard.h"
+#include "support/recording_screen.h"
 #include "support/temp_dir.h"
-#include "update_protocol/script_screen.h"
 
 namespace zeb::test {
 namespace {
@@ -47,7 +48,7 @@ protected:
     void SetUp() override {
         bindDictionaryFiles(std::make_unique<SqliteDriver>(dir.path()));
         InitRecordBuffers();
-        ui = &useScriptScreen();
+        ui = &useRecordingScreen();
         OpenFileGuard(LibraryFile());
         OpenFileGuard(ProjectFile());
         other.emplace(driver, LibraryLayout);
@@ -128,7 +129,7 @@ protected:
 
     TempDir dir;
     SqliteDriver driver{dir.path()};
-    ScriptScreen* ui = nullptr;
+    RecordingBackend* ui = nullptr;
     std::optional<LibraryStation> other;
     std::optional<ProjectStation> otherProject;
 };
@@ -169,7 +170,7 @@ TEST_F(UpdateProtocol, DuplicateKeyNamesTheKeyFieldsAndReturnsToEditing) {
         .press(key::Enter);
     form->run();
     EXPECT_EQ(projectNumbers(), (std::vector<double>{1, 2}));
-    EXPECT_TRUE(ui->scriptDone());
+    EXPECT_TRUE(ui->scriptEmpty());
 }
 
 TEST_F(UpdateProtocol, FailedWriteReportsTheRequestAndLeavesOnlyCancel) {

@@ -11,9 +11,10 @@
 
 #include "counting_file.h"
 #include "dictionary/records.h"
-#include "recording_backend.h"
 #include "runtime/records/sqlite_driver.h"
 #include "runtime/screen/colours.h"
+#include "runtime/screen/screen.h"
+#include "support/recording_screen.h"
 #include "support/temp_dir.h"
 
 namespace zeb {
@@ -98,7 +99,7 @@ protected:
     // The record rows of the list as last presented, and the highlighted one.
     std::vector<std::string> visible() const {
         std::vector<std::string> rows;
-        const auto& wait = backend.waits.back();
+        const auto& wait = backend.waits().back();
         for (int r = kListRow + 1; r < kListRow + kListRows; ++r) {
             const std::string text = trimmed(wait.row(r).substr(kListCol - 1, kListCols));
             if (!text.empty()) rows.push_back(text);
@@ -106,7 +107,7 @@ protected:
         return rows;
     }
     std::string highlightedRow() const {
-        const auto& wait = backend.waits.back();
+        const auto& wait = backend.waits().back();
         for (int r = kListRow + 1; r < kListRow + kListRows; ++r)
             if (wait.cell(r, kListCol).attr == colours::kListHighlight)
                 return trimmed(wait.row(r).substr(kListCol - 1, kListCols));
@@ -143,7 +144,7 @@ TEST_F(BrowseTest, ShowsTheFirstPageInKeyOrderUnderItsHeading) {
     const Seen seen = stepToControl();
     EXPECT_EQ(w.completed(), exitButton);
     EXPECT_EQ(visible(), (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta", "Echo"}));
-    EXPECT_EQ(trimmed(backend.waits.back().row(kListRow).substr(kListCol - 1, kListCols)), "Name");
+    EXPECT_EQ(trimmed(backend.waits().back().row(kListRow).substr(kListCol - 1, kListCols)), "Name");
     EXPECT_EQ(highlightedRow(), "Alpha");
     EXPECT_EQ(seen.formatted, 5);
     EXPECT_EQ(seen.highlighted, (std::vector<std::string>{"Alpha"}));
@@ -396,7 +397,7 @@ TEST_F(BrowseTest, AFileThatCannotBeReadIsReportedAndListsNothing) {
     const Seen seen = stepToControl();
     EXPECT_EQ(seen.nothingToList, 1);
     EXPECT_EQ(w.completed(), exitButton);
-    const auto& message = backend.waits.front();
+    const auto& message = backend.waits().front();
     const int row = message.rowOf("The list of LIBRARY could not be read.");
     ASSERT_GT(row, 0);
     EXPECT_NE(message.row(row + 1).find("Error: 37 - "), std::string::npos);

@@ -7,7 +7,7 @@
 
 #include "runtime/screen/headless_backend.h"
 #include "runtime/screen/screen.h"
-#include "recording_backend.h"
+#include "support/recording_screen.h"
 
 namespace zeb {
 namespace {
@@ -44,8 +44,8 @@ TEST_F(MessageWindowTest, ShowsTheLinesInAFrameSizedToTheTextWithAnOkButton) {
     test::RecordingBackend& backend = test::useRecordingScreen();
     backend.press(key::Enter);
     showMessageWindow(text);
-    ASSERT_EQ(backend.waits.size(), 1u);
-    const test::RecordingBackend::Wait& w = backend.waits[0];
+    ASSERT_EQ(backend.waits().size(), 1u);
+    const test::RecordingBackend::Wait& w = backend.waits()[0];
     const int cause = w.rowOf("Cause: Record could not be ADDed");
     ASSERT_GT(cause, 0);
     EXPECT_EQ(w.rowOf("File : PROJECT"), cause + 1);

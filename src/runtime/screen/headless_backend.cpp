@@ -1,5 +1,7 @@
 #include "runtime/screen/headless_backend.h"
 
+#include <utility>
+
 #include "runtime/core/cp437.h"
 #include "runtime/screen/screen.h"
 
@@ -9,7 +11,7 @@ HeadlessBackend::HeadlessBackend(int deviceLines, int deviceCols)
     : deviceLines_(deviceLines), deviceCols_(deviceCols), cells_(25 * kScreenCols) {}
 
 HeadlessBackend& HeadlessBackend::press(KeyCode code) {
-    script_.push_back({false, KeyEvent{code, 0, 0}});
+    script_.push_back({Entry::Kind::Key, KeyEvent{code, 0, 0}, {}});
     return *this;
 }
 
@@ -19,17 +21,27 @@ HeadlessBackend& HeadlessBackend::type(std::string_view bytes) {
 }
 
 HeadlessBackend& HeadlessBackend::click(int row, int col) {
-    script_.push_back({false, KeyEvent{key::MouseClick, row, col}});
+    script_.push_back({Entry::Kind::Key, KeyEvent{key::MouseClick, row, col}, {}});
     return *this;
 }
 
 HeadlessBackend& HeadlessBackend::doubleClick(int row, int col) {
-    script_.push_back({false, KeyEvent{key::MouseDoubleClick, row, col}});
+    script_.push_back({Entry::Kind::Key, KeyEvent{key::MouseDoubleClick, row, col}, {}});
     return *this;
 }
 
 HeadlessBackend& HeadlessBackend::idle() {
-    script_.push_back({true, {}});
+    script_.push_back({Entry::Kind::Idle, {}, {}});
+    return *this;
+}
+
+HeadlessBackend& HeadlessBackend::retype(std::string_view bytes, int width) {
+    for (int i = 0; i < width; ++i) press(key::Backspace);
+    return type(bytes);
+}
+
+HeadlessBackend& HeadlessBackend::then(std::function<void()> action) {
+    script_.push_back({Entry::Kind::Action, {}, std::move(action)});
     return *this;
 }
 
@@ -68,12 +80,21 @@ void HeadlessBackend::present(const Frame& frame) {
 
 std::optional<KeyEvent> HeadlessBackend::poll(int timeoutMs) {
     while (!script_.empty()) {
-        Entry entry = script_.front();
-        script_.pop_front();
-        if (!entry.idle) return entry.event;
-        if (timeoutMs >= 0) {  // the user lets this wait run out (or has nothing typed yet)
-            elapsedMs_ += timeoutMs;
-            return std::nullopt;
+        if (script_.front().kind == Entry::Kind::Action && timeoutMs >= 0) break;  // not a real wait yet
+        Entry entry = std::move(script_.front());
+        script_.pop_front();  // before the action runs, which may add to the script
+        switch (entry.kind) {
+        case Entry::Kind::Key:
+            return entry.event;
+        case Entry::Kind::Action:
+            entry.action();
+            break;
+        case Entry::Kind::Idle:
+            if (timeoutMs >= 0) {  // the user lets this wait run out (or has nothing typed yet)
+                elapsedMs_ += timeoutMs;
+                return std::nullopt;
+            }
+            break;
         }
     }
     if (timeoutMs < 0) throw ScriptExhausted();

@@ -3,12 +3,15 @@
 //
 // Script entries are consumed in order. A key entry is delivered to the next wait or look for
 // input; an idle entry stands for the user doing nothing for a while: it lets one timed wait
-// (a pause) run out, or makes one look for a waiting key find none.
+// (a pause) run out, or makes one look for a waiting key find none. An action entry runs when
+// the program next waits for input without a time limit (to look at the screen at that point,
+// or to let another station act); until then every look or timed wait finds no key.
 //
 // When the program waits for input with nothing left in the script, the backend throws
 // `ScriptExhausted`, so a test whose script is too short fails loudly instead of hanging.
 // Timed waits never sleep: they advance a simulated clock (elapsedMs).
 #include <deque>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -34,6 +37,8 @@ public:
     HeadlessBackend& click(int row, int col);
     HeadlessBackend& doubleClick(int row, int col);
     HeadlessBackend& idle();
+    HeadlessBackend& retype(std::string_view bytes, int width = 40);  // empties an entry first
+    HeadlessBackend& then(std::function<void()> action);
     bool scriptEmpty() const { return script_.empty(); }
     std::size_t scriptLeft() const { return script_.size(); }
 
@@ -59,8 +64,9 @@ public:
 
 private:
     struct Entry {
-        bool idle = false;
+        enum class Kind { Key, Idle, Action } kind = Kind::Key;
         KeyEvent event;
+        std::function<void()> action;
     };
     std::deque<Entry> script_;
     int deviceLines_;
