@@ -23,12 +23,11 @@ Status layoutFault(std::size_t section, std::size_t item, std::string_view what)
     return setStatus(Status::InvalidRequest, {}, detail);
 }
 
-}  // namespace
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
-struct Report::Line {
-    std::string text;
-    bool formFeed = false;
-};
+}  // namespace
 
 Report::Report(ReportLayout layout) : layout_(std::move(layout)) {}
 
@@ -129,15 +128,15 @@ Status Report::print(int sectionNumber) {
     if (layout_.sections[index].role != SectionRole::Detail) {
         return setStatus(Status::InvalidRequest, {}, "the page header and footer print by themselves");
     }
-    const std::vector<Line> lines = render(index);
-    const int height = static_cast<int>(lines.size());
+    render(index, detailLines_);
+    const int height = static_cast<int>(detailLines_.size());
     if (line_ == 0) {
         startPage();
     } else if (line_ + height > bodyEnd() && line_ > headerHeight()) {
         endPage();
         startPage();
     }
-    for (const Line& line : lines) {
+    for (const Line& line : detailLines_) {
         if (line_ >= bodyEnd()) {  // a section taller than a page goes on over the next
             endPage();
             startPage();
@@ -158,42 +157,57 @@ Status Report::close() {
     return status;
 }
 
-std::vector<Report::Line> Report::render(int index) const {
+// Renders into lines kept from the last time, so that a report of many records does not
+// allocate its lines anew for every one.
+void Report::render(int index, std::vector<Line>& lines) {
     const ReportSection& section = layout_.sections[index];
-    std::vector<Line> lines(heights_[index]);
+    lines.resize(static_cast<std::size_t>(heights_[index]));
+    for (Line& line : lines) {
+        line.text.clear();
+        line.formFeed = false;
+    }
     const auto width = static_cast<std::size_t>(layout_.pageWidth);
-    auto place = [&](int line, int column, std::string_view text) {
+    // Puts `text` cut or padded with blanks to `cells` characters at the position, its
+    // control characters printed as blanks.
+    auto place = [&](int line, int column, std::string_view text, std::size_t cells) {
         const auto at = static_cast<std::size_t>(column - 1);
         if (at >= width) return;
-        text = text.substr(0, std::min(text.size(), width - at));
+        cells = std::min(cells, width - at);
+        text = text.substr(0, std::min(text.size(), cells));
         std::string& out = lines[line - 1].text;
-        if (out.size() < at + text.size()) out.resize(at + text.size(), ' ');
-        out.replace(at, text.size(), text);
+        if (out.size() < at + cells) out.resize(at + cells, ' ');
+        const auto dest = out.begin() + static_cast<std::ptrdiff_t>(at);
+        const auto padding = std::transform(text.begin(), text.end(), dest, printableChar);
+        std::fill(padding, dest + static_cast<std::ptrdiff_t>(cells), ' ');
     };
     for (std::size_t i = 0; i < section.items.size(); ++i) {
         const ReportItem& item = section.items[i];
         switch (item.kind) {
-            case ItemKind::Text: place(item.line, item.column, printable(item.text)); break;
+            case ItemKind::Text: place(item.line, item.column, item.text, item.text.size()); break;
             case ItemKind::Field: {
                 const std::optional<Picture>& picture = pictures_[index][i];
-                const std::string value = picture ? formatField(*picture, item.field)
-                                                  : std::string{stringOf(item.field.data, item.field.size)};
                 const int columns = item.width > 0 ? item.width
                                     : picture  ? picture->width
                                                : static_cast<int>(item.field.size);
-                place(item.line, item.column, printable(fit(value, static_cast<std::size_t>(columns))));
+                const auto cells = static_cast<std::size_t>(std::max(columns, 0));
+                if (picture) {
+                    place(item.line, item.column, formatField(*picture, item.field), cells);
+                } else {
+                    place(item.line, item.column, stringOf(item.field.data, item.field.size), cells);
+                }
                 break;
             }
             case ItemKind::TextBlock: {
-                const auto rows = wrapTextBlock(stringOf(item.field.data, item.field.size),
-                                                static_cast<std::size_t>(item.lines), static_cast<std::size_t>(item.columns));
-                for (std::size_t r = 0; r < rows.size(); ++r) place(item.line + static_cast<int>(r), item.column, rows[r]);
+                const auto& rows = wrapper_.wrap(stringOf(item.field.data, item.field.size),
+                                                 static_cast<std::size_t>(item.lines), static_cast<std::size_t>(item.columns));
+                for (std::size_t r = 0; r < rows.size(); ++r) {
+                    place(item.line + static_cast<int>(r), item.column, rows[r], rows[r].size());
+                }
                 break;
             }
             case ItemKind::FormFeed: lines[item.line - 1].formFeed = true; break;
         }
     }
-    return lines;
 }
 
 void Report::startPage() {
@@ -205,7 +219,8 @@ void Report::startPage() {
     ++page_;
     line_ = 0;
     if (headerIndex_ >= 0) {
-        for (const Line& line : render(headerIndex_)) {
+        render(headerIndex_, pageLines_);
+        for (const Line& line : pageLines_) {
             writeLine(line);
             ++line_;
         }
@@ -218,7 +233,8 @@ void Report::endPage() {
         writeLine(Line{});
         ++line_;
     }
-    for (const Line& line : render(footerIndex_)) {
+    render(footerIndex_, pageLines_);
+    for (const Line& line : pageLines_) {
         writeLine(line);
         ++line_;
     }
@@ -230,10 +246,17 @@ void Report::writeLine(const Line& line) {
         ++pendingEmptyLines_;
         return;
     }
-    std::string out;
+    // One buffer for every line, and a line of plain ASCII needs no conversion to UTF-8 (those
+    // bytes stay themselves), so that writing a line allocates nothing.
+    std::string& out = lineOut_;
+    out.clear();
     if (!text.empty()) {
         for (int i = 0; i < pendingEmptyLines_; ++i) out += channel_->lineEnd();
-        out += channel_->utf8() ? cp437::toUtf8(text) : std::string{text};
+        if (channel_->utf8() && !isAscii(text)) {
+            out += cp437::toUtf8(text);
+        } else {
+            out += text;
+        }
         out += channel_->lineEnd();
     }
     pendingEmptyLines_ = 0;

@@ -24,12 +24,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/core/status.h"
 #include "runtime/reports/report_layout.h"
 #include "runtime/reports/temp_file.h"
+#include "runtime/reports/text_block.h"
 #include "runtime/text/picture.h"
 
 namespace zeb {
@@ -64,10 +66,13 @@ public:
     Status close();
 
 private:
-    struct Line;
+    struct Line {
+        std::string text;
+        bool formFeed = false;
+    };
     Status prepare();
     Status start(std::unique_ptr<OutputChannel> channel);
-    std::vector<Line> render(int sectionIndex) const;
+    void render(int sectionIndex, std::vector<Line>& lines);
     int headerHeight() const;
     int footerHeight() const;
     int bodyEnd() const;
@@ -88,6 +93,11 @@ private:
     int line_ = 0;  // lines printed on the current page
     int pendingEmptyLines_ = 0;
     bool lastWasFormFeed_ = false;
+    // Working room kept from line to line and record to record.
+    std::vector<Line> detailLines_;
+    std::vector<Line> pageLines_;  // the page header or footer
+    TextBlockWrapper wrapper_;
+    std::string lineOut_;
 };
 
 }  // namespace zeb
