@@ -43,6 +43,13 @@ const std::unordered_map<char32_t, unsigned char>& reverseTable() {
     return table;
 }
 
+// Where the run of ASCII bytes starting at `from` ends. Text is mostly ASCII, which both
+// directions copy unchanged, so whole runs are appended at once instead of byte by byte.
+std::size_t asciiRunEnd(std::string_view text, std::size_t from) {
+    while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80) ++from;
+    return from;
+}
+
 }  // namespace
 
 char32_t glyph(unsigned char byte) {
@@ -73,10 +80,12 @@ void appendUtf8(std::string& out, char32_t cp) {
 std::string toUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) out += c;
-        else appendUtf8(out, kHigh[b - 0x80]);
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t run = asciiRunEnd(bytes, i);
+        out.append(bytes.substr(i, run - i));
+        i = run;
+        if (i < bytes.size()) appendUtf8(out, kHigh[static_cast<unsigned char>(bytes[i++]) - 0x80]);
     }
     return out;
 }
@@ -86,8 +95,11 @@ std::string fromUtf8(std::string_view utf8) {
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
+        const std::size_t run = asciiRunEnd(utf8, i);
+        out.append(utf8.substr(i, run - i));
+        i = run;
+        if (i == utf8.size()) break;
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) { out += static_cast<char>(lead); ++i; continue; }
         int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
         char32_t cp = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
         bool valid = length > 1 && i + length <= utf8.size();
