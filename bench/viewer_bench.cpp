@@ -69,7 +69,8 @@ void viewOnce(const TextData& d) {
 
 void WcLines(benchmark::State& state) {
     const TextData& d = data();
-    const std::string command = "wc -l '" + d.file.string() + "' > /dev/null";
+    // In the C locale, as the text-file benchmark runs it, so that both compare with the same wc.
+    const std::string command = "LC_ALL=C wc -l '" + d.file.string() + "' > /dev/null";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) state.SkipWithError("wc failed");
     }
