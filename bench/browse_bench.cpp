@@ -22,6 +22,7 @@
 #include "runtime/screen/window.h"
 #include "runtime/text/picture.h"
 #include "runtime/widgets/browse.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -214,41 +215,12 @@ void BM_BrowsePageDown(benchmark::State& state) { keyPresses(state, zeb::key::Pg
 BENCHMARK(BM_BrowseLineDown)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BrowsePageDown)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-// Prints the ratios the goals are stated in after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto ratio = [&](const char* what, const std::string& a, const std::string& b) {
-            if (times_.count(a) && times_.count(b) && times_[b] > 0)
-                std::printf("%-58s %8.2fx\n", what, times_[a] / times_[b]);
-        };
-        ratio("first page, 1,000,000 vs 1,000 projects (goal <= 1.2x)", "BM_BrowseFirstPage/1000000",
-              "BM_BrowseFirstPage/1000");
-        ratio("first page drawn vs raw SQLite reading it, 1,000,000", "BM_BrowseFirstPage/1000000",
-              "BM_RawSqliteFirstPage/1000000");
-        ratio("line down, 1,000,000 vs 1,000 projects", "BM_BrowseLineDown/1000000", "BM_BrowseLineDown/1000");
-        ratio("page down, 1,000,000 vs 1,000 projects", "BM_BrowsePageDown/1000000", "BM_BrowsePageDown/1000");
-        for (const char* key : {"BM_BrowseLineDown/1000000", "BM_BrowsePageDown/1000000"})
-            if (times_.count(key))
-                std::printf("%-58s %8.3f ms (goal < 2 ms)\n", key, times_[key] / 1000.0);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return zeb::bench::runWithComparisons(
+        argc, argv,
+        {{"first page, 1,000,000 vs 1,000 projects", "BM_BrowseFirstPage/1000000", "BM_BrowseFirstPage/1000", 1.2},
+         {"line down redrawn, 1,000,000 projects", "BM_BrowseLineDown/1000000", "", 2.0},
+         {"page down redrawn, 1,000,000 projects", "BM_BrowsePageDown/1000000", "", 2.0}});
 }

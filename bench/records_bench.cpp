@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -17,6 +16,7 @@
 
 #include "dictionary/records.h"
 #include "runtime/records/sqlite_driver.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -253,43 +253,12 @@ BENCHMARK(GetByKeyRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddRecordFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddRawSqlite)->Unit(benchmark::kMillisecond);
 
-// Console output plus, at the end, each record-file benchmark's time over its raw twin's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const struct {
-            const char* what;
-            const char* ours;
-            const char* raw;
-            double goal;
-        } pairs[] = {{"next() scan", "ScanRecordFile", "ScanRawSqlite", 1.2},
-                     {"getByKey", "GetByKeyRecordFile", "GetByKeyRawSqlite", 1.2},
-                     {"add in a transaction", "AddRecordFile", "AddRawSqlite", 1.5}};
-        for (const auto& p : pairs) {
-            const auto ours = times_.find(p.ours), raw = times_.find(p.raw);
-            if (ours == times_.end() || raw == times_.end() || raw->second <= 0) continue;
-            const double ratio = ours->second / raw->second;
-            std::printf("%-22s record files / raw SQLite = %.2f (goal %.1f) %s\n", p.what, ratio, p.goal,
-                        ratio <= p.goal ? "met" : "MISSED");
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return zeb::bench::runWithComparisons(
+        argc, argv,
+        {{"next() scan: record files / raw SQLite", "ScanRecordFile", "ScanRawSqlite", 1.2},
+         {"getByKey: record files / raw SQLite", "GetByKeyRecordFile", "GetByKeyRawSqlite", 1.2},
+         {"add in a transaction: record files / raw SQLite", "AddRecordFile", "AddRawSqlite", 1.5}});
 }
