@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "ratio_reporter.h"
 #include "dictionary/records.h"
 #include "dictionary/saved_record.h"
 #include "dictionary/update_snapshots.h"
@@ -121,4 +122,7 @@ BENCHMARK(RawSqliteUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return zeb::bench::runWithComparisons(
+        argc, argv, {{"commit of a change / raw SQLite UPDATE", "ProtocolCommit", "RawSqliteUpdate", 1.5}});
+}

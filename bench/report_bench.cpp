@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "ratio_reporter.h"
 #include "dictionary/files.h"
 #include "reports/report_destination.h"
 #include "reports/report_project_list.h"
@@ -107,4 +108,8 @@ BENCHMARK(SqliteShellToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReportProjectListToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadProjectsAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return zeb::bench::runWithComparisons(argc, argv,
+                                          {{"list of projects to a file / sqlite3 shell to a file",
+                                            "ReportProjectListToFile/real_time", "SqliteShellToFile/real_time", 2.0}});
+}
