@@ -87,6 +87,49 @@ TEST(LineListTest, RunningOutOfMemoryIsStatus8AndKeepsTheLinesSoFar) {
     EXPECT_EQ(list.append(""), Status::Ok);  // a shorter line may still fit
 }
 
+// A large list keeps its text in mapped blocks of whole huge pages instead of heap blocks.
+// Viewer lines of the sample repeated past that change, then one line longer than a huge page.
+TEST(LineListTest, ALargeListReadsBackEveryLineAndStaysCloseToTheFileSize) {
+    std::vector<std::string> lines;
+    std::size_t fileBytes = 0;
+    const auto sample = sampleLines();
+    while (fileBytes < 40u * 1024 * 1024) {
+        for (const auto& line : sample) {
+            if (line.size() > 150 + 5) continue;
+            lines.push_back(line);
+            fileBytes += line.size() + 1;
+        }
+    }
+    lines.push_back(std::string(5 * 1024 * 1024, 'h'));
+    lines.push_back("after");
+    fileBytes += lines[lines.size() - 2].size() + lines.back().size() + 2;
+
+    LineList list;
+    for (const auto& line : lines) ASSERT_EQ(list.append(line), Status::Ok);
+    ASSERT_EQ(list.count(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(list.line(i), lines[i]) << i;
+    EXPECT_LT(static_cast<double>(list.memoryBytes()) / static_cast<double>(fileBytes), 1.1);
+    list.clear();
+    EXPECT_EQ(list.memoryBytes(), 0u);
+    ASSERT_EQ(list.append("again"), Status::Ok);
+    EXPECT_EQ(list.line(0), "again");
+}
+
+// A budget that ends inside a huge page: the list fills up to it, never beyond.
+TEST(LineListTest, ALargeListKeepsToItsBudget) {
+    constexpr std::size_t kBudget = 21 * 1024 * 1024 + 12345;
+    LineList list(kBudget);
+    const std::string line(100, 'b');
+    std::size_t added = 0;
+    while (list.append(line) == Status::Ok) ++added;
+    EXPECT_EQ(code(lastStatus()), 8);
+    EXPECT_EQ(list.count(), added);
+    EXPECT_LE(list.memoryBytes(), kBudget);
+    EXPECT_GT(list.memoryBytes(), kBudget - 64 * 1024);  // the last, smaller blocks use the rest
+    for (std::size_t i = 0; i < added; i += 997) ASSERT_EQ(list.line(i), line) << i;
+    EXPECT_EQ(list.line(added - 1), line);
+}
+
 TEST(LineListTest, ALineLargerThanTheBudgetIsRefused) {
     LineList list(4096);
     EXPECT_EQ(list.append(std::string(5000, 'x')), Status::NoMemory);

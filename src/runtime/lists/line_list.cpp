@@ -1,6 +1,9 @@
 #include "runtime/lists/line_list.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 namespace zeb {
@@ -11,6 +14,11 @@ constexpr std::size_t kLinesPerPlace = 64;
 // where the room left unused at a block's end stops mattering.
 constexpr std::size_t kMinBlock = 4 * 1024;
 constexpr std::size_t kMaxBlock = 1024 * 1024;
+// Past this much text the list takes whole huge pages, mapped on their own: filling a large
+// file's lines into 4 KiB pages spent a quarter of the loading on page faults. Smaller lists
+// stay on the heap, where a short file costs little.
+constexpr std::size_t kMappedFrom = 16 * 1024 * 1024;
+constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 
 std::size_t prefixSize(std::size_t length) {
     std::size_t n = 1;
@@ -21,12 +29,13 @@ std::size_t prefixSize(std::size_t length) {
     return n;
 }
 
-void writePrefix(std::vector<char>& block, std::size_t length) {
+char* writePrefix(char* p, std::size_t length) {
     while (length >= 0x80) {
-        block.push_back(static_cast<char>(0x80 | (length & 0x7f)));
+        *p++ = static_cast<char>(0x80 | (length & 0x7f));
         length >>= 7;
     }
-    block.push_back(static_cast<char>(length));
+    *p++ = static_cast<char>(length);
+    return p;
 }
 
 std::size_t readPrefix(const char* p, std::size_t& length) {
@@ -41,8 +50,58 @@ std::size_t readPrefix(const char* p, std::size_t& length) {
 
 }  // namespace
 
+std::optional<LineList::Block> LineList::Block::fromHeap(std::size_t capacity) {
+    auto* data = static_cast<char*>(std::malloc(capacity));
+    if (data == nullptr) return std::nullopt;
+    return Block{data, capacity, false};
+}
+
+// `capacity`, a multiple of kHugePage, mapped at a huge-page boundary so that every page of it
+// can be a huge one. Without huge pages (madvise fails) the block still works, in small pages.
+std::optional<LineList::Block> LineList::Block::mapped(std::size_t capacity) {
+    const std::size_t span = capacity + kHugePage;
+    void* area = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) return std::nullopt;
+    const auto start = reinterpret_cast<std::uintptr_t>(area);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start) ::munmap(area, aligned - start);
+    if (const std::size_t after = start + span - (aligned + capacity); after > 0)
+        ::munmap(reinterpret_cast<void*>(aligned + capacity), after);
+    auto* data = reinterpret_cast<char*>(aligned);
+    ::madvise(data, capacity, MADV_HUGEPAGE);
+    return Block{data, capacity, true};
+}
+
+LineList::Block::Block(Block&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      isMapped_(other.isMapped_) {}
+
+LineList::Block& LineList::Block::operator=(Block&& other) noexcept {
+    if (this != &other) {
+        release();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+        isMapped_ = other.isMapped_;
+    }
+    return *this;
+}
+
+LineList::Block::~Block() { release(); }
+
+void LineList::Block::release() {
+    if (data_ == nullptr) return;
+    if (isMapped_)
+        ::munmap(data_, capacity_);
+    else
+        std::free(data_);
+    data_ = nullptr;
+}
+
 void LineList::clear() {
-    blocks_ = {};
+    blocks_ = std::vector<Block>{};
     places_ = {};
     count_ = 0;
     bytesHeld_ = 0;
@@ -51,7 +110,7 @@ void LineList::clear() {
 Status LineList::append(std::string_view line) {
     const std::size_t need = prefixSize(line.size()) + line.size();
     if (need > UINT32_MAX) return setStatus(Status::NoMemory);
-    const bool newBlock = blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < need;
+    const bool newBlock = blocks_.empty() || blocks_.back().room() < need;
     const bool newPlace = count_ % kLinesPerPlace == 0;
     auto room = [&] { return bytesHeld_ < maxBytes_ ? maxBytes_ - bytesHeld_ : 0; };
     try {
@@ -66,31 +125,34 @@ Status LineList::append(std::string_view line) {
         if (newBlock) {
             if (blocks_.size() >= UINT32_MAX) return setStatus(Status::NoMemory);
             const std::size_t slot = blocks_.size() == blocks_.capacity()
-                                         ? std::max<std::size_t>(4, blocks_.capacity()) * sizeof(std::vector<char>)
+                                         ? std::max<std::size_t>(4, blocks_.capacity()) * sizeof(Block)
                                          : 0;
             if (need + slot > room()) return setStatus(Status::NoMemory);
-            const std::size_t preferred = std::clamp(bytesHeld_, kMinBlock, kMaxBlock);
-            const std::size_t capacity = std::max(need, std::min(preferred, room() - slot));
+            const std::size_t available = room() - slot;
+            const std::size_t mappedSize = (need + kHugePage - 1) / kHugePage * kHugePage;
+            // A budget too tight for a whole huge page still takes what fits, from the heap.
+            std::optional<Block> block =
+                bytesHeld_ >= kMappedFrom && mappedSize <= available
+                    ? Block::mapped(mappedSize)
+                    : Block::fromHeap(std::max(need, std::min(std::clamp(bytesHeld_, kMinBlock, kMaxBlock), available)));
+            if (!block) return setStatus(Status::NoMemory);
             if (slot != 0) {
                 const std::size_t before = blocks_.capacity();
-                blocks_.reserve(before + slot / sizeof(std::vector<char>));
-                bytesHeld_ += (blocks_.capacity() - before) * sizeof(std::vector<char>);
+                blocks_.reserve(before + slot / sizeof(Block));
+                bytesHeld_ += (blocks_.capacity() - before) * sizeof(Block);
             }
-            std::vector<char> block;
-            block.reserve(capacity);
-            const std::size_t blockBytes = block.capacity();
-            blocks_.push_back(std::move(block));
-            bytesHeld_ += blockBytes;
+            bytesHeld_ += block->capacity();
+            blocks_.push_back(std::move(*block));
         }
     } catch (const std::bad_alloc&) {
         return setStatus(Status::NoMemory);
     }
-    std::vector<char>& block = blocks_.back();
+    Block& block = blocks_.back();
     if (newPlace)
         places_.push_back({static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(block.size())});
-    // Within the capacity reserved above: these never allocate.
-    writePrefix(block, line.size());
-    block.insert(block.end(), line.begin(), line.end());
+    // Within the capacity made sure of above.
+    char* text = writePrefix(block.extend(need), line.size());
+    std::copy(line.begin(), line.end(), text);
     ++count_;
     return setStatus(Status::Ok);
 }
@@ -99,7 +161,7 @@ std::optional<std::string_view> LineList::line(std::size_t index) const {
     if (index >= count_) return std::nullopt;
     Place at = places_[index / kLinesPerPlace];
     for (std::size_t skip = index % kLinesPerPlace;; --skip) {
-        const std::vector<char>& block = blocks_[at.block];
+        const Block& block = blocks_[at.block];
         std::size_t length = 0;
         const std::size_t prefix = readPrefix(block.data() + at.offset, length);
         if (skip == 0) return std::string_view{block.data() + at.offset + prefix, length};

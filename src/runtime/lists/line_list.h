@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/status.h"
@@ -34,12 +35,43 @@ public:
     std::size_t memoryBytes() const { return bytesHeld_; }
 
 private:
+    // A piece of memory the lines are packed into: from the heap while the list is small, and
+    // mapped in huge pages once it is large (see line_list.cpp).
+    class Block {
+    public:
+        // An empty block of `capacity` bytes, or nullopt when the memory cannot be had.
+        static std::optional<Block> fromHeap(std::size_t capacity);
+        static std::optional<Block> mapped(std::size_t capacity);
+
+        Block(Block&& other) noexcept;
+        Block& operator=(Block&& other) noexcept;
+        Block(const Block&) = delete;
+        Block& operator=(const Block&) = delete;
+        ~Block();
+
+        const char* data() const { return data_; }
+        std::size_t size() const { return size_; }
+        std::size_t capacity() const { return capacity_; }
+        std::size_t room() const { return capacity_ - size_; }
+        // Appends `n` bytes; the caller has made sure they fit.
+        char* extend(std::size_t n) { return data_ + std::exchange(size_, size_ + n); }
+
+    private:
+        Block(char* data, std::size_t capacity, bool isMapped) : data_(data), capacity_(capacity), isMapped_(isMapped) {}
+        void release();
+
+        char* data_ = nullptr;
+        std::size_t size_ = 0;
+        std::size_t capacity_ = 0;
+        bool isMapped_ = false;
+    };
+
     struct Place {
         std::uint32_t block;
         std::uint32_t offset;
     };
 
-    std::vector<std::vector<char>> blocks_;
+    std::vector<Block> blocks_;
     std::vector<Place> places_;  // where lines 0, 64, 128, ... start
     std::size_t count_ = 0;
     std::size_t maxBytes_;
