@@ -109,52 +109,57 @@ void LineList::clear() {
 
 Status LineList::append(std::string_view line) {
     const std::size_t need = prefixSize(line.size()) + line.size();
-    if (need > UINT32_MAX) return setStatus(Status::NoMemory);
-    const bool newBlock = blocks_.empty() || blocks_.back().room() < need;
     const bool newPlace = count_ % kLinesPerPlace == 0;
+    const bool newBlock = blocks_.empty() || blocks_.back().room() < need;
+    // Room is made first, then the line written: a failure leaves the list as it was.
+    if ((newPlace && places_.size() == places_.capacity()) || newBlock) {
+        if (makeRoom(need, newBlock) != Status::Ok) return Status::NoMemory;
+    }
+    Block& block = blocks_.back();
+    if (newPlace)
+        places_.push_back({static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(block.size())});
+    char* text = writePrefix(block.extend(need), line.size());
+    std::copy(line.begin(), line.end(), text);
+    ++count_;
+    return setStatus(Status::Ok);
+}
+
+// Room for the next line's place and, when `newBlock`, a block of at least `need` bytes.
+Status LineList::makeRoom(std::size_t need, bool newBlock) {
+    if (need > UINT32_MAX) return setStatus(Status::NoMemory);
     auto room = [&] { return bytesHeld_ < maxBytes_ ? maxBytes_ - bytesHeld_ : 0; };
     try {
-        // Make room first, then write: a failure leaves the list as it was.
-        if (newPlace && places_.size() == places_.capacity()) {
+        if (count_ % kLinesPerPlace == 0 && places_.size() == places_.capacity()) {
             const std::size_t more = std::max<std::size_t>(16, places_.capacity());
             if (more * sizeof(Place) > room()) return setStatus(Status::NoMemory);
             const std::size_t before = places_.capacity();
             places_.reserve(before + more);
             bytesHeld_ += (places_.capacity() - before) * sizeof(Place);
         }
-        if (newBlock) {
-            if (blocks_.size() >= UINT32_MAX) return setStatus(Status::NoMemory);
-            const std::size_t slot = blocks_.size() == blocks_.capacity()
-                                         ? std::max<std::size_t>(4, blocks_.capacity()) * sizeof(Block)
-                                         : 0;
-            if (need + slot > room()) return setStatus(Status::NoMemory);
-            const std::size_t available = room() - slot;
-            const std::size_t mappedSize = (need + kHugePage - 1) / kHugePage * kHugePage;
-            // A budget too tight for a whole huge page still takes what fits, from the heap.
-            std::optional<Block> block =
-                bytesHeld_ >= kMappedFrom && mappedSize <= available
-                    ? Block::mapped(mappedSize)
-                    : Block::fromHeap(std::max(need, std::min(std::clamp(bytesHeld_, kMinBlock, kMaxBlock), available)));
-            if (!block) return setStatus(Status::NoMemory);
-            if (slot != 0) {
-                const std::size_t before = blocks_.capacity();
-                blocks_.reserve(before + slot / sizeof(Block));
-                bytesHeld_ += (blocks_.capacity() - before) * sizeof(Block);
-            }
-            bytesHeld_ += block->capacity();
-            blocks_.push_back(std::move(*block));
+        if (!newBlock) return Status::Ok;
+        if (blocks_.size() >= UINT32_MAX) return setStatus(Status::NoMemory);
+        const std::size_t slot =
+            blocks_.size() == blocks_.capacity() ? std::max<std::size_t>(4, blocks_.capacity()) * sizeof(Block) : 0;
+        if (need + slot > room()) return setStatus(Status::NoMemory);
+        const std::size_t available = room() - slot;
+        const std::size_t mappedSize = (need + kHugePage - 1) / kHugePage * kHugePage;
+        // A budget too tight for a whole huge page still takes what fits, from the heap.
+        std::optional<Block> block =
+            bytesHeld_ >= kMappedFrom && mappedSize <= available
+                ? Block::mapped(mappedSize)
+                : Block::fromHeap(std::max(need, std::min(std::clamp(bytesHeld_, kMinBlock, kMaxBlock), available)));
+        if (!block) return setStatus(Status::NoMemory);
+        if (slot != 0) {
+            const std::size_t before = blocks_.capacity();
+            blocks_.reserve(before + slot / sizeof(Block));
+            bytesHeld_ += (blocks_.capacity() - before) * sizeof(Block);
         }
+        bytesHeld_ += block->capacity();
+        blocks_.push_back(std::move(*block));
     } catch (const std::bad_alloc&) {
         return setStatus(Status::NoMemory);
     }
-    Block& block = blocks_.back();
-    if (newPlace)
-        places_.push_back({static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(block.size())});
-    // Within the capacity made sure of above.
-    char* text = writePrefix(block.extend(need), line.size());
-    std::copy(line.begin(), line.end(), text);
-    ++count_;
-    return setStatus(Status::Ok);
+    return Status::Ok;
 }
 
 std::optional<std::string_view> LineList::line(std::size_t index) const {

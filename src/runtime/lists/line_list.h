@@ -66,6 +66,8 @@ private:
         bool isMapped_ = false;
     };
 
+    Status makeRoom(std::size_t need, bool newBlock);
+
     struct Place {
         std::uint32_t block;
         std::uint32_t offset;

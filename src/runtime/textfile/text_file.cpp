@@ -122,48 +122,48 @@ bool TextFile::refill() {
 
 Status TextFile::next() {
     if (fd_ < 0) return setStatus(Status::InvalidRequest, {}, "no text file open");
+    if (begin_ == end_ && !eof_ && !refill()) return setStatus(Status::IoError, name_, std::strerror(errno));
+    // Nearly every line lies whole in the buffer: one memchr finds it, and it is not copied.
+    const char* start = buffer_.data() + begin_;
+    if (const auto* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_))) {
+        const auto piece = static_cast<std::size_t>(lf - start);
+        const std::size_t length = piece > 0 && start[piece - 1] == '\r' ? piece - 1 : piece;
+        line_ = std::string_view{start, std::min(length, kMaxLineChars)};
+        length_ = length;
+        begin_ += piece + 1;
+        ++lineNumber_;
+        return setStatus(Status::Ok);
+    }
+    if (begin_ == end_) {  // end of file
+        line_ = {};
+        length_ = 0;
+        return setStatus(Status::NoRecord, name_);
+    }
+    // The line goes on beyond the buffer, or is the last one and has no line end: it is put
+    // together in longLine_. `spanned` counts its bytes, held there or skipped because the line
+    // is too long; a line keeps at most one byte beyond the limit, so that a CR before the LF
+    // can still go.
     longLine_.clear();
-    // Bytes of this line held in longLine_ or skipped because the line is too long; a line
-    // keeps at most one byte beyond the limit, so that a CR before the LF can still go.
     std::size_t spanned = 0;
-    bool spanning = false;
     bool lastWasCr = false;
     for (;;) {
-        if (begin_ == end_ && !eof_ && !refill()) {
-            return setStatus(Status::IoError, name_, std::strerror(errno));
-        }
+        if (begin_ == end_ && !eof_ && !refill()) return setStatus(Status::IoError, name_, std::strerror(errno));
         if (begin_ == end_) {  // end of file
-            if (!spanning) {
-                line_ = {};
-                length_ = 0;
-                return setStatus(Status::NoRecord, name_);
-            }
             line_ = std::string_view{longLine_}.substr(0, kMaxLineChars);
             length_ = spanned;
             ++lineNumber_;
             return setStatus(Status::Ok);
         }
-        const char* start = buffer_.data() + begin_;
+        start = buffer_.data() + begin_;
         const std::size_t available = end_ - begin_;
         const auto* lf = static_cast<const char*>(std::memchr(start, '\n', available));
         const std::size_t piece = lf ? static_cast<std::size_t>(lf - start) : available;
-        if (!spanning && lf) {
-            // The whole line lies in the buffer: no copy.
-            std::size_t length = piece;
-            if (length > 0 && start[length - 1] == '\r') --length;
-            line_ = std::string_view{start, std::min(length, kMaxLineChars)};
-            length_ = length;
-            begin_ += piece + 1;
-            ++lineNumber_;
-            return setStatus(Status::Ok);
-        }
         if (piece > 0) {
             const std::size_t room = kMaxLineChars + 1 - std::min(longLine_.size(), kMaxLineChars + 1);
             longLine_.append(start, std::min(piece, room));
             lastWasCr = start[piece - 1] == '\r';
         }
         spanned += piece;
-        spanning = true;
         begin_ += piece;
         if (lf) {
             ++begin_;
