@@ -32,6 +32,9 @@ private:
     sqlite3_stmt* st_;
 };
 
+// Runs SQL that returns no rows; the SQLite result code.
+inline int execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
 // The status for a failed SQLite call (rc is an extended result code).
 Status statusForSqlite(int rc);
 

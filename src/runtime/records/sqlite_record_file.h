@@ -70,6 +70,10 @@ private:
         SqliteStatement duplicate;  // another record with the bound key values
     };
 
+    // Byte 0 of the lock file stands for opening the file; a hold on record `id` is a lock
+    // on byte 1 + id.
+    static constexpr std::int64_t lockByteOfHold(std::int64_t id) { return 1 + id; }
+
     Status ok();
     Status fail(Status status, std::string_view detail);
     Status failSqlite(int rc);

@@ -1,0 +1,370 @@
+#include "runtime/records/sqlite_record_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+#include "runtime/records/sqlite_codec.h"
+#include "runtime/records/sqlite_schema.h"
+
+// Statements, sequences and reads of a SQLite record file.
+
+namespace zeb {
+namespace {
+
+constexpr std::size_t kMaxBatch = 256;  // rows read ahead at most
+constexpr std::size_t kBatchGrowth = 16;
+// Rows read ahead are used only this soon after they were read, so that a sequence resumed
+// after a pause shows what other stations have written meanwhile.
+constexpr auto kBatchFreshness = std::chrono::milliseconds(200);
+
+// "?n", built by appending (GCC 12 warns falsely about `"?" + std::to_string(n)`).
+std::string param(std::size_t n) {
+    std::string p = "?";
+    p += std::to_string(n);
+    return p;
+}
+
+}  // namespace
+
+// ---- statements -----------------------------------------------------------------------------
+
+sqlite3_stmt* SqliteRecordFile::prepared(SqliteStatement& slot, const std::function<std::string()>& sql) {
+    if (!slot) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v3(db_.get(), sql().c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            return nullptr;
+        }
+        slot.reset(raw);
+    }
+    return slot.get();
+}
+
+sqlite3_stmt* SqliteRecordFile::statementFor(SqliteStatement& slot, int key, Query query, Direction dir) {
+    if (slot) return slot.get();
+    const std::span<const int> fields = keyFields(key);
+    const std::string table = sqlite_schema::quoted(layout_.fileName);
+    const std::string id = sqlite_schema::quoted(sqlite_schema::kRecordId);
+    auto column = [&](std::size_t i) { return sqlite_schema::quoted(layout_.fields[static_cast<std::size_t>(fields[i])].name); };
+    const char* order = dir == Forward ? "" : " DESC";
+
+    std::string orderBy = " ORDER BY ";
+    for (std::size_t i = 0; i < fields.size(); ++i) orderBy += column(i) + order + ", ";
+    orderBy += id + order;
+
+    std::string sql;
+    if (query == Query::First) {
+        sql = "SELECT " + selectColumns_ + " FROM " + table + orderBy + " LIMIT ?1";
+    } else if (query == Query::After) {
+        std::string columns, params;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            columns += column(i) + ", ";
+            params += param(i + 1) + ", ";
+        }
+        columns += id;
+        params += param(fields.size() + 1);
+        sql = "SELECT " + selectColumns_ + " FROM " + table + " WHERE (" + columns + ") " +
+              (dir == Forward ? ">" : "<") + " (" + params + ")" + orderBy + " LIMIT " +
+              param(fields.size() + 2);
+    } else {
+        std::string where;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            where += (i ? " AND " : "") + column(i) + " = " + param(i + 1);
+        if (query == Query::Equal) {
+            sql = "SELECT " + selectColumns_ + " FROM " + table + " WHERE " + where + " ORDER BY " + id + " LIMIT 1";
+        } else {
+            sql = "SELECT 1 FROM " + table + " WHERE " + where + " AND " + id + " <> " + param(fields.size() + 1) +
+                  " LIMIT 1";
+        }
+    }
+    return prepared(slot, [&] { return sql; });
+}
+
+Status SqliteRecordFile::bindKey(sqlite3_stmt* st, int key, const std::byte* record, int& param, std::string& why) {
+    for (const int field : keyFields(key)) {
+        const Status s = sqlite_codec::bindField(st, param++, layout_.fields[static_cast<std::size_t>(field)], record, why);
+        if (s != Status::Ok) return s;
+    }
+    return Status::Ok;
+}
+
+Status SqliteRecordFile::bindRecord(sqlite3_stmt* st, std::string& why) {
+    int param = 1;
+    for (const FieldDecl& f : layout_.fields) {
+        const Status s = sqlite_codec::bindField(st, param++, f, buffers_.record.data(), why);
+        if (s != Status::Ok) return s;
+    }
+    return sqlite_codec::bindMemo(st, param, buffers_.memo);
+}
+
+Status SqliteRecordFile::stepWrite(sqlite3_stmt* st) {
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) return Status::Ok;
+    if (rc == SQLITE_CONSTRAINT_UNIQUE) return fail(Status::DuplicateKey, "another record has the same unique key");
+    if ((rc & 0xFF) == SQLITE_BUSY) return fail(Status::Busy, "another station kept the file busy");
+    return failSqlite(rc);
+}
+
+// ---- reading --------------------------------------------------------------------------------
+
+void SqliteRecordFile::discardBatch() {
+    batchCount_ = 0;
+    batchNext_ = 0;
+    batchLimit_ = 0;
+}
+
+// Steps `st` (already bound) for up to `limit` rows into the batch.
+Status SqliteRecordFile::fetch(sqlite3_stmt* st, std::size_t limit) {
+    if (batch_.size() < limit * rowSize_) {
+        batch_.resize(limit * rowSize_);
+        batchIds_.resize(limit);
+        batchMemoSizes_.resize(limit);
+    }
+    batchCount_ = 0;
+    batchNext_ = 0;
+    std::string why;
+    int rc;
+    while (batchCount_ < limit && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::byte* row = batch_.data() + batchCount_ * rowSize_;
+        batchIds_[batchCount_] = sqlite3_column_int64(st, 0);
+        int col = 1;
+        for (const FieldDecl& f : layout_.fields) {
+            if (const Status s = sqlite_codec::readField(st, col++, f, row, why); s != Status::Ok) {
+                discardBatch();
+                return fail(s, why);
+            }
+        }
+        batchMemoSizes_[batchCount_] = sqlite_codec::readMemoText(st, col, {row + layout_.recordSize, layout_.memo.size});
+        ++batchCount_;
+    }
+    if (batchCount_ < limit && rc != SQLITE_DONE) {
+        discardBatch();
+        return failSqlite(rc);
+    }
+    batchTime_ = std::chrono::steady_clock::now();
+    return Status::Ok;
+}
+
+void SqliteRecordFile::deliver(std::size_t row) {
+    const std::byte* image = batch_.data() + row * rowSize_;
+    std::memcpy(buffers_.record.data(), image, layout_.recordSize);
+    const std::size_t memoSize = batchMemoSizes_[row];
+    std::memcpy(buffers_.memo.data(), image + layout_.recordSize, memoSize);
+    std::memset(buffers_.memo.data() + memoSize, ' ', layout_.memo.size - memoSize);
+    std::memcpy(anchor_.data(), image, layout_.recordSize);
+    current_ = anchorId_ = batchIds_[row];
+    cursor_ = Cursor::AfterRecord;
+    positioned_ = false;
+}
+
+Status SqliteRecordFile::readById(std::int64_t id, bool& found) {
+    sqlite3_stmt* st = prepared(byId_, [&] {
+        return "SELECT " + selectColumns_ + " FROM " + sqlite_schema::quoted(layout_.fileName) + " WHERE " +
+               sqlite_schema::quoted(sqlite_schema::kRecordId) + " = ?1";
+    });
+    if (!st) return failSqlite(sqlite3_errcode(db_.get()));
+    StatementRun run{st};
+    sqlite3_bind_int64(st, 1, id);
+    if (const Status s = fetch(st, 1); s != Status::Ok) return s;
+    found = batchCount_ == 1;
+    if (found) deliver(0);
+    discardBatch();
+    return Status::Ok;
+}
+
+// After a read: the claim armed by hold() takes the record just read, waiting for another
+// station to let go, and reads it again so that the buffers show it as it stands now.
+Status SqliteRecordFile::claimIfArmed(Status whenGone) {
+    if (!armed_) return ok();
+    armed_ = false;
+    const std::int64_t id = current_;
+    const bool claimed = locks_.lockWithin(lockByteOfHold(id), LockKind::Write, armSeconds_);
+    if (claimed) {
+        if (held_ != 0 && held_ != id) locks_.unlock(lockByteOfHold(held_));
+        held_ = id;
+    }
+    bool found = false;
+    if (const Status s = readById(id, found); s != Status::Ok) return s;
+    if (!found) {
+        if (claimed) endHold(id);
+        current_ = 0;
+        return fail(whenGone, "the record was deleted by another station");
+    }
+    return claimed ? ok() : fail(Status::RecordHeld, "another station holds the record");
+}
+
+Status SqliteRecordFile::read(Direction dir) {
+    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+    const bool continuing = batchLimit_ != 0 && batchDir_ == dir && !armed_ &&
+                            std::chrono::steady_clock::now() - batchTime_ < kBatchFreshness;
+    if (continuing && batchNext_ < batchCount_) {
+        deliver(batchNext_++);
+        return ok();
+    }
+    // An exhausted batch shorter than asked for reached the end of the file then; ask again
+    // anyway, as another station may have added since.
+    const std::size_t limit = armed_ || !continuing ? 1 : std::min(batchLimit_ * kBatchGrowth, kMaxBatch);
+    discardBatch();
+
+    sqlite3_stmt* st = nullptr;
+    KeyStatements& ks = keyStatements_[keySlot(seqKey_)];
+    std::string why;
+    int param = 1;
+    switch (cursor_) {
+        case Cursor::AtRecordId: {
+            bool found = false;
+            if (const Status s = readById(anchorId_, found); s != Status::Ok) return s;
+            if (!found) {
+                current_ = 0;
+                return fail(Status::NoRecord, "the record of that position no longer exists");
+            }
+            return claimIfArmed(Status::NoRecord);
+        }
+        case Cursor::Start:
+            st = statementFor(ks.first[dir], seqKey_, Query::First, dir);
+            if (!st) return failSqlite(sqlite3_errcode(db_.get()));
+            break;
+        case Cursor::AtKey:
+        case Cursor::AfterRecord: {
+            st = statementFor(ks.after[dir], seqKey_, Query::After, dir);
+            if (!st) return failSqlite(sqlite3_errcode(db_.get()));
+            break;
+        }
+    }
+    StatementRun run{st};
+    if (cursor_ != Cursor::Start) {
+        if (const Status s = bindKey(st, seqKey_, anchor_.data(), param, why); s != Status::Ok) return fail(s, why);
+        // From a key value the sequence starts at its first record (ids are positive) or, going
+        // back, at its last.
+        const std::int64_t id = cursor_ == Cursor::AfterRecord ? anchorId_
+                                : dir == Forward             ? 0
+                                                             : std::numeric_limits<std::int64_t>::max();
+        sqlite3_bind_int64(st, param++, id);
+    }
+    sqlite3_bind_int64(st, param, static_cast<sqlite3_int64>(limit));
+    if (const Status s = fetch(st, limit); s != Status::Ok) return s;
+    if (batchCount_ == 0) return fail(Status::NoRecord, "no further record");
+    batchDir_ = dir;
+    batchLimit_ = limit;
+    deliver(batchNext_++);
+    return claimIfArmed(Status::NoRecord);
+}
+
+Status SqliteRecordFile::next() { return read(Forward); }
+Status SqliteRecordFile::previous() { return read(Backward); }
+
+Status SqliteRecordFile::getByKey(int key) {
+    discardBatch();
+    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+    if (!validKey(key)) return fail(Status::InvalidRequest, "no such key");
+    if (key < 0) return fail(Status::InvalidRequest, "a keyed read needs a key");
+    sqlite3_stmt* st = statementFor(keyStatements_[keySlot(key)].equal, key, Query::Equal, Forward);
+    if (!st) return failSqlite(sqlite3_errcode(db_.get()));
+    StatementRun run{st};
+    std::string why;
+    int param = 1;
+    if (const Status s = bindKey(st, key, buffers_.record.data(), param, why); s != Status::Ok) return fail(s, why);
+    if (const Status s = fetch(st, 1); s != Status::Ok) return s;
+    if (batchCount_ == 0) return fail(Status::RecordNotFound, "no record has that key");
+    deliver(0);
+    discardBatch();
+    return claimIfArmed(Status::RecordNotFound);
+}
+
+Status SqliteRecordFile::getByRecordNumber(long number) {
+    discardBatch();
+    if (number == 0) return release();
+    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+    if (number < 0) return fail(Status::InvalidRequest, "no such record number");
+    bool found = false;
+    if (const Status s = readById(number, found); s != Status::Ok) return s;
+    if (!found) return fail(Status::RecordNotFound, "no record has that number");
+    return claimIfArmed(Status::RecordNotFound);
+}
+
+Status SqliteRecordFile::set(int key) {
+    discardBatch();
+    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+    if (!validKey(key)) return fail(Status::InvalidRequest, "no such key");
+    seqKey_ = key;
+    cursor_ = Cursor::Start;
+    positioned_ = true;
+    return ok();
+}
+
+Status SqliteRecordFile::setAt(int key) {
+    discardBatch();
+    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+    if (!validKey(key)) return fail(Status::InvalidRequest, "no such key");
+    seqKey_ = key;
+    std::memcpy(anchor_.data(), buffers_.record.data(), layout_.recordSize);
+    cursor_ = Cursor::AtKey;
+    positioned_ = true;
+    return ok();
+}
+
+std::string SqliteRecordFile::position(int) {
+    // Leaves the last status alone: callers test the status of the read before it.
+    return current_ == 0 ? std::string{} : std::to_string(current_);
+}
+
+Status SqliteRecordFile::reset(int key, const std::string& position) {
+    discardBatch();
+    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+    if (!validKey(key)) return fail(Status::InvalidRequest, "no such key");
+    if (position.empty()) return set(key);
+    std::int64_t id = 0;
+    const auto [end, ec] = std::from_chars(position.data(), position.data() + position.size(), id);
+    if (ec != std::errc{} || end != position.data() + position.size() || id <= 0)
+        return fail(Status::InvalidRequest, "not a position of this file: " + position);
+    seqKey_ = key;
+    anchorId_ = id;
+    cursor_ = Cursor::AtRecordId;
+    positioned_ = true;
+    return ok();
+}
+
+long SqliteRecordFile::records() {
+    discardBatch();
+    if (!open_) {
+        fail(Status::FileNotOpen, "the file is not open");
+        return 0;
+    }
+    sqlite3_stmt* st = prepared(count_, [&] { return "SELECT count(*) FROM " + sqlite_schema::quoted(layout_.fileName); });
+    if (!st) {
+        failSqlite(sqlite3_errcode(db_.get()));
+        return 0;
+    }
+    StatementRun run{st};
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        failSqlite(rc);
+        return 0;
+    }
+    ok();
+    return static_cast<long>(sqlite3_column_int64(st, 0));
+}
+
+bool SqliteRecordFile::duplicate(int key) {
+    discardBatch();
+    const auto refuse = [&](Status status, std::string_view why) {
+        fail(status, why);
+        return false;
+    };
+    if (!open_) return refuse(Status::FileNotOpen, "the file is not open");
+    if (!validKey(key) || key < 0) return refuse(Status::InvalidRequest, "no such key");
+    sqlite3_stmt* st = statementFor(keyStatements_[keySlot(key)].duplicate, key, Query::Duplicate, Forward);
+    if (!st) return refuse(statusForSqlite(sqlite3_errcode(db_.get())), sqlite3_errmsg(db_.get()));
+    StatementRun run{st};
+    std::string why;
+    int param = 1;
+    if (const Status s = bindKey(st, key, buffers_.record.data(), param, why); s != Status::Ok) return refuse(s, why);
+    sqlite3_bind_int64(st, param, current_);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return refuse(statusForSqlite(rc), sqlite3_errmsg(db_.get()));
+    ok();
+    return rc == SQLITE_ROW;
+}
+
+}  // namespace zeb

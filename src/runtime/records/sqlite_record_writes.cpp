@@ -1,0 +1,137 @@
+#include "runtime/records/sqlite_record_file.h"
+
+#include "runtime/records/sqlite_schema.h"
+
+// Adding, rewriting and deleting records, and the holds that guard them.
+
+namespace zeb {
+
+// ---- writing --------------------------------------------------------------------------------
+
+// A record another station holds must not be overwritten; unless this station holds it, the
+// record's lock is taken for the length of the write.
+Status SqliteRecordFile::guardAgainstOtherHolder(std::int64_t id, bool& lockedHere) {
+    lockedHere = false;
+    if (held_ == id) return Status::Ok;
+    if (!locks_.tryLock(lockByteOfHold(id), LockKind::Write))
+        return fail(Status::RecordHeld, "another station holds the record");
+    lockedHere = true;
+    return Status::Ok;
+}
+
+void SqliteRecordFile::endHold(std::int64_t id) {
+    locks_.unlock(lockByteOfHold(id));
+    if (held_ == id) held_ = 0;
+}
+
+Status SqliteRecordFile::add() {
+    discardBatch();
+    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+    sqlite3_stmt* st = prepared(insert_, [&] {
+        std::string sql = "INSERT INTO " + sqlite_schema::quoted(layout_.fileName) + " (";
+        std::string values;
+        for (const FieldDecl& f : layout_.fields) {
+            sql += sqlite_schema::quoted(f.name) + ", ";
+            values += "?, ";
+        }
+        return sql + sqlite_schema::quoted(layout_.memo.name) + ") VALUES (" + values + "?)";
+    });
+    if (!st) return failSqlite(sqlite3_errcode(db_.get()));
+    StatementRun run{st};
+    std::string why;
+    if (const Status s = bindRecord(st, why); s != Status::Ok) return fail(s, why);
+    if (const Status s = stepWrite(st); s != Status::Ok) return s;
+    current_ = anchorId_ = sqlite3_last_insert_rowid(db_.get());
+    std::memcpy(anchor_.data(), buffers_.record.data(), layout_.recordSize);
+    cursor_ = Cursor::AfterRecord;
+    positioned_ = false;
+    armed_ = false;
+    return ok();
+}
+
+Status SqliteRecordFile::put() {
+    discardBatch();
+    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+    if (current_ == 0) return fail(Status::InvalidRequest, "there is no current record to write");
+    const std::int64_t id = current_;
+    bool lockedHere = false;
+    if (const Status s = guardAgainstOtherHolder(id, lockedHere); s != Status::Ok) return s;
+    sqlite3_stmt* st = prepared(update_, [&] {
+        std::string sql = "UPDATE " + sqlite_schema::quoted(layout_.fileName) + " SET ";
+        for (const FieldDecl& f : layout_.fields) sql += sqlite_schema::quoted(f.name) + " = ?, ";
+        return sql + sqlite_schema::quoted(layout_.memo.name) + " = ? WHERE " + sqlite_schema::quoted(sqlite_schema::kRecordId) + " = ?";
+    });
+    Status s = Status::Ok;
+    if (!st) {
+        s = failSqlite(sqlite3_errcode(db_.get()));
+    } else {
+        StatementRun run{st};
+        std::string why;
+        s = bindRecord(st, why);
+        if (s != Status::Ok) {
+            fail(s, why);
+        } else {
+            sqlite3_bind_int64(st, static_cast<int>(layout_.fields.size()) + 2, id);
+            s = stepWrite(st);
+            if (s == Status::Ok && sqlite3_changes(db_.get()) == 0)
+                s = fail(Status::RecordNotFound, "the record was deleted by another station");
+        }
+    }
+    if (lockedHere || (s == Status::Ok && held_ == id)) endHold(id);
+    if (s != Status::Ok) return s;
+    if (cursor_ == Cursor::AfterRecord && anchorId_ == id)
+        std::memcpy(anchor_.data(), buffers_.record.data(), layout_.recordSize);
+    return ok();
+}
+
+Status SqliteRecordFile::remove() {
+    discardBatch();
+    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+    if (current_ == 0) return fail(Status::InvalidRequest, "there is no current record to delete");
+    const std::int64_t id = current_;
+    bool lockedHere = false;
+    if (const Status s = guardAgainstOtherHolder(id, lockedHere); s != Status::Ok) return s;
+    sqlite3_stmt* st = prepared(erase_, [&] {
+        return "DELETE FROM " + sqlite_schema::quoted(layout_.fileName) + " WHERE " + sqlite_schema::quoted(sqlite_schema::kRecordId) + " = ?1";
+    });
+    Status s = Status::Ok;
+    if (!st) {
+        s = failSqlite(sqlite3_errcode(db_.get()));
+    } else {
+        StatementRun run{st};
+        sqlite3_bind_int64(st, 1, id);
+        s = stepWrite(st);
+        if (s == Status::Ok && sqlite3_changes(db_.get()) == 0)
+            s = fail(Status::RecordNotFound, "the record was deleted by another station");
+    }
+    if (lockedHere || (s == Status::Ok && held_ == id)) endHold(id);
+    if (s != Status::Ok) return s;
+    current_ = 0;
+    return ok();
+}
+
+// ---- holds ----------------------------------------------------------------------------------
+
+Status SqliteRecordFile::hold(int seconds) {
+    discardBatch();
+    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+    if (positioned_ || current_ == 0) {
+        armed_ = true;
+        armSeconds_ = seconds;
+        return ok();
+    }
+    if (!locks_.lockWithin(lockByteOfHold(current_), LockKind::Write, seconds))
+        return fail(Status::ParentHeld, "another station holds the record");
+    if (held_ != 0 && held_ != current_) locks_.unlock(lockByteOfHold(held_));
+    held_ = current_;
+    return ok();
+}
+
+Status SqliteRecordFile::release() {
+    discardBatch();
+    if (held_ != 0) endHold(held_);
+    armed_ = false;
+    return ok();
+}
+
+}  // namespace zeb
