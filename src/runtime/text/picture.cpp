@@ -39,14 +39,14 @@ std::optional<Picture> widthPicture(PictureKind kind, std::string_view digits) {
     return Picture{kind, *width, 0};
 }
 
-std::optional<Picture> numberPicture(std::string_view spec) {
-    const auto point = spec.find('.');
+std::optional<Picture> numberPicture(std::string_view body) {
+    const auto point = body.find('.');
     // A leading zero asks for zero fill ("@n05"), like the "N05" form.
-    if (point == std::string_view::npos && spec.size() > 1 && spec.front() == '0')
-        return widthPicture(PictureKind::ZeroPadded, spec);
-    auto picture = widthPicture(PictureKind::Number, spec.substr(0, point));
+    if (point == std::string_view::npos && body.size() > 1 && body.front() == '0')
+        return widthPicture(PictureKind::ZeroPadded, body);
+    auto picture = widthPicture(PictureKind::Number, body.substr(0, point));
     if (!picture || point == std::string_view::npos) return picture;
-    const auto decimals = readNumber(spec.substr(point + 1));
+    const auto decimals = readNumber(body.substr(point + 1));
     // At least one digit before the point must fit.
     if (!decimals || *decimals + 2 > picture->width) return std::nullopt;
     picture->decimals = *decimals;
@@ -251,12 +251,12 @@ std::optional<Picture> parsePicture(std::string_view text) {
     if (text.size() >= 2 && lower(text[0]) == 'n' && isDigit(text[1]))
         return widthPicture(PictureKind::ZeroPadded, text.substr(1));
     if (text.size() < 3 || text[0] != '@') return std::nullopt;
-    const std::string_view spec = text.substr(2);
+    const std::string_view body = text.substr(2);
     switch (lower(text[1])) {
-        case 'n': return numberPicture(spec);
-        case 's': return widthPicture(PictureKind::String, spec);
+        case 'n': return numberPicture(body);
+        case 's': return widthPicture(PictureKind::String, body);
         case 'd':
-            if (spec == "2") return Picture{PictureKind::Date, kDateWidth, 0};
+            if (body == "2") return Picture{PictureKind::Date, kDateWidth, 0};
             return std::nullopt;
         default: return std::nullopt;
     }
