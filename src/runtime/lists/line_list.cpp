@@ -9,7 +9,6 @@
 namespace zeb {
 namespace {
 
-constexpr std::size_t kLinesPerPlace = 64;
 // Blocks start small so that a short file costs little, and grow with the text up to 1 MiB,
 // where the room left unused at a block's end stops mattering.
 constexpr std::size_t kMinBlock = 4 * 1024;
@@ -19,24 +18,6 @@ constexpr std::size_t kMaxBlock = 1024 * 1024;
 // stay on the heap, where a short file costs little.
 constexpr std::size_t kMappedFrom = 16 * 1024 * 1024;
 constexpr std::size_t kHugePage = 2 * 1024 * 1024;
-
-std::size_t prefixSize(std::size_t length) {
-    std::size_t n = 1;
-    while (length >= 0x80) {
-        length >>= 7;
-        ++n;
-    }
-    return n;
-}
-
-char* writePrefix(char* p, std::size_t length) {
-    while (length >= 0x80) {
-        *p++ = static_cast<char>(0x80 | (length & 0x7f));
-        length >>= 7;
-    }
-    *p++ = static_cast<char>(length);
-    return p;
-}
 
 std::size_t readPrefix(const char* p, std::size_t& length) {
     length = 0;
@@ -105,23 +86,6 @@ void LineList::clear() {
     places_ = {};
     count_ = 0;
     bytesHeld_ = 0;
-}
-
-Status LineList::append(std::string_view line) {
-    const std::size_t need = prefixSize(line.size()) + line.size();
-    const bool newPlace = count_ % kLinesPerPlace == 0;
-    const bool newBlock = blocks_.empty() || blocks_.back().room() < need;
-    // Room is made first, then the line written: a failure leaves the list as it was.
-    if ((newPlace && places_.size() == places_.capacity()) || newBlock) {
-        if (makeRoom(need, newBlock) != Status::Ok) return Status::NoMemory;
-    }
-    Block& block = blocks_.back();
-    if (newPlace)
-        places_.push_back({static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(block.size())});
-    char* text = writePrefix(block.extend(need), line.size());
-    std::copy(line.begin(), line.end(), text);
-    ++count_;
-    return setStatus(Status::Ok);
 }
 
 // Room for the next line's place and, when `newBlock`, a block of at least `need` bytes.

@@ -3,6 +3,7 @@
 // text itself: lines are packed one after the other, each behind its length, in large blocks,
 // and only every 64th line's place is remembered. A file of short report lines costs a few
 // per cent over its size; even a file of nothing but line ends stays below 1.5 times its size.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -23,7 +24,23 @@ public:
     explicit LineList(std::size_t maxBytes = kUnlimited) : maxBytes_(maxBytes) {}
 
     // Adds a line (without its line end). Ok, or NoMemory with the list unchanged.
-    Status append(std::string_view line);
+    // Inline, since it runs for every line of a file being loaded; making room is done apart.
+    Status append(std::string_view line) {
+        const std::size_t need = prefixSize(line.size()) + line.size();
+        const bool newPlace = count_ % kLinesPerPlace == 0;
+        const bool newBlock = blocks_.empty() || blocks_.back().room() < need;
+        // Room is made first, then the line written: a failure leaves the list as it was.
+        if ((newPlace && places_.size() == places_.capacity()) || newBlock) {
+            if (makeRoom(need, newBlock) != Status::Ok) return Status::NoMemory;
+        }
+        Block& block = blocks_.back();
+        if (newPlace)
+            places_.push_back({static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(block.size())});
+        char* text = writePrefix(block.extend(need), line.size());
+        std::copy(line.begin(), line.end(), text);
+        ++count_;
+        return setStatus(Status::Ok);
+    }
     void clear();
 
     std::size_t count() const { return count_; }
@@ -35,6 +52,21 @@ public:
     std::size_t memoryBytes() const { return bytesHeld_; }
 
 private:
+    static constexpr std::size_t kLinesPerPlace = 64;
+
+    // Each line is stored behind its length, written in 7-bit groups, lowest first; the high
+    // bit of a byte tells that another one follows.
+    static std::size_t prefixSize(std::size_t length) {
+        std::size_t n = 1;
+        for (; length >= 0x80; length >>= 7) ++n;
+        return n;
+    }
+    static char* writePrefix(char* p, std::size_t length) {
+        for (; length >= 0x80; length >>= 7) *p++ = static_cast<char>(0x80 | (length & 0x7f));
+        *p++ = static_cast<char>(length);
+        return p;
+    }
+
     // A piece of memory the lines are packed into: from the heap while the list is small, and
     // mapped in huge pages once it is large (see line_list.cpp).
     class Block {
