@@ -2,14 +2,13 @@
 // the same file in the same run. The viewer loads files this way, and must stay within 3x.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 
+#include "ratio_reporter.h"
 #include "runtime/textfile/text_file.h"
 
 namespace {
@@ -69,29 +68,13 @@ void BM_WcL(benchmark::State& state) {
 }
 BENCHMARK(BM_WcL)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// Keeps the time of each benchmark so that the ratio can be told at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.times.find("BM_TextFileReadAllLines/min_time:2.000/real_time");
-    const auto wc = reporter.times.find("BM_WcL/min_time:2.000/real_time");
-    if (ours != reporter.times.end() && wc != reporter.times.end()) {
-        std::printf("text-file services / wc -l = %.2f (goal: at most 3)\n", ours->second / wc->second);
-    }
+    const int status = zeb::bench::runWithComparisons(
+        argc, argv,
+        {{"text-file services / wc -l", "BM_TextFileReadAllLines/min_time:2.000/real_time",
+          "BM_WcL/min_time:2.000/real_time", 3.0}});
     fs::remove(benchFile());
-    benchmark::Shutdown();
+    return status;
 }

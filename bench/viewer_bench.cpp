@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "ratio_reporter.h"
 #include "dictionary/records.h"
 #include "reports/report_destination.h"
 #include "reports/view_text_file.h"
@@ -102,4 +103,7 @@ void ViewerLoad(benchmark::State& state) {
 BENCHMARK(WcLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ViewerLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return zeb::bench::runWithComparisons(
+        argc, argv, {{"viewer load / wc -l on the same file", "ViewerLoad/real_time", "WcLines/real_time", 3.0}});
+}

@@ -1,16 +1,13 @@
 #include "runtime/core/status.h"
 
 namespace zeb {
+
+// Constant-initialised (the strings start empty), so it is ready before any static constructor
+// that might set a status.
+constinit status_detail::LastOutcome status_detail::last;
+
 namespace {
-struct LastOutcome {
-    Status status = Status::Ok;
-    std::string file;
-    std::string detail;
-};
-LastOutcome& last() {
-    static LastOutcome outcome;
-    return outcome;
-}
+const status_detail::LastOutcome& last() { return status_detail::last; }
 }  // namespace
 
 Status lastStatus() { return last().status; }
@@ -48,15 +45,11 @@ std::string_view statusText(Status s) {
     return "Unknown error";
 }
 
-// Runs for every line read and every record fetched, so it overwrites the stored outcome in
-// place: the usual outcome without file or detail after one without them only changes the
-// status, and otherwise assigning into the existing strings reuses their room.
-Status setStatus(Status s, std::string_view file, std::string_view detail) {
-    LastOutcome& outcome = last();
-    outcome.status = s;
-    if (file.empty() && detail.empty() && outcome.file.empty() && outcome.detail.empty()) return s;
-    outcome.file.assign(file);
-    outcome.detail.assign(detail);
+// Assigning into the existing strings reuses their room.
+Status status_detail::storeWithText(Status s, std::string_view file, std::string_view detail) {
+    last.status = s;
+    last.file.assign(file);
+    last.detail.assign(detail);
     return s;
 }
 

@@ -36,7 +36,27 @@ std::string errorText();   // the text of lastStatus()
 std::string errorFile();   // the file of the last failed operation, or ""
 std::string_view statusText(Status s);
 
+// The outcome of the last operation. Only this header's setStatus and status.cpp touch it.
+namespace status_detail {
+struct LastOutcome {
+    Status status = Status::Ok;
+    std::string file;
+    std::string detail;
+};
+extern LastOutcome last;
+Status storeWithText(Status s, std::string_view file, std::string_view detail);
+}  // namespace status_detail
+
 // Operations record their outcome here; returns s so that `return setStatus(...)` reads well.
-Status setStatus(Status s, std::string_view file = {}, std::string_view detail = {});
+// It runs for every line read and every record fetched, so the usual case (no file or detail
+// now or before) only stores the status, inline; texts are stored out of line.
+inline Status setStatus(Status s, std::string_view file = {}, std::string_view detail = {}) {
+    status_detail::LastOutcome& last = status_detail::last;
+    if (file.empty() && detail.empty() && last.file.empty() && last.detail.empty()) {
+        last.status = s;
+        return s;
+    }
+    return status_detail::storeWithText(s, file, detail);
+}
 
 }  // namespace zeb
