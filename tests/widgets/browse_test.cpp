@@ -114,6 +114,18 @@ protected:
         return "";
     }
 
+    // A browse list of its own on a file, started, for one case of a table.
+    struct OwnList {
+        explicit OwnList(RecordFile& file) {
+            window.button(23, 63, "  E&xit  |", key::Esc);
+            browse.setHeadings({"Name"});
+            browse.start(file, LIB_LIB_KEY, window, list);
+        }
+        Browse browse;
+        Window window{25, 80, Placement::at(1, 1)};
+        int list = window.list(kListRow, kListCol, kListRows, kListCols, browse, 1);
+    };
+
     test::RecordingBackend& backend = test::useRecordingScreen();
     test::TempDir dir;
     SqliteDriver driver{dir.path()};
@@ -174,12 +186,8 @@ TEST_F(BrowseTest, ScrollingKeysMoveTheHighlightAndThePage) {
         {"a click on a row", {{key::MouseClick, kListRow + 3, kListCol + 2}}, "N01", "N03"},
     };
     for (const Case& c : cases) {
-        Browse fresh;
-        Window win{25, 80, Placement::at(1, 1)};
-        const int l = win.list(kListRow, kListCol, kListRows, kListCols, fresh, 1);
-        win.button(23, 63, "  E&xit  |", key::Esc);
-        fresh.setHeadings({"Name"});
-        fresh.start(*file, LIB_LIB_KEY, win, l);
+        OwnList own(*file);
+        Browse& fresh = own.browse;
         for (const KeyEvent& k : c.keys) {
             if (k.code == key::MouseClick)
                 backend.click(k.row, k.col);
@@ -257,11 +265,8 @@ TEST_F(BrowseTest, WhenTheHighlightedRecordVanishesItsNeighbourIsHighlighted) {
     };
     for (const Case& c : cases) {
         addMany({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"});
-        Browse fresh;
-        Window win{25, 80, Placement::at(1, 1)};
-        const int l = win.list(kListRow, kListCol, kListRows, kListCols, fresh, 1);
-        fresh.setHeadings({"Name"});
-        fresh.start(*file, LIB_LIB_KEY, win, l);
+        OwnList own(*file);
+        Browse& fresh = own.browse;
         for (KeyCode k : c.keys) backend.press(k);
         backend.press(key::Enter);
         auto run = [&] {
@@ -298,11 +303,8 @@ TEST_F(BrowseTest, TheHighlightedRecordIsTheOneAFormWrites) {
         {{key::PgDn}, "F"},
     };
     for (const Case& c : cases) {
-        Browse fresh;
-        Window win{25, 80, Placement::at(1, 1)};
-        const int l = win.list(kListRow, kListCol, kListRows, kListCols, fresh, 1);
-        fresh.setHeadings({"Name"});
-        fresh.start(*file, LIB_LIB_KEY, win, l);
+        OwnList own(*file);
+        Browse& fresh = own.browse;
         for (KeyCode k : c.keys) backend.press(k);
         backend.press(key::Enter);
         for (BrowseEvent e; (e = fresh.step()) != BrowseEvent::ControlEvent;)
@@ -374,12 +376,8 @@ TEST_F(BrowseTest, TypingLocatesByTheKeyInAnyCase) {
         {"z", "Plum", "Lemon"},        // beyond every key: the last record
     };
     for (const Case& c : cases) {
-        Browse fresh;
-        Window win{25, 80, Placement::at(1, 1)};
-        const int l = win.list(kListRow, kListCol, kListRows, kListCols, fresh, 1);
-        win.button(23, 63, "  E&xit  |", key::Esc);
-        fresh.setHeadings({"Name"});
-        fresh.start(*file, LIB_LIB_KEY, win, l);
+        OwnList own(*file);
+        Browse& fresh = own.browse;
         backend.type(c.typed).press(key::Esc);
         for (BrowseEvent e; (e = fresh.step()) != BrowseEvent::ControlEvent;)
             if (e == BrowseEvent::FormatLine) fresh.setLine(nameOf(mine));
