@@ -366,12 +366,14 @@ TEST_F(ControlsTest, NumbersAndDatesThePictureRefusesKeepTheFieldAndTheFocus) {
     EXPECT_EQ(w.accept(), n);
     EXPECT_EQ(number.real(), 427);
     EXPECT_EQ(w.focused(), d);
+    EXPECT_EQ(hb.alertCount(), 1) << "the refusal is told";
 
     hb.press(key::Home).press(key::Insert).type("02/30").press(key::Tab);  // no such day
     hb.press(key::Home).press(key::Right).type("3").press(key::Tab);
     EXPECT_EQ(w.accept(), d);
     EXPECT_EQ(date.day(), *dayNumber(2024, 3, 30));
     EXPECT_EQ(w.focused(), ok);
+    EXPECT_EQ(hb.alertCount(), 2);
 
     // Escape gets out of a refused entry, dropping what was typed.
     hb.press(key::ShiftTab).press(key::ShiftTab).type("zz").press(key::Tab).press(key::Esc);

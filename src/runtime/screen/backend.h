@@ -30,6 +30,9 @@ public:
     // and answers nullopt when it ran out.
     virtual std::optional<KeyEvent> poll(int timeoutMs) = 0;
 
+    // Tells the user that what they typed was refused (a terminal rings its bell).
+    virtual void alert() {}
+
     // The size of the device the model is shown on (a terminal may be larger or smaller than
     // the model; the model is always 80 columns wide).
     virtual int deviceLines() const = 0;

@@ -45,6 +45,7 @@ public:
     void setDeviceSize(int lines, int cols) { deviceLines_ = lines; deviceCols_ = cols; }
     long elapsedMs() const { return elapsedMs_; }
     int presentCount() const { return presents_; }
+    int alertCount() const { return alerts_; }
 
     // ---- what was presented last
     int lines() const { return lines_; }
@@ -59,6 +60,7 @@ public:
     // ---- Backend
     void present(const Frame& frame) override;
     std::optional<KeyEvent> poll(int timeoutMs) override;
+    void alert() override { ++alerts_; }
     int deviceLines() const override { return deviceLines_; }
     int deviceCols() const override { return deviceCols_; }
 
@@ -73,6 +75,7 @@ private:
     int deviceCols_;
     long elapsedMs_ = 0;
     int presents_ = 0;
+    int alerts_ = 0;
     int lines_ = 25;
     std::vector<Cell> cells_;
     int cursorRow_ = 0;

@@ -57,6 +57,8 @@ public:
 
     // Shows the model on the backend now.
     void refresh();
+    // Tells the user that what they typed was refused.
+    void alert() { backend_->alert(); }
 
     // ---- keys
     KeyCode lastKey() const { return lastKey_; }

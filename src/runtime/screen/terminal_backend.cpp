@@ -108,6 +108,8 @@ public:
         }
     }
 
+    void alert() override { beep(); }
+
     int deviceLines() const override { return LINES; }
     int deviceCols() const override { return COLS; }
 

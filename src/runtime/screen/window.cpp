@@ -310,7 +310,10 @@ int Window::moveFocus(int target, bool& moved, bool discard) {
         } else {
             outcome = c.leave();
         }
-        if (outcome == LeaveOutcome::Refused) return 0;
+        if (outcome == LeaveOutcome::Refused) {
+            screen().alert();  // the focus stays, so the user must be told why
+            return 0;
+        }
     }
     focus_ = target;
     if (target != old) control(target).focusGained();
