@@ -99,6 +99,8 @@ private:
     Status claimIfArmed(Status whenGone);
     void discardBatch();
     Status guardAgainstOtherHolder(std::int64_t id, bool& lockedHere);
+    Status writeCurrent(std::string_view what, SqliteStatement& slot, const std::function<std::string()>& sql,
+                        const std::function<Status(sqlite3_stmt*, std::int64_t)>& bindAndStep);
     void endHold(std::int64_t id);
 
     std::filesystem::path directory_;

@@ -1,5 +1,7 @@
 #include "runtime/records/sqlite_record_file.h"
 
+#include <cstring>
+
 #include "runtime/records/sqlite_schema.h"
 
 // Adding, rewriting and deleting records, and the holds that guard them.
@@ -49,62 +51,58 @@ Status SqliteRecordFile::add() {
     return ok();
 }
 
-Status SqliteRecordFile::put() {
+// put and remove: the write of the current record, guarded against another station's hold for
+// its length; a hold this station had on the record ends with a successful write.
+Status SqliteRecordFile::writeCurrent(std::string_view what, SqliteStatement& slot,
+                                      const std::function<std::string()>& sql,
+                                      const std::function<Status(sqlite3_stmt*, std::int64_t)>& bindAndStep) {
     discardBatch();
     if (!open_) return fail(Status::FileNotOpen, "the file is not open");
-    if (current_ == 0) return fail(Status::InvalidRequest, "there is no current record to write");
+    if (current_ == 0) return fail(Status::InvalidRequest, "there is no current record to " + std::string{what});
     const std::int64_t id = current_;
     bool lockedHere = false;
     if (const Status s = guardAgainstOtherHolder(id, lockedHere); s != Status::Ok) return s;
-    sqlite3_stmt* st = prepared(update_, [&] {
-        std::string sql = "UPDATE " + sqlite_schema::quoted(layout_.fileName) + " SET ";
-        for (const FieldDecl& f : layout_.fields) sql += sqlite_schema::quoted(f.name) + " = ?, ";
-        return sql + sqlite_schema::quoted(layout_.memo.name) + " = ? WHERE " + sqlite_schema::quoted(sqlite_schema::kRecordId) + " = ?";
-    });
     Status s = Status::Ok;
-    if (!st) {
+    if (sqlite3_stmt* st = prepared(slot, sql); !st) {
         s = failSqlite(sqlite3_errcode(db_.get()));
     } else {
         StatementRun run{st};
-        std::string why;
-        s = bindRecord(st, why);
-        if (s != Status::Ok) {
-            fail(s, why);
-        } else {
-            sqlite3_bind_int64(st, static_cast<int>(layout_.fields.size()) + 2, id);
-            s = stepWrite(st);
-            if (s == Status::Ok && sqlite3_changes(db_.get()) == 0)
-                s = fail(Status::RecordNotFound, "the record was deleted by another station");
-        }
+        s = bindAndStep(st, id);
+        if (s == Status::Ok && sqlite3_changes(db_.get()) == 0)
+            s = fail(Status::RecordNotFound, "the record was deleted by another station");
     }
     if (lockedHere || (s == Status::Ok && held_ == id)) endHold(id);
+    return s;
+}
+
+Status SqliteRecordFile::put() {
+    const auto sql = [&] {
+        std::string text = "UPDATE " + sqlite_schema::quoted(layout_.fileName) + " SET ";
+        for (const FieldDecl& f : layout_.fields) text += sqlite_schema::quoted(f.name) + " = ?, ";
+        return text + sqlite_schema::quoted(layout_.memo.name) + " = ? WHERE " +
+               sqlite_schema::quoted(sqlite_schema::kRecordId) + " = ?";
+    };
+    const Status s = writeCurrent("write", update_, sql, [&](sqlite3_stmt* st, std::int64_t id) {
+        std::string why;
+        if (const Status bound = bindRecord(st, why); bound != Status::Ok) return fail(bound, why);
+        sqlite3_bind_int64(st, static_cast<int>(layout_.fields.size()) + 2, id);
+        return stepWrite(st);
+    });
     if (s != Status::Ok) return s;
-    if (cursor_ == Cursor::AfterRecord && anchorId_ == id)
+    if (cursor_ == Cursor::AfterRecord && anchorId_ == current_)
         std::memcpy(anchor_.data(), buffers_.record.data(), layout_.recordSize);
     return ok();
 }
 
 Status SqliteRecordFile::remove() {
-    discardBatch();
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
-    if (current_ == 0) return fail(Status::InvalidRequest, "there is no current record to delete");
-    const std::int64_t id = current_;
-    bool lockedHere = false;
-    if (const Status s = guardAgainstOtherHolder(id, lockedHere); s != Status::Ok) return s;
-    sqlite3_stmt* st = prepared(erase_, [&] {
-        return "DELETE FROM " + sqlite_schema::quoted(layout_.fileName) + " WHERE " + sqlite_schema::quoted(sqlite_schema::kRecordId) + " = ?1";
-    });
-    Status s = Status::Ok;
-    if (!st) {
-        s = failSqlite(sqlite3_errcode(db_.get()));
-    } else {
-        StatementRun run{st};
+    const auto sql = [&] {
+        return "DELETE FROM " + sqlite_schema::quoted(layout_.fileName) + " WHERE " +
+               sqlite_schema::quoted(sqlite_schema::kRecordId) + " = ?1";
+    };
+    const Status s = writeCurrent("delete", erase_, sql, [&](sqlite3_stmt* st, std::int64_t id) {
         sqlite3_bind_int64(st, 1, id);
-        s = stepWrite(st);
-        if (s == Status::Ok && sqlite3_changes(db_.get()) == 0)
-            s = fail(Status::RecordNotFound, "the record was deleted by another station");
-    }
-    if (lockedHere || (s == Status::Ok && held_ == id)) endHold(id);
+        return stepWrite(st);
+    });
     if (s != Status::Ok) return s;
     current_ = 0;
     return ok();
