@@ -102,10 +102,6 @@ Station& station(long records) {
     return *s;
 }
 
-zeb::FieldRef fieldOf(ProjectBuffer& b, int index) {
-    return zeb::fieldRef(ProjectLayout, buffersOf(b).record, index);
-}
-
 // The project list's window: the list with its three heading lines, the highlighted project's
 // details and the four buttons.
 struct ProjectList {
@@ -119,14 +115,13 @@ struct ProjectList {
         window.box(3, 3, 14, 54, zeb::BoxTees{{6}, {10}, {}});
         window.list(4, 4, 10, 50, browse, 3);
         window.text(6, 61, "Project Date ");
-        window.displayOnly(7, 62, "@d2", fieldOf(st.buf, ProjectField::DATE_OF_PROJECT));
+        window.displayOnly(7, 62, "@d2", zeb::fieldOf(*st.file, ProjectField::DATE_OF_PROJECT));
         window.text(9, 60, "Date completed ");
-        window.displayOnly(10, 63, "@d2", fieldOf(st.buf, ProjectField::DATE_COMPLETED));
+        window.displayOnly(10, 63, "@d2", zeb::fieldOf(*st.file, ProjectField::DATE_COMPLETED));
         window.text(16, 4, "Project Milestone:");
-        window.displayOnly(16, 22, "@s40", fieldOf(st.buf, ProjectField::PROJECT_MILES));
+        window.displayOnly(16, 22, "@s40", zeb::fieldOf(*st.file, ProjectField::PROJECT_MILES));
         window.text(17, 4, "Comments:");
-        window.textBox(17, 13, 5, 60, zeb::FieldRef{reinterpret_cast<std::byte*>(st.buf.PROJECT_TEXT),
-                                                     zeb::FieldType::String, PROJECT_TEXT_SIZE});
+        window.textBox(17, 13, 5, 60, zeb::memoOf(*st.file));
         window.button(23, 11, "  &Add  |", zeb::key::Insert);
         window.button(23, 25, "  &Update  |");
         window.button(23, 39, "  &Remove  |", zeb::key::Delete);

@@ -2,12 +2,12 @@
 #include <memory>
 
 #include "dictionary/files.h"
+#include "menu_table.h"
 #include "runtime/records/sqlite_driver.h"
-#include "shell/program.h"
 
 int main() {
     InitRecordBuffers();
     bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>("."));
-    ProgramMain();
+    ProgramMain(zebdictMenu());
     return 0;
 }

@@ -108,12 +108,6 @@ zeb::RecordBuffers buffersOf(ElementsBuffer& b);
 zeb::RecordBuffers buffersOf(KeysIndxBuffer& b);
 zeb::RecordBuffers buffersOf(LibraryBuffer& b);
 
-// A STRING field or memo as text (with its padding) and assignment with blank padding / cut.
-template <std::size_t N>
-std::string_view text(const char (&field)[N]) {
-    return {field, N};
-}
-template <std::size_t N>
-void setText(char (&field)[N], std::string_view value) {
-    zeb::assignString(reinterpret_cast<std::byte*>(field), N, value);
-}
+// Fields are read and set by name: text(PRO.PROJECT_NAME), setText(STR.STRUCTURE, "Orders").
+using zeb::setText;
+using zeb::text;

@@ -11,15 +11,6 @@ namespace {
 
 constexpr std::uint8_t kTitleAttr = 0x71;
 
-zeb::FieldRef projectField(int index) {
-    return zeb::fieldRef(ProjectLayout, ProjectFile().buffers().record, index);
-}
-
-zeb::FieldRef projectMemo() {
-    const zeb::RecordBuffers b = ProjectFile().buffers();
-    return {b.memo.data(), zeb::FieldType::String, b.memo.size()};
-}
-
 void drawFrame(zeb::Window& w) {
     w.blockFrame(zeb::Window::FrameTop::FullBlocks);
     w.text(1, 29, "Project Entry Screen", kTitleAttr);
@@ -55,12 +46,12 @@ void UpdateProject() {
     w.text(7, 34, "Date completed:");
     w.text(9, 3, "Current Milestone:");
     w.text(11, 10, "Comments:");
-    const int number = w.displayOnly(5, 14, "@n5", projectField(ProjectField::PROJECT_NO));
-    w.entry(5, 34, "@s40", projectField(ProjectField::PROJECT_NAME));
-    w.entry(7, 14, "@d2", projectField(ProjectField::DATE_OF_PROJECT));
-    w.entry(7, 49, "@d2", projectField(ProjectField::DATE_COMPLETED));
-    w.entry(9, 21, "@s40", projectField(ProjectField::PROJECT_MILES));
-    const int comments = w.textBox(12, 9, 6, 60, projectMemo());
+    const int number = w.displayOnly(5, 14, "@n5", zeb::fieldOf(ProjectFile(), ProjectField::PROJECT_NO));
+    w.entry(5, 34, "@s40", zeb::fieldOf(ProjectFile(), ProjectField::PROJECT_NAME));
+    w.entry(7, 14, "@d2", zeb::fieldOf(ProjectFile(), ProjectField::DATE_OF_PROJECT));
+    w.entry(7, 49, "@d2", zeb::fieldOf(ProjectFile(), ProjectField::DATE_COMPLETED));
+    w.entry(9, 21, "@s40", zeb::fieldOf(ProjectFile(), ProjectField::PROJECT_MILES));
+    const int comments = w.textBox(12, 9, 6, 60, zeb::memoOf(ProjectFile()));
     w.displayOnly(2, 24, "@s30", form.titleField());
     const int commit = w.button(19, 22, "  &Commit  ", zeb::key::Enter);
     // Enter starts a new line in the comments, so Commit answers the commit key as well.

@@ -12,8 +12,6 @@ using zeb::fieldItem;
 using zeb::textBlockItem;
 using zeb::textItem;
 
-zeb::FieldRef projectField(int index) { return zeb::fieldRef(ProjectLayout, buffersOf(PRO).record, index); }
-
 zeb::ReportLayout projectListLayout() {
     zeb::ReportLayout layout;
     layout.pageLength = 59;
@@ -26,14 +24,14 @@ zeb::ReportLayout projectListLayout() {
     layout.sections.push_back(
         {zeb::SectionRole::Detail, 18,
          {textItem(1, 1, "PROJECT NO:"),
-          fieldItem(1, 12, projectField(ProjectField::PROJECT_NO), "@n5"),
-          fieldItem(1, 18, projectField(ProjectField::PROJECT_NAME), {}, 60),
+          fieldItem(1, 12, zeb::fieldOf(ProjectFile(), ProjectField::PROJECT_NO), "@n5"),
+          fieldItem(1, 18, zeb::fieldOf(ProjectFile(), ProjectField::PROJECT_NAME), {}, 60),
           textItem(3, 1, "START DATE:"),
-          fieldItem(3, 12, projectField(ProjectField::DATE_OF_PROJECT), "@d2"),
+          fieldItem(3, 12, zeb::fieldOf(ProjectFile(), ProjectField::DATE_OF_PROJECT), "@d2"),
           textItem(3, 22, std::string(17, ' ') + "END DATE:"),
-          fieldItem(3, 48, projectField(ProjectField::DATE_COMPLETED), "@d2"),
+          fieldItem(3, 48, zeb::fieldOf(ProjectFile(), ProjectField::DATE_COMPLETED), "@d2"),
           textItem(5, 1, "CURRENT MILESTONE:"),
-          fieldItem(5, 19, projectField(ProjectField::PROJECT_MILES), {}, 40),
+          fieldItem(5, 19, zeb::fieldOf(ProjectFile(), ProjectField::PROJECT_MILES), {}, 40),
           textItem(7, 1, "COMMENTS:"),
           textBlockItem(8, 1, zeb::stringField(PRO.PROJECT_TEXT), 10, 78)}});
     return layout;

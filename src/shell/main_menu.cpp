@@ -2,7 +2,6 @@
 #include "runtime/screen/window.h"
 #include "runtime/widgets/menu_bar.h"
 #include "shell/logo.h"
-#include "shell/menu_table.h"
 #include "shell/program.h"
 
 namespace {
@@ -19,18 +18,18 @@ void showLogo() {
 }
 }  // namespace
 
-void MainMenu() {
+void MainMenu(const MenuTable& table) {
     showLogo();
 
     zeb::Window backdrop(25, 80, zeb::Placement::at(1, 1), kBackdrop);
     backdrop.open();
     backdrop.display();
-    zeb::MenuBar menu(mainMenuEntries());
+    zeb::MenuBar menu(table.entries());
     menu.show();
     for (;;) {
         const int chosen = menu.choose();
-        if (chosen == kExitToDos) break;
-        if (Procedure procedure = procedureFor(chosen)) procedure();
+        if (table.leaves(chosen)) break;
+        if (Procedure procedure = table.procedureFor(chosen)) procedure();
         menu.show();
     }
     backdrop.close();

@@ -1,42 +1,52 @@
-#include "shell/menu_table.h"
-
-#include <utility>
-
-#include "projects/browse_projects.h"
-#include "reports/report_project_list.h"
 #include "shell/message_dialogs.h"
+#include "shell/program.h"
 
-std::vector<zeb::MenuEntryDecl> mainMenuEntries() {
-    return {
-        {"Project Builder",
-         {"Step &1...  Project Name", "Step &2...  Structures", "Step &3...  Elements", "Step &4...  Key / Indexes"}},
-        {"Reports",
-         {"List of Projects", "Structure list by project Name", "Element List by Structure",
-          "Keys / Indexes by Structure", "Full Package listing by Projec"}},
-        {"Library Maintenance", {}},
-        {"E&xit to dos", {}},
-    };
+namespace {
+
+// Walks the menu in numbering order; `visit` returns true to stop.
+template <class Visit>
+void eachNumbered(const std::vector<MenuBarChoice>& bar, Visit visit) {
+    int number = 0;
+    for (const MenuBarChoice& entry : bar) {
+        if (visit(--number, entry, static_cast<const MenuChoice*>(nullptr))) return;
+        for (const MenuChoice& item : entry.items)
+            if (visit(--number, entry, &item)) return;
+    }
+}
+
+}  // namespace
+
+std::vector<zeb::MenuEntryDecl> MenuTable::entries() const {
+    std::vector<zeb::MenuEntryDecl> out;
+    for (const MenuBarChoice& entry : bar_) {
+        zeb::MenuEntryDecl decl{entry.text, {}};
+        for (const MenuChoice& item : entry.items) decl.items.push_back(item.text);
+        out.push_back(std::move(decl));
+    }
+    return out;
+}
+
+Procedure MenuTable::procedureFor(int number) const {
+    Procedure found = nullptr;
+    eachNumbered(bar_, [&](int n, const MenuBarChoice& entry, const MenuChoice* item) {
+        if (n != number) return false;
+        found = item ? item->procedure : (entry.items.empty() ? entry.procedure : nullptr);
+        return true;
+    });
+    return found;
+}
+
+bool MenuTable::leaves(int number) const {
+    bool leaving = false;
+    eachNumbered(bar_, [&](int n, const MenuBarChoice& entry, const MenuChoice* item) {
+        if (n != number) return false;
+        leaving = !item && entry.items.empty() && !entry.procedure;
+        return true;
+    });
+    return leaving;
 }
 
 void ProcedureNotYetDefined() {
     MessageLine2 = "Procedure Not Yet Defined";
     ShowMessage();
-}
-
-Procedure procedureFor(int number) {
-    static const std::pair<int, Procedure> table[] = {
-        {-2, BrowseProjects},
-        {-3, ProcedureNotYetDefined},  // SelectProjectForStructures
-        {-4, ProcedureNotYetDefined},  // SelectStructureForElements
-        {-5, ProcedureNotYetDefined},  // SelectStructureForKeys
-        {-7, ReportProjectList},
-        {-8, ProcedureNotYetDefined},   // ReportStructuresByProject
-        {-9, ProcedureNotYetDefined},   // ReportElementsByStructure
-        {-10, ProcedureNotYetDefined},  // ReportKeysByStructure
-        {-11, ProcedureNotYetDefined},  // FullPackageListing
-        {-12, ProcedureNotYetDefined},  // BrowseLibrary
-    };
-    for (const auto& [n, procedure] : table)
-        if (n == number) return procedure;
-    return nullptr;
 }

@@ -9,11 +9,11 @@ namespace {
 constexpr int kExitNoTerminal = 2;
 }
 
-void ProgramMain() {
+void ProgramMain(const MenuTable& menu) {
     if (!zeb::useTerminalScreen()) {
         std::fputs("zebdict: needs a terminal (standard input and output must be a terminal)\n", stderr);
         zeb::endProgram(kExitNoTerminal);
     }
     zeb::screen().placeCursor(1, 1);
-    MainMenu();
+    MainMenu(menu);
 }

@@ -10,10 +10,6 @@ constexpr int kLineWidth = 45;
 constexpr std::uint8_t kFrameTop = 0x70;
 constexpr std::uint8_t kFrame = 0x74;
 
-zeb::FieldRef stringField(std::string& text) {
-    return {reinterpret_cast<std::byte*>(text.data()), zeb::FieldType::String, text.size()};
-}
-
 }  // namespace
 
 void ShowMessage() {
@@ -22,7 +18,7 @@ void ShowMessage() {
 
     zeb::Window box(9, 53, zeb::Placement::centred());
     box.blockFrame(zeb::Window::FrameTop::UpperHalfBlocks, kFrameTop, kFrame);
-    for (int i = 0; i < 3; ++i) box.displayOnly(3 + i, 5, "@s45", stringField(lines[i]));
+    for (int i = 0; i < 3; ++i) box.displayOnly(3 + i, 5, "@s45", zeb::stringField(lines[i]));
     const int ok = box.button(7, 24, "  &Ok  ", zeb::key::Enter);
 
     box.open();

@@ -5,7 +5,7 @@
 
 #include "runtime/screen/screen.h"
 #include "runtime/widgets/menu_model.h"
-#include "shell/menu_table.h"
+#include "menu_table.h"
 #include "shell/program.h"
 #include "support/recording_screen.h"
 
@@ -15,7 +15,7 @@ using zeb::key::Enter;
 using zeb::key::Esc;
 
 TEST(MainMenuTable, NumbersEveryEntryInDeclarationOrder) {
-    const zeb::MenuModel model(mainMenuEntries());
+    const zeb::MenuModel model(zebdictMenu().entries());
     std::vector<std::pair<int, std::string>> shown;
     for (const auto& entry : model.entries()) {
         shown.emplace_back(entry.number, entry.label.shown);
@@ -40,8 +40,14 @@ TEST(MainMenuTable, NumbersEveryEntryInDeclarationOrder) {
 }
 
 TEST(MainMenuTable, EveryItemCallsAProcedureAndOnlyItems) {
-    for (int n : {-2, -3, -4, -5, -7, -8, -9, -10, -11, -12}) EXPECT_NE(procedureFor(n), nullptr) << n;
-    for (int n : {-1, -6, -13, 0, -14}) EXPECT_EQ(procedureFor(n), nullptr) << n;
+    const MenuTable& menu = zebdictMenu();
+    for (int n : {-2, -3, -4, -5, -7, -8, -9, -10, -11, -12}) {
+        EXPECT_NE(menu.procedureFor(n), nullptr) << n;
+        EXPECT_FALSE(menu.leaves(n)) << n;
+    }
+    for (int n : {-1, -6, -13, 0, -14}) EXPECT_EQ(menu.procedureFor(n), nullptr) << n;
+    for (int n : {-1, -6, 0, -14}) EXPECT_FALSE(menu.leaves(n)) << n;
+    EXPECT_TRUE(menu.leaves(-13));
 }
 
 // The whole menu loop on the headless screen: every way back from a procedure lands on the
@@ -52,7 +58,7 @@ TEST(MainMenu, ReturnsToTheBarOverTheBackdropAfterEachProcedure) {
         .press(zeb::key::Right).press(zeb::key::Right).press(Enter)  // Library Maintenance
         .press(Enter)                          // its "Procedure Not Yet Defined" box
         .press('x');                           // Exit to dos
-    MainMenu();
+    MainMenu(zebdictMenu());
 
     const auto& waits = screen.waits();
     ASSERT_GE(waits.size(), 4u);
@@ -68,7 +74,7 @@ TEST(MainMenu, ReturnsToTheBarOverTheBackdropAfterEachProcedure) {
 TEST(MainMenu, ShowsTheBackdropInWhiteOnBlue) {
     auto& screen = zeb::test::useRecordingScreen();
     screen.press(' ').press(zeb::key::Right).press(zeb::key::Right).press(zeb::key::Right).press(Enter);
-    MainMenu();
+    MainMenu(zebdictMenu());
     // The menu's last wait is for the choice on the bar over the backdrop.
     EXPECT_EQ(screen.lastWait().cell(12, 40).attr, 0x1F);
     EXPECT_EQ(screen.lastWait().cell(25, 80).attr, 0x1F);
@@ -78,7 +84,7 @@ TEST(MainMenu, TheLogoPauseEndsEarlyOnAKeyThatIsNotPassedOn) {
     auto& screen = zeb::test::useRecordingScreen();
     // 'x' would leave the menu at once if the logo passed it on; Esc and 'x' then do.
     screen.press('x').press(Esc).press('x');
-    MainMenu();
+    MainMenu(zebdictMenu());
     EXPECT_TRUE(screen.scriptEmpty());
     EXPECT_LT(screen.elapsedMs(), 3000);
 }

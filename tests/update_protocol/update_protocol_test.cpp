@@ -15,10 +15,6 @@
 namespace zeb::test {
 namespace {
 
-FieldRef fieldOf(RecordFile& file, int index) { return fieldRef(file.layout(), file.buffers().record, index); }
-FieldRef memoOf(RecordFile& file) {
-    return {file.buffers().memo.data(), FieldType::String, file.buffers().memo.size()};
-}
 
 // A small form: entries for some fields, the memo, the title line, Commit and Cancel.
 struct TestForm {

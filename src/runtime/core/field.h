@@ -39,4 +39,35 @@ inline void assignString(std::byte* p, std::size_t size, std::string_view text) 
     std::memset(p + n, ' ', size - n);
 }
 
+// A STRING field or memo of a record struct as text (with its padding), and assignment with
+// blank padding or cut.
+template <std::size_t N>
+std::string_view text(const char (&field)[N]) {
+    return {field, N};
+}
+template <std::size_t N>
+void setText(char (&field)[N], std::string_view value) {
+    assignString(reinterpret_cast<std::byte*>(field), N, value);
+}
+
+// Field references to variables of the program, for controls and report items.
+inline FieldRef realField(double& value) {
+    return {reinterpret_cast<std::byte*>(&value), FieldType::Real, sizeof value};
+}
+inline FieldRef dateField(std::int32_t& dayNumber) {
+    return {reinterpret_cast<std::byte*>(&dayNumber), FieldType::LongDate, sizeof dayNumber};
+}
+inline FieldRef byteField(std::uint8_t& value) {
+    return {reinterpret_cast<std::byte*>(&value), FieldType::Byte, sizeof value};
+}
+inline FieldRef stringField(char* bytes, std::size_t size) {
+    return {reinterpret_cast<std::byte*>(bytes), FieldType::String, size};
+}
+template <std::size_t N>
+FieldRef stringField(char (&bytes)[N]) {
+    return stringField(bytes, N);
+}
+// A string of the program taken as a fixed field of its present length.
+inline FieldRef stringField(std::string& text) { return stringField(text.data(), text.size()); }
+
 }  // namespace zeb

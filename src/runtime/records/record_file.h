@@ -62,6 +62,15 @@ public:
     virtual Status rollback() = 0;
 };
 
+// Field `index` of a file's record buffer, and its memo buffer as a STRING field.
+inline FieldRef fieldOf(RecordFile& file, int index) {
+    return fieldRef(file.layout(), file.buffers().record, index);
+}
+inline FieldRef memoOf(RecordFile& file) {
+    const RecordBuffers b = file.buffers();
+    return {b.memo.data(), FieldType::String, b.memo.size()};
+}
+
 // A storage driver makes RecordFiles for layouts. The SQLite driver keeps each file as one
 // database in its directory; a server driver can stand beside it behind the same interface.
 class RecordDriver {

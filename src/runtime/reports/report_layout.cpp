@@ -43,16 +43,4 @@ ReportItem formFeedItem(int line, int column) {
     return item;
 }
 
-FieldRef realField(double& value) {
-    return {reinterpret_cast<std::byte*>(&value), FieldType::Real, sizeof value};
-}
-
-FieldRef dateField(std::int32_t& dayNumber) {
-    return {reinterpret_cast<std::byte*>(&dayNumber), FieldType::LongDate, sizeof dayNumber};
-}
-
-FieldRef stringField(char* bytes, std::size_t size) {
-    return {reinterpret_cast<std::byte*>(bytes), FieldType::String, size};
-}
-
 }  // namespace zeb

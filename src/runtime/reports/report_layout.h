@@ -64,13 +64,4 @@ ReportItem fieldItem(int line, int column, FieldRef field, std::string picture =
 ReportItem textBlockItem(int line, int column, FieldRef text, int lines, int columns);
 ReportItem formFeedItem(int line, int column);
 
-// Bound variables of a record buffer or of the program.
-FieldRef realField(double& value);
-FieldRef dateField(std::int32_t& dayNumber);
-FieldRef stringField(char* bytes, std::size_t size);
-template <std::size_t N>
-FieldRef stringField(char (&bytes)[N]) {
-    return stringField(bytes, N);
-}
-
 }  // namespace zeb

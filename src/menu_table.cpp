@@ -1,0 +1,25 @@
+#include "menu_table.h"
+
+#include "keys/select_structure_for_keys.h"
+#include "projects/browse_projects.h"
+#include "reports/report_project_list.h"
+#include "structures/select_project_for_structures.h"
+
+const MenuTable& zebdictMenu() {
+    static const MenuTable table({
+        {"Project Builder",
+         {{"Step &1...  Project Name", BrowseProjects},
+          {"Step &2...  Structures", SelectProjectForStructures},
+          {"Step &3...  Elements", ProcedureNotYetDefined},
+          {"Step &4...  Key / Indexes", SelectStructureForKeys}}},
+        {"Reports",
+         {{"List of Projects", ReportProjectList},
+          {"Structure list by project Name", ProcedureNotYetDefined},
+          {"Element List by Structure", ProcedureNotYetDefined},
+          {"Keys / Indexes by Structure", ProcedureNotYetDefined},
+          {"Full Package listing by Projec", ProcedureNotYetDefined}}},
+        {"Library Maintenance", {}, ProcedureNotYetDefined},
+        {"E&xit to dos", {}},
+    });
+    return table;
+}
