@@ -17,10 +17,10 @@
 #include <string>
 
 #include "dictionary/records.h"
+#include "projects/project_list_line.h"
+#include "projects/project_list_window.h"
 #include "runtime/records/sqlite_driver.h"
 #include "runtime/screen/headless_backend.h"
-#include "runtime/screen/window.h"
-#include "runtime/text/picture.h"
 #include "runtime/widgets/browse.h"
 #include "ratio_reporter.h"
 
@@ -102,37 +102,20 @@ Station& station(long records) {
     return *s;
 }
 
-// The project list's window: the list with its three heading lines, the highlighted project's
-// details and the four buttons.
+// The project list's window (the program's own), its headings and lines, over the station's
+// file.
 struct ProjectList {
     zeb::Browse browse;
-    zeb::Window window{25, 80, zeb::Placement::at(1, 1)};
     Station& st;
-    zeb::Picture number = *zeb::parsePicture("@n5");
+    ProjectListWindow w{browse, *st.file};
+    zeb::Window& window = w.window;
 
-    explicit ProjectList(Station& s) : st(s) {
-        window.text(1, 23, "Project Development Software Screen");
-        window.box(3, 3, 14, 54, zeb::BoxTees{{6}, {10}, {}});
-        window.list(4, 4, 10, 50, browse, 3);
-        window.text(6, 61, "Project Date ");
-        window.displayOnly(7, 62, "@d2", zeb::fieldOf(*st.file, ProjectField::DATE_OF_PROJECT));
-        window.text(9, 60, "Date completed ");
-        window.displayOnly(10, 63, "@d2", zeb::fieldOf(*st.file, ProjectField::DATE_COMPLETED));
-        window.text(16, 4, "Project Milestone:");
-        window.displayOnly(16, 22, "@s40", zeb::fieldOf(*st.file, ProjectField::PROJECT_MILES));
-        window.text(17, 4, "Comments:");
-        window.textBox(17, 13, 5, 60, zeb::memoOf(*st.file));
-        window.button(23, 11, "  &Add  |", zeb::key::Insert);
-        window.button(23, 25, "  &Update  |");
-        window.button(23, 39, "  &Remove  |", zeb::key::Delete);
-        window.button(23, 63, "  E&xit  |", zeb::key::Esc);
-    }
+    explicit ProjectList(Station& s) : st(s) {}
 
     void open() {
         window.open();
-        browse.setHeadings({"         Project", " No      Name",
-                            std::string(6, '\xC4') + '\xC2' + std::string(60, '\xC4')});
-        browse.start(*st.file, PRO_PROJECT_KEY, window, 1);
+        browse.setHeadings(projectListHeadings());
+        browse.start(*st.file, PRO_PROJECT_KEY, window, w.list);
     }
 
     // Answers the browse until the highlighted project is shown; false when the key moved
@@ -141,11 +124,10 @@ struct ProjectList {
         for (;;) {
             switch (browse.step()) {
                 case zeb::BrowseEvent::FormatLine:
-                    browse.setLine(zeb::formatNumber(number, st.buf.PROJECT_NO) + " \xB3 " +
-                                   std::string(text(st.buf.PROJECT_NAME)));
+                    browse.setLine(projectListLine(st.buf));
                     break;
                 case zeb::BrowseEvent::HighlightMoved:
-                    window.display(2, 5);
+                    window.display(w.firstDetail, w.lastDetail);
                     return true;
                 case zeb::BrowseEvent::CallAgain: return false;
                 case zeb::BrowseEvent::NothingToList:

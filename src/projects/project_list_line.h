@@ -1,8 +1,10 @@
 #pragma once
 // The lines of the project list: the three fixed heading lines and the 68-character line of
-// the project in the PROJECT buffer.
+// a project.
 #include <string>
 #include <vector>
 
+#include "dictionary/records.h"
+
 std::vector<std::string> projectListHeadings();
-std::string projectListLine();
+std::string projectListLine(const ProjectRecord& project);

@@ -164,10 +164,9 @@ TEST_F(TwoStations, SimultaneousAddsGetConsecutiveNumbers) {
           ASSERT_TRUE(other->heardFromChild(kWaitMs));
       })
         .type("From A")
-        .press(key::Enter)
-        .then([&] { other->tellChild(); });
+        .press(key::Enter);
     UpdateProject();
-    other->tellChild();
+    other->tellChild();  // A has committed: B commits now
     ASSERT_TRUE(other->heardFromChild(kWaitMs));
 
     EXPECT_EQ(other->wait(), 0);

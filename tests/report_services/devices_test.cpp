@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "report_fixture.h"
 #include "runtime/reports/report.h"
 #include "runtime/system/system.h"
+#include "runtime/system/unique_fd.h"
 #include "support/temp_dir.h"
 
 namespace zeb {
@@ -98,33 +100,28 @@ TEST_F(DevicesTest, PortMappedToAFifoReachesItsReader) {
     const ScopedEnv port("ZEB_COM1", fifo.string());
     EXPECT_FALSE(portReady("COM1"));                       // nobody reads: not ready
     EXPECT_NE(printTwoLinesTo("COM1"), Status::Ok);          // and no hang
-    const fs::path received = dir_ / "received";
-    const pid_t reader = ::fork();
-    if (reader == 0) {
-        // The readiness probes open and close the FIFO too: read until the report has come.
-        ::alarm(10);
-        const int out = ::open(received.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::size_t total = 0;
-        while (total < std::strlen(kDeviceText)) {
-            const int in = ::open(fifo.c_str(), O_RDONLY);
-            char buffer[256];
-            ssize_t n;
-            while ((n = ::read(in, buffer, sizeof buffer)) > 0) {
-                if (::write(out, buffer, static_cast<std::size_t>(n)) != n) std::_Exit(1);
-                total += static_cast<std::size_t>(n);
-            }
-            ::close(in);
-        }
-        std::_Exit(0);
-    }
-    // The reader is ready once a non-blocking open for writing succeeds.
-    bool ready = false;
-    for (int i = 0; i < 500 && !(ready = portReady("COM1")); ++i) ::usleep(2000);
-    ASSERT_TRUE(ready);
+
+    // One reader stays open from here to the end, so the readiness probe and the report both
+    // find it whenever they open the port. A spare write end keeps the reader from seeing the
+    // end of the data when the probe or the report closes theirs; closing it after the report
+    // lets the drain finish.
+    const UniqueFd in{::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    ASSERT_TRUE(in) << std::strerror(errno);
+    UniqueFd spare{::open(fifo.c_str(), O_WRONLY | O_CLOEXEC)};
+    ASSERT_TRUE(spare) << std::strerror(errno);
+    ASSERT_EQ(::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK), 0);
+    std::string received;
+    std::thread drain([&] {
+        char buffer[256];
+        ssize_t n;
+        while ((n = ::read(in.get(), buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<std::size_t>(n));
+    });
+
+    EXPECT_TRUE(portReady("COM1"));
     EXPECT_EQ(printTwoLinesTo("COM1"), Status::Ok) << errorText();
-    int status = 0;
-    ::waitpid(reader, &status, 0);
-    EXPECT_EQ(readBytes(received), kDeviceText);
+    spare.reset();  // the report has closed its end too: the reader sees the end of the data
+    drain.join();
+    EXPECT_EQ(received, kDeviceText);
 }
 
 TEST_F(DevicesTest, PortWhoseDeviceCannotBeOpenedIsNotReady) {

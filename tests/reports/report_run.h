@@ -53,7 +53,7 @@ protected:
     void chooseScreen() { ui->press('S').press(key::alt('o')); }
     // Lets the report's look for Esc after each record find nothing.
     void letRun(int records) {
-        for (int i = 0; i < records + 1; ++i) ui->idle();
+        for (int i = 0; i < records; ++i) ui->idle();
     }
 
     // Whether any frame showed the text: the progress window is up only while the report looks

@@ -338,7 +338,7 @@ TEST_F(ControlsTest, AClickInAScrolledEntryPlacesTheCursorOnTheCharacterClicked)
     const int name = w.entry(2, 2, "@s20", field.ref(), EntryWidth::Field);
     w.open();
     EXPECT_EQ(hb.bytesAt(2, 2, 20), "A name of thirty cha");  // not focused: the start
-    hb.click(2, 2).click(2, 3).type("#").press(key::Tab).press(key::Esc);
+    hb.click(2, 2).click(2, 3).type("#").press(key::Tab);
     handleEvents(w, 1);
     EXPECT_EQ(w.focused(), name);
     EXPECT_EQ(hb.bytesAt(2, 2, 20), "hirty characters... ");

@@ -71,6 +71,24 @@ TEST_F(ListTest, HeadingLinesStayWhileTheLinesBelowScroll) {
     EXPECT_EQ(hb.bytesAt(13, 4, 6), "Item 9");
 }
 
+TEST_F(ListTest, LeftAndRightMoveTheViewAcrossLinesWiderThanTheList) {
+    source.lines = {"Name      More--  Direction", "alpha     x       Ascending", "beta      y       Descending"};
+    Window w(10, 40, Placement::at(1, 1));
+    const int list = w.list(2, 2, 3, 12, source, 1);
+    w.button(8, 2, "Exit", key::Esc);
+    w.open();
+    EXPECT_EQ(hb.bytesAt(3, 2, 12), "alpha     x ");
+    // Right stops where the widest line in view ends; Left goes back to the first column.
+    hb.press(key::Right).press(key::Right).press(key::Right).then([&] {
+        EXPECT_EQ(hb.bytesAt(2, 2, 12), "  Direction ");
+        EXPECT_EQ(hb.bytesAt(4, 2, 12), "  Descending");
+    });
+    hb.press(key::Left).press(key::Left).press(key::Left).then([&] { EXPECT_EQ(hb.bytesAt(3, 2, 12), "alpha     x "); });
+    hb.press(key::Esc);
+    EXPECT_EQ(w.accept(), 2);
+    EXPECT_EQ(w.listControl(list).highlighted(), 2) << "moving across leaves the highlight alone";
+}
+
 struct MoveCase {
     const char* name;
     std::vector<KeyCode> keys;

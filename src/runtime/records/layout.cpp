@@ -1,6 +1,7 @@
 #include "runtime/records/layout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -49,6 +50,35 @@ bool isClear(const RecordLayout& layout, std::span<const std::byte> record) {
     std::vector<std::byte> cleared(layout.recordSize);
     clearRecord(layout, cleared);
     return sameBytes(cleared, record);
+}
+
+namespace {
+template <class T>
+int order(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int compareField(const FieldDecl& f, const std::byte* a, const std::byte* b) {
+    switch (f.type) {
+        case FieldType::Real: return order(loadReal(a), loadReal(b));
+        case FieldType::LongDate: return order(loadLong(a), loadLong(b));
+        case FieldType::Byte: return order(std::to_integer<int>(*a), std::to_integer<int>(*b));
+        case FieldType::Decimal:
+            // An undecodable value orders below every number, so that it still has one place.
+            return order(loadDecimalHundredths(a, f.size), loadDecimalHundredths(b, f.size));
+        case FieldType::String: break;
+    }
+    const int c = std::memcmp(a, b, f.size);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+}  // namespace
+
+int compareByKey(const RecordLayout& layout, int key, const std::byte* a, const std::byte* b) {
+    for (const int index : layout.keys[static_cast<std::size_t>(key)].fields) {
+        const FieldDecl& f = layout.fields[static_cast<std::size_t>(index)];
+        if (const int c = compareField(f, a + f.offset, b + f.offset); c != 0) return c;
+    }
+    return 0;
 }
 
 }  // namespace zeb

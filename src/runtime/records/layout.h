@@ -50,5 +50,8 @@ void clearField(FieldRef field, bool high = false);
 bool sameBytes(std::span<const std::byte> a, std::span<const std::byte> b);
 bool isClear(const RecordLayout& layout, std::span<const std::byte> record);
 FieldRef fieldRef(const RecordLayout& layout, std::span<std::byte> record, int fieldIndex);
+// Orders two records by key `key` of the layout (< 0, 0, > 0): numbers and dates by value,
+// strings byte by byte.
+int compareByKey(const RecordLayout& layout, int key, const std::byte* a, const std::byte* b);
 
 }  // namespace zeb

@@ -45,6 +45,12 @@ HeadlessBackend& HeadlessBackend::then(std::function<void()> action) {
     return *this;
 }
 
+std::size_t HeadlessBackend::discardScript() {
+    const std::size_t left = script_.size();
+    script_.clear();
+    return left;
+}
+
 Cell HeadlessBackend::cell(int row, int col) const {
     if (row < 1 || row > lines_ || col < 1 || col > kScreenCols) return {};
     return cells_[static_cast<std::size_t>(row - 1) * kScreenCols + (col - 1)];

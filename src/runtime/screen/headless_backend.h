@@ -8,7 +8,8 @@
 // or to let another station act); until then every look or timed wait finds no key.
 //
 // When the program waits for input with nothing left in the script, the backend throws
-// `ScriptExhausted`, so a test whose script is too short fails loudly instead of hanging.
+// `ScriptExhausted`, so a test whose script is too short fails loudly instead of hanging; the
+// test programs fail a test that ends with entries left over, whose script is too long.
 // Timed waits never sleep: they advance a simulated clock (elapsedMs).
 #include <deque>
 #include <functional>
@@ -41,6 +42,8 @@ public:
     HeadlessBackend& then(std::function<void()> action);
     bool scriptEmpty() const { return script_.empty(); }
     std::size_t scriptLeft() const { return script_.size(); }
+    // Drops the entries the program has not used (their actions never run) and says how many.
+    std::size_t discardScript();
 
     void setDeviceSize(int lines, int cols) { deviceLines_ = lines; deviceCols_ = cols; }
     long elapsedMs() const { return elapsedMs_; }

@@ -11,9 +11,18 @@ namespace {
 // least kShiftToEnd, which makes it bring its first or last part.
 constexpr int kFar = 2 * ListSource::kShiftToEnd;
 
-std::string fitted(std::string text, int width) {
+// How far Left and Right move the view of lines wider than the list.
+constexpr int kColumnStep = 8;
+
+std::string fitted(std::string text, int from, int width) {
+    text.erase(0, std::min(text.size(), static_cast<std::size_t>(from)));
     text.resize(static_cast<std::size_t>(width), ' ');
     return text;
+}
+
+std::size_t shownLength(const std::string& line) {
+    const std::size_t last = line.find_last_not_of(' ');
+    return last == std::string::npos ? 0 : last + 1;
 }
 
 }  // namespace
@@ -85,7 +94,7 @@ void ListControl::draw(Canvas& canvas, bool focused) {
             if (line <= n) text = source_.line(line);
             if (line == highlight_) attr = focused ? colours::kListHighlight : colours::kListHighlightIdle;
         }
-        canvas.text(row_ + r - 1, col_, fitted(std::move(text), cols_), attr);
+        canvas.text(row_ + r - 1, col_, fitted(std::move(text), left_, cols_), attr);
     }
     if (focused) {
         if (highlight_ != 0)
@@ -93,6 +102,22 @@ void ListControl::draw(Canvas& canvas, bool focused) {
         else
             canvas.placeCursor(row_ + headingRows_, col_);
     }
+}
+
+int ListControl::widestInView() {
+    const int n = source_.count();
+    std::size_t widest = 0;
+    for (int line = 1; line <= std::min(n, headingRows_); ++line) widest = std::max(widest, shownLength(source_.line(line)));
+    for (int line = top_; line <= std::min(n, top_ + dataRows() - 1); ++line)
+        widest = std::max(widest, shownLength(source_.line(line)));
+    return static_cast<int>(widest);
+}
+
+KeyOutcome ListControl::scrollAcross(int step) {
+    const int furthest = widestInView() - cols_;
+    if (furthest <= 0 && left_ == 0) return KeyOutcome::Ignored;
+    left_ = std::clamp(left_ + step, 0, std::max(0, furthest));
+    return KeyOutcome::Used;
 }
 
 bool ListControl::contains(int row, int col) const {
@@ -124,6 +149,8 @@ KeyOutcome ListControl::key(KeyCode code) {
         case key::PgUp: moveTo(highlight_ - std::max(1, dataRows()), true); return KeyOutcome::Used;
         case key::PgDn: moveTo(highlight_ + std::max(1, dataRows()), true); return KeyOutcome::Used;
         case key::Home: moveTo(-kFar, false); return KeyOutcome::Used;
+        case key::Left: return scrollAcross(-kColumnStep);
+        case key::Right: return scrollAcross(kColumnStep);
         case key::End: moveTo(kFar, false); return KeyOutcome::Used;
         case key::Enter:
         case key::Insert:

@@ -1,8 +1,10 @@
 #pragma once
 // A list box: `rows` screen lines of `cols` columns over a ListSource. The first `headingRows`
 // lines of the source stand fixed at the top; the lines below them scroll with Up/Down,
-// PgUp/PgDn, Home/End and a click. Typed characters form a type-ahead locator that moves the
-// highlight to the first line beginning with them (any other key starts the locator afresh).
+// PgUp/PgDn, Home/End and a click. Lines wider than the list are cut at its right edge; Left
+// and Right move the view across them, headings included. Typed characters form a type-ahead
+// locator that moves the highlight to the first line beginning with them (any other key starts
+// the locator afresh).
 #include <functional>
 #include <string>
 
@@ -43,12 +45,16 @@ private:
     // highlight on the same screen row (paging); otherwise the view scrolls as little as it can.
     void moveTo(int wanted, bool keepRow);
     int firstData() const { return headingRows_ + 1; }
+    // The longest line in view, trailing blanks left out.
+    int widestInView();
+    KeyOutcome scrollAcross(int step);
 
     int row_, col_, rows_, cols_;
     ListSource& source_;
     int headingRows_;
     int highlight_ = 0;
     int top_ = 0;
+    int left_ = 0;  // the first column of the lines in view, 0-based
     std::string locator_;
     std::function<void(int)> moved_;
 };

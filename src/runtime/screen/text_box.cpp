@@ -21,8 +21,8 @@ int breakAt(const std::string& text, int i) {
 
 }  // namespace
 
-TextBox::TextBox(int row, int col, int rows, int cols, FieldRef memo)
-    : row_(row), col_(col), rows_(rows), cols_(std::max(1, cols)), memo_(memo) {}
+TextBox::TextBox(int row, int col, int rows, int cols, FieldRef memo, bool displayOnly)
+    : row_(row), col_(col), rows_(rows), cols_(std::max(1, cols)), memo_(memo), displayOnly_(displayOnly) {}
 
 std::vector<TextBox::VisualLine> TextBox::layout() const {
     std::vector<VisualLine> lines;

@@ -2,7 +2,8 @@
 // A multi-line text box on a memo field: rows x cols on screen, the text wrapped hard at the
 // box width and scrolled to keep the cursor in view. Line breaks are stored as carriage return
 // + line feed; the text never grows beyond the memo's length. Cursor keys, Home/End (of the
-// line), PgUp/PgDn, Backspace/Delete and Enter (a new line) edit it.
+// line), PgUp/PgDn, Backspace/Delete and Enter (a new line) edit it. A display-only box shows
+// the memo and takes no focus.
 #include <string>
 #include <vector>
 
@@ -13,11 +14,12 @@ namespace zeb {
 
 class TextBox : public Control {
 public:
-    TextBox(int row, int col, int rows, int cols, FieldRef memo);
+    TextBox(int row, int col, int rows, int cols, FieldRef memo, bool displayOnly = false);
 
     const std::string& text() const { return text_; }
     int cursor() const { return cursor_; }
 
+    bool takesFocus() const override { return !displayOnly_; }
     void draw(Canvas& canvas, bool focused) override;
     void reload() override;
     bool contains(int row, int col) const override;
@@ -38,6 +40,7 @@ private:
 
     int row_, col_, rows_, cols_;
     FieldRef memo_;
+    bool displayOnly_;
     std::string original_;
     std::string text_;
     int cursor_ = 0;

@@ -130,6 +130,10 @@ int Window::textBox(int row, int col, int rows, int cols, FieldRef memo) {
     return add(std::make_unique<TextBox>(row, col, rows, cols, memo));
 }
 
+int Window::displayOnlyTextBox(int row, int col, int rows, int cols, FieldRef memo) {
+    return add(std::make_unique<TextBox>(row, col, rows, cols, memo, true));
+}
+
 int Window::optionGroup(FieldRef field, std::vector<Radio> radios) {
     return add(std::make_unique<OptionGroup>(field, std::move(radios)));
 }
@@ -322,6 +326,7 @@ int Window::moveFocus(int target, bool& moved, bool discard) {
 }
 
 int Window::press(int button) {
+    focusBeforePress_ = focus_;
     if (button != focus_) {
         bool moved = false;
         const bool discard = control(button).isBoundTo(key::Esc);

@@ -103,6 +103,7 @@ public:
               EntryWidth width = EntryWidth::Picture);
     int displayOnly(int row, int col, std::string_view picture, FieldRef field);
     int textBox(int row, int col, int rows, int cols, FieldRef memo);
+    int displayOnlyTextBox(int row, int col, int rows, int cols, FieldRef memo);
     int optionGroup(FieldRef field, std::vector<Radio> radios);
     int checkBox(int row, int col, std::string_view label, FieldRef flag);
 
@@ -131,6 +132,9 @@ public:
     // Gives control n the focus; for a list, entry (when not 0) is the line to highlight.
     void select(int n, int entry = 0);
     int focused() const { return focus_; }
+    // The control that had the focus when the last button was pressed, so that a press that
+    // does nothing can give the focus back.
+    int focusBeforePress() const { return focusBeforePress_; }
 
     // Runs the window until a control completes; returns its number (also completed()).
     int accept();
@@ -191,6 +195,7 @@ private:
     int top_ = 1, left_ = 1;
     std::vector<Cell> beneath_;
     int focus_ = 0;
+    int focusBeforePress_ = 0;
     int completed_ = 0;
     int pending_ = 0;
 };

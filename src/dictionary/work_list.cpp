@@ -1,0 +1,122 @@
+#include "dictionary/work_list.h"
+
+#include <algorithm>
+#include <cstring>
+
+using zeb::Status;
+
+WorkList::WorkList(const zeb::RecordLayout& layout, int key, std::size_t lineSize, std::size_t maxBytes)
+    : layout_(layout),
+      key_(key),
+      lineSize_(lineSize),
+      list_(entrySize(), orderOfChildren(), maxBytes),
+      scratch_(entrySize()) {}
+
+zeb::ListKey WorkList::orderOfChildren() const {
+    return zeb::ListKey([this](const std::byte* a, const std::byte* b) {
+        if (a[0] != b[0]) return a[0] < b[0] ? -1 : 1;
+        if (a[0] == std::byte{static_cast<unsigned char>(Kind::Heading)}) return 0;
+        return zeb::compareByKey(layout_, key_, a + recordAt(), b + recordAt());
+    });
+}
+
+void WorkList::compose(Kind kind, std::string_view line, const zeb::RecordBuffers& from, std::string_view position) {
+    std::byte* e = scratch_.data();
+    e[0] = std::byte{static_cast<unsigned char>(kind)};
+    zeb::assignString(e + lineAt(), lineSize_, line);
+    std::memcpy(e + recordAt(), from.record.data(), layout_.recordSize);
+    e[markAt()] = std::byte{0};
+    zeb::assignString(e + positionAt(), kPositionSize, position);
+    std::memcpy(e + memoAt(), from.memo.data(), layout_.memo.size);
+}
+
+Status WorkList::clear() {
+    headings_ = 0;
+    return list_.clear();
+}
+
+Status WorkList::addHeading(std::string_view line) {
+    std::vector<std::byte> record(layout_.recordSize);
+    std::vector<std::byte> memo(layout_.memo.size);
+    zeb::clearRecord(layout_, record);
+    zeb::clearMemo(memo);
+    compose(Kind::Heading, line, {record, memo}, "");
+    const Status s = list_.addInKeyOrder(scratch_);
+    if (s == Status::Ok) ++headings_;
+    return s;
+}
+
+Status WorkList::add(std::string_view line, const zeb::RecordBuffers& from, std::string_view position) {
+    compose(Kind::Child, line, from, position);
+    return list_.addInKeyOrder(scratch_);
+}
+
+Status WorkList::putBack(std::string_view line, const zeb::RecordBuffers& from) {
+    if (current() <= headings_) return zeb::setStatus(Status::InvalidRequest, {}, "no child entry is current");
+    const std::string kept = position(current());
+    compose(Kind::Child, line, from, kept);
+    return list_.putBack(scratch_);
+}
+
+Status WorkList::removeCurrent() {
+    if (current() <= headings_) return zeb::setStatus(Status::InvalidRequest, {}, "no child entry is current");
+    return list_.deleteCurrent();
+}
+
+Status WorkList::read(std::size_t n, const zeb::RecordBuffers& to) {
+    if (n <= headings_) return zeb::setStatus(Status::NoRecord);
+    if (const Status s = list_.get(n, scratch_); s != Status::Ok) return s;
+    std::memcpy(to.record.data(), scratch_.data() + recordAt(), layout_.recordSize);
+    std::memcpy(to.memo.data(), scratch_.data() + memoAt(), layout_.memo.size);
+    return Status::Ok;
+}
+
+std::string WorkList::position(std::size_t n) const {
+    const std::span<const std::byte> e = list_.view(n);
+    if (e.empty()) return {};
+    std::string_view text = zeb::stringOf(e.data() + positionAt(), kPositionSize);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
+}
+
+void WorkList::clearMarks() {
+    // Marks are part of the entries, so they are cleared entry by entry without reordering.
+    for (std::size_t n = firstChild(); n <= entries(); ++n) {
+        if (!unchanged(n)) continue;
+        list_.get(n, scratch_);
+        scratch_[markAt()] = std::byte{0};
+        list_.putBack(scratch_);
+    }
+}
+
+std::size_t WorkList::findByKey(const zeb::RecordBuffers& probe) {
+    scratch_[0] = std::byte{static_cast<unsigned char>(Kind::Child)};
+    std::memcpy(scratch_.data() + recordAt(), probe.record.data(), layout_.recordSize);
+    if (list_.getByKey(scratch_, scratch_) != Status::Ok) return 0;
+    return current();
+}
+
+bool WorkList::currentEquals(const zeb::RecordBuffers& other) const {
+    const std::span<const std::byte> e = list_.view(current());
+    if (e.empty()) return false;
+    return zeb::sameBytes(e.subspan(recordAt(), layout_.recordSize), other.record) &&
+           zeb::sameBytes(e.subspan(memoAt(), layout_.memo.size), other.memo);
+}
+
+Status WorkList::markCurrentUnchanged() {
+    if (const Status s = list_.get(current(), scratch_); s != Status::Ok) return s;
+    scratch_[markAt()] = std::byte{1};
+    return list_.putBack(scratch_);
+}
+
+bool WorkList::unchanged(std::size_t n) const {
+    const std::span<const std::byte> e = list_.view(n);
+    return !e.empty() && e[markAt()] == std::byte{1};
+}
+
+std::string WorkList::line(int n) {
+    if (n < 1) return {};
+    const std::span<const std::byte> e = list_.view(static_cast<std::size_t>(n));
+    if (e.empty()) return {};
+    return std::string(zeb::stringOf(e.data() + lineAt(), lineSize_));
+}

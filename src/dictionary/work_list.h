@@ -1,0 +1,92 @@
+#pragma once
+// The work list of a parent/child form: the children of one parent record, copied into memory
+// in key order, edited there, and written back only at Commit (work_list_commit.h).
+//
+// Each entry holds, in this order: the display line the list shows, the saved record (the
+// child as edited, the child file's record layout), the unchanged mark a commit sets, the
+// record's saved position in the child file, and the memo copy. The first entries are fixed
+// heading lines; they carry an empty record and always sort before every child, whatever the
+// children's keys. Children are ordered by the child file's unique key, compared field by field
+// as the layout declares them (numbers by value, not by their bytes).
+//
+// The list is also the list control's source: line n is entry n's display line.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/status.h"
+#include "runtime/lists/memory_list.h"
+#include "runtime/records/layout.h"
+#include "runtime/screen/list_source.h"
+
+class WorkList : public zeb::ListSource {
+public:
+    static constexpr std::size_t kPositionSize = 256;
+
+    // `maxBytes` caps the memory the entries may take, so that running out can be shown on
+    // purpose; MemoryList::kUnlimited leaves the limit to the machine.
+    WorkList(const zeb::RecordLayout& layout, int key, std::size_t lineSize,
+             std::size_t maxBytes = zeb::MemoryList::kUnlimited);
+    WorkList(const WorkList&) = delete;
+    WorkList& operator=(const WorkList&) = delete;
+
+    // Removes every entry, headings included.
+    zeb::Status clear();
+    // A fixed heading line; headings are added before any child.
+    zeb::Status addHeading(std::string_view line);
+
+    // The memory one entry takes, for choosing a memory cap.
+    std::size_t entryBytes() const { return entrySize(); }
+    std::size_t entries() const { return list_.count(); }
+    std::size_t headings() const { return headings_; }
+    bool hasChildren() const { return entries() > headings_; }
+    std::size_t firstChild() const { return headings_ + 1; }
+    // The entry most recently read, added or written back; 0 after a removal or when none.
+    std::size_t current() const { return list_.current(); }
+
+    // A new child from the record and memo in `from`, in key order; it becomes current.
+    // `position` is the record's place in the child file ("" for a child not yet written).
+    zeb::Status add(std::string_view line, const zeb::RecordBuffers& from, std::string_view position);
+    // Writes `from` over the current child, which moves to its place in key order.
+    zeb::Status putBack(std::string_view line, const zeb::RecordBuffers& from);
+    zeb::Status removeCurrent();
+    // Copies child `n`'s saved record and memo copy into `to` and makes it current.
+    zeb::Status read(std::size_t n, const zeb::RecordBuffers& to);
+    std::string position(std::size_t n) const;
+
+    // ---- for the commit
+    void clearMarks();
+    // The child whose key equals that of the record in `probe`, made current; 0 when none.
+    std::size_t findByKey(const zeb::RecordBuffers& probe);
+    // Whether the current child's saved record and memo copy equal `other` byte for byte.
+    bool currentEquals(const zeb::RecordBuffers& other) const;
+    // Sets the current child's unchanged mark and writes it back.
+    zeb::Status markCurrentUnchanged();
+    bool unchanged(std::size_t n) const;
+
+    // ---- ListSource
+    int count() override { return static_cast<int>(entries()); }
+    std::string line(int n) override;
+
+private:
+    enum class Kind : unsigned char { Heading = 0, Child = 1 };
+    // Offsets inside an entry; the kind byte leads, so headings sort first.
+    std::size_t lineAt() const { return 1; }
+    std::size_t recordAt() const { return lineAt() + lineSize_; }
+    std::size_t markAt() const { return recordAt() + layout_.recordSize; }
+    std::size_t positionAt() const { return markAt() + 1; }
+    std::size_t memoAt() const { return positionAt() + kPositionSize; }
+    std::size_t entrySize() const { return memoAt() + layout_.memo.size; }
+
+    // Fills the scratch entry from a line, record buffers and position.
+    void compose(Kind kind, std::string_view line, const zeb::RecordBuffers& from, std::string_view position);
+    zeb::ListKey orderOfChildren() const;
+
+    const zeb::RecordLayout& layout_;
+    int key_;
+    std::size_t lineSize_;
+    std::size_t headings_ = 0;
+    zeb::MemoryList list_;
+    std::vector<std::byte> scratch_;  // one entry: the work-list buffer
+};

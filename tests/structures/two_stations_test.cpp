@@ -1,0 +1,133 @@
+// Two stations on the same dictionary: this process runs the structure form, a forked child
+// (or a raw connection) is the other station. Pipes order their steps.
+#include <gtest/gtest.h>
+
+#include "keys/update_keys.h"
+#include "runtime/screen/screen.h"
+#include "structures/dictionary_files.h"
+#include "structures/update_structures.h"
+
+namespace zeb::test {
+namespace {
+
+constexpr int kWaitMs = 20000;
+// Cancel shares its hot letter with Add and its key with Exit: the user clicks it.
+constexpr int kCancelRow = 24, kCancelCol = 63;
+
+class StructureStations : public DictionaryFiles {
+protected:
+    void SetUp() override {
+        DictionaryFiles::SetUp();
+        seed({{1, "Payroll"}});
+        seedStructures({{1, "Employee", "", "Table", 1, ""}});
+    }
+
+    // Another station that holds project 1 until told to let go, then ends.
+    std::unique_ptr<Child> holdingProject() {
+        const std::filesystem::path where = dir.path();
+        auto child = std::make_unique<Child>([where](Child& c) {
+            bindDictionaryFiles(std::make_unique<SqliteDriver>(where));
+            RecordFile& file = ProjectFile();
+            if (file.open(OpenMode::Shared) != Status::Ok) return 3;
+            clearBuffers(file);
+            PRO.PROJECT_NO = 1;
+            if (file.getByKey(PRO_PROJECT_KEY) != Status::Ok || file.hold(0) != Status::Ok) return 4;
+            c.tellParent();
+            c.heardFromParent(kWaitMs);
+            return 0;
+        });
+        EXPECT_TRUE(child->started());
+        EXPECT_TRUE(child->heardFromChild(kWaitMs));
+        return child;
+    }
+};
+
+TEST_F(StructureStations, ASecondStationIsToldTheProjectIsBeingUpdated) {
+    auto other = holdingProject();
+    loadProject(1);
+    ui->then([&] {
+          EXPECT_TRUE(ui->showed("This Project Entry is being updated"));
+          EXPECT_TRUE(ui->showed("by another user.    Try again later. "));
+          EXPECT_FALSE(ui->showed("Update Child Structures of Parent Project"));
+      })
+        .press(key::Enter);  // Ok; the window is never shown
+    UpdateStructures();
+    other->tellChild();
+    EXPECT_EQ(other->wait(), 0);
+}
+
+TEST_F(StructureStations, AStationKilledWhileHoldingTheProjectFreesItAtOnce) {
+    auto other = holdingProject();
+    other->kill();
+    loadProject(1);
+    ui->then([&] {
+        EXPECT_FALSE(ui->showed("This Project Entry is being updated"));
+        EXPECT_TRUE(ui->showed("Update Child Structures of Parent Project"));
+    });
+    ui->click(kCancelRow, kCancelCol);
+    UpdateStructures();
+}
+
+// The key form holds the structure record, so the structure form's commit cannot rewrite that
+// structure meanwhile; once the key form is closed, Commit writes.
+TEST_F(StructureStations, TheKeyFormOfAStructureStopsItsRewriteUntilItCloses) {
+    const std::filesystem::path where = dir.path();
+    Child keyForm([where](Child& c) {
+        bindDictionaryFiles(std::make_unique<SqliteDriver>(where));
+        InitRecordBuffers();
+        RecordingBackend& ui = useRecordingScreen();
+        OpenFileGuard(StructureFile());
+        STR.PROJECT_NO = 1;
+        setText(STR.STRUCTURE, "Employee");
+        if (StructureFile().getByKey(STR_STRUCTURE_KEY) != Status::Ok) return 3;
+        ui.then([&] {
+              c.tellParent();
+              c.heardFromParent(kWaitMs);
+          })
+            .press(key::Esc);  // Cancel
+        try {
+            UpdateKeys();
+        } catch (const ScriptExhausted&) {
+            return 2;
+        }
+        return ui.showed("Scrolling Selections") ? 0 : 5;
+    });
+    ASSERT_TRUE(keyForm.heardFromChild(kWaitMs));
+
+    const auto before = structures();
+    loadProject(1);
+    ui->press(key::alt('u'))
+        .press(key::Tab).press(key::Tab).type("Staff").press(key::Enter)  // a new description
+        .press(kCommitKey)
+        .then([&] {
+            EXPECT_TRUE(ui->showed("Unable to save your changes at this time."));
+            EXPECT_EQ(structures(), before);
+            keyForm.tellChild();
+            EXPECT_EQ(keyForm.wait(), 0);
+        })
+        .press(key::Enter)  // Ok
+        .press(kCommitKey);
+    UpdateStructures();
+    ASSERT_EQ(structures().size(), 1u);
+    EXPECT_EQ(structures()[0].description, "Staff");
+}
+
+TEST_F(StructureStations, ATransactionHeldElsewhereIsReportedAndCommitCanBePressedAgain) {
+    RawDb other(dir / "STRUCTURE.db");
+    loadProject(1);
+    ui->press(key::Insert).type("Payslip").press(key::Enter)
+        .then([&] { ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK); })
+        .press(kCommitKey)
+        .then([&] {
+            EXPECT_TRUE(ui->showed("Another user may be saving a transaction."));
+            EXPECT_EQ(structureNames(), (std::vector<std::pair<double, std::string>>{{1, "Employee"}}));
+            other.exec("ROLLBACK");
+        })
+        .press(key::Enter)  // Ok
+        .press(kCommitKey);
+    UpdateStructures();
+    EXPECT_EQ(structureNames(), (std::vector<std::pair<double, std::string>>{{1, "Employee"}, {1, "Payslip"}}));
+}
+
+}  // namespace
+}  // namespace zeb::test

@@ -1,0 +1,177 @@
+// A station killed (SIGKILL) at any moment of a work-list commit leaves the child file exactly
+// as it was before the commit or exactly as the commit makes it, never in between, and the
+// database sound. Each trial runs on a fresh copy of one file: a forked station loads a
+// project's structures, edits the list, and commits when told; the test kills it after a delay
+// that moves, trial by trial, across the time one commit takes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "structure_family.h"
+#include "support/temp_dir.h"
+
+namespace zeb::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPerProject = 40;
+constexpr int kCalibrationRuns = 5;
+// Kill points k / kStepsPerCommit of one commit's time, for k from 0 to kKillPoints - 1: the
+// last ones fall a little after the commit, to cover a commit slower than the ones measured.
+constexpr int kStepsPerCommit = 200;
+constexpr int kKillPoints = 220;
+constexpr int kKillsAtEachEnd = 5;
+constexpr int kPatienceMs = 60000;
+
+// Changes of every field, a change of the narrative alone, removals, additions and a rename:
+// the commit deletes and adds about half of the project's structures.
+std::vector<Edit> commitEdits(const std::vector<Structure>& seed) {
+    std::vector<Edit> edits;
+    for (int i : {1, 6, 11, 16, 21}) edits.push_back(changed(seed, i, [](Structure& s) { s.description += " (new)"; }));
+    for (int i : {2, 12, 22}) edits.push_back(changed(seed, i, [](Structure& s) { s.category = " global"; }));
+    for (int i : {3, 13}) edits.push_back(changed(seed, i, [](Structure& s) { s.status = 1 - s.status; }));
+    for (int i : {4, 14, 24}) edits.push_back(changed(seed, i, [](Structure& s) { s.narrative += " Revised."; }));
+    for (int i : {5, 15, 25, 30, 35, 39}) edits.push_back(removed(i));
+    for (const char* name : {"Added first", "Added middle", "Structure 0225", "Zz added last", "A", "Structure 999"})
+        edits.push_back(added(name));
+    edits.push_back(changed(seed, 8, [](Structure& s) { s.name = "Renamed structure"; }));
+    return edits;
+}
+
+enum class KillPoint {
+    BeforeCommit,  // loaded and edited, commit not started
+    DuringCommit,  // after the delay, counted from the start of the commit
+    AfterCommit,   // the commit returned Written
+};
+
+struct Trial {
+    FileState state;
+    std::string integrity;
+    double commitSeconds = 0;  // from the start of the commit to its return (AfterCommit)
+};
+
+class CommitKillTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(templateDir());
+        ASSERT_NO_FATAL_FAILURE(writeStructures(templateDir(), seed));
+        before = readFileState(templateDir() / "STRUCTURE.db");
+        // Every connection is closed, so the file alone holds the data: each trial copies it.
+        ASSERT_FALSE(std::filesystem::exists(templateDir() / "STRUCTURE.db-wal"));
+    }
+
+    std::filesystem::path templateDir() const { return root / "template"; }
+
+    // The station's side of a trial: tells the parent when it is ready, waits for the word to
+    // commit, and tells the parent when it begins and when the commit returned.
+    int station(Child& c, const std::filesystem::path& dir) {
+        SqliteDriver driver{dir};
+        StructureWorkList work(driver, kEditedProject);
+        if (work.load() != Status::Ok || work.apply(edits) != Status::Ok) return 10;
+        c.tellParent();
+        if (!c.heardFromParent(kPatienceMs)) return 11;
+        c.tellParent();
+        if (work.commit().result != CommitOutcome::Result::Written) return 12;
+        c.tellParent();
+        c.heardFromParent(kPatienceMs);
+        return 0;
+    }
+
+    void run(int number, KillPoint point, Clock::duration delay, Trial& trial) {
+        const std::filesystem::path dir = root / ("trial-" + std::to_string(number));
+        std::filesystem::create_directories(dir);
+        std::filesystem::copy_file(templateDir() / "STRUCTURE.db", dir / "STRUCTURE.db");
+        {
+            Child child([&](Child& c) { return station(c, dir); });
+            ASSERT_TRUE(child.started());
+            ASSERT_TRUE(child.heardFromChild(kPatienceMs)) << "the station did not load its list";
+            if (point != KillPoint::BeforeCommit) {
+                child.tellChild();
+                ASSERT_TRUE(child.heardFromChild(kPatienceMs)) << "the station did not start its commit";
+                const Clock::time_point start = Clock::now();
+                if (point == KillPoint::DuringCommit) {
+                    while (Clock::now() - start < delay) {
+                    }
+                } else {
+                    ASSERT_TRUE(child.heardFromChild(kPatienceMs)) << "the commit did not succeed";
+                    trial.commitSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+                }
+            }
+            child.kill();
+        }
+        RawDb raw{dir / "STRUCTURE.db"};
+        trial.integrity = raw.scalar("PRAGMA integrity_check");
+        trial.state = readFileState(raw);
+        std::filesystem::remove_all(dir);
+    }
+
+    TempDir root;
+    const std::vector<Structure> seed = seedStructures(kPerProject);
+    const std::vector<Edit> edits = commitEdits(seed);
+    FileState before;
+};
+
+TEST_F(CommitKillTest, AKilledCommitLeavesTheFileAsBeforeOrAsAfterIt) {
+    // The file after an uninterrupted commit, and how long such a commit takes.
+    std::vector<Trial> calibration(kCalibrationRuns);
+    for (int n = 0; n < kCalibrationRuns; ++n) {
+        ASSERT_NO_FATAL_FAILURE(run(n, KillPoint::AfterCommit, {}, calibration[n]));
+        ASSERT_EQ("ok", calibration[n].integrity);
+    }
+    const FileState after = calibration[0].state;
+    for (const Trial& t : calibration) ASSERT_EQ(after, t.state) << "the same commit on the same file differs";
+
+    // The two acceptable outcomes are what they should be: the seed, and the seed edited,
+    // with every row the edits left alone (the other projects' included) under its old id.
+    ASSERT_EQ(inKeyOrder(seed), contents(before));
+    ASSERT_EQ(afterEdits(seed, edits, kEditedProject), contents(after));
+    ASSERT_NE(before, after);
+    const std::vector<StoredRow> untouched = rowsUntouchedBy(before, edits);
+    ASSERT_EQ(before.rows.size() - 20, untouched.size()) << "20 structures are edited";
+    for (const StoredRow& r : untouched)
+        EXPECT_NE(after.rows.end(), std::find(after.rows.begin(), after.rows.end(), r)) << r.value.name;
+
+    std::vector<double> times;
+    for (const Trial& t : calibration) times.push_back(t.commitSeconds);
+    std::sort(times.begin(), times.end());
+    const auto commitTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(times[times.size() / 2]));
+
+    int number = kCalibrationRuns;
+    for (int k = 0; k < kKillsAtEachEnd; ++k) {
+        Trial t;
+        ASSERT_NO_FATAL_FAILURE(run(number++, KillPoint::BeforeCommit, {}, t));
+        EXPECT_EQ("ok", t.integrity);
+        EXPECT_EQ(before, t.state) << "killed before its commit";
+    }
+    int asBefore = 0, asAfter = 0;
+    for (int k = 0; k < kKillPoints; ++k) {
+        Trial t;
+        ASSERT_NO_FATAL_FAILURE(run(number++, KillPoint::DuringCommit, commitTime * k / kStepsPerCommit, t));
+        EXPECT_EQ("ok", t.integrity) << "kill point " << k;
+        if (t.state == before) {
+            ++asBefore;
+        } else if (t.state == after) {
+            ++asAfter;
+        } else {
+            ADD_FAILURE() << "killed at " << k << "/" << kStepsPerCommit << " of the commit, the file is neither "
+                          << "as before nor as after it: " << ::testing::PrintToString(t.state.rows);
+        }
+    }
+    for (int k = 0; k < kKillsAtEachEnd; ++k) {
+        Trial t;
+        ASSERT_NO_FATAL_FAILURE(run(number++, KillPoint::AfterCommit, {}, t));
+        EXPECT_EQ("ok", t.integrity);
+        EXPECT_EQ(after, t.state) << "killed after its commit";
+    }
+    std::printf("one commit took %.2f ms; of %d stations killed during it, %d left the file as before, %d as after\n",
+                times[times.size() / 2] * 1e3, kKillPoints, asBefore, asAfter);
+}
+
+}  // namespace
+}  // namespace zeb::test
