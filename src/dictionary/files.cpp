@@ -37,12 +37,6 @@ zeb::RecordFile& ElementsFile() { return *bound().elements; }
 zeb::RecordFile& KeysIndxFile() { return *bound().keysIndx; }
 zeb::RecordFile& LibraryFile() { return *bound().library; }
 
-void clearBuffers(zeb::RecordFile& file) {
-    const zeb::RecordBuffers b = file.buffers();
-    zeb::clearRecord(file.layout(), b.record);
-    zeb::clearMemo(b.memo);
-}
-
 void InitRecordBuffers() {
     // The buffers themselves, not the files: clearing must not bind or open anything.
     const zeb::RecordBuffers order[] = {buffersOf(ELE), buffersOf(KIN), buffersOf(LIB),

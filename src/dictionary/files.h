@@ -21,5 +21,5 @@ void bindDictionaryFiles(std::unique_ptr<zeb::RecordDriver> driver);
 // STRUCTURE, in that order (strings to blanks, numbers and dates to 0).
 void InitRecordBuffers();
 
-// Clears a file's record buffer and memo buffer, as every form does before it adds.
-void clearBuffers(zeb::RecordFile& file);
+// Clearing a file's record buffer and memo buffer, as every form does before it adds.
+using zeb::clearBuffers;

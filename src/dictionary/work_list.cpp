@@ -10,14 +10,17 @@ WorkList::WorkList(const zeb::RecordLayout& layout, int key, std::size_t lineSiz
       key_(key),
       lineSize_(lineSize),
       list_(entrySize(), orderOfChildren(), maxBytes),
-      scratch_(entrySize()) {}
+      scratch_(entrySize()),
+      probe_(entrySize()) {}
+
+int WorkList::compareEntries(const std::byte* a, const std::byte* b) const {
+    if (a[0] != b[0]) return a[0] < b[0] ? -1 : 1;
+    if (a[0] == std::byte{static_cast<unsigned char>(Kind::Heading)}) return 0;
+    return zeb::compareByKey(layout_, key_, a + recordAt(), b + recordAt());
+}
 
 zeb::ListKey WorkList::orderOfChildren() const {
-    return zeb::ListKey([this](const std::byte* a, const std::byte* b) {
-        if (a[0] != b[0]) return a[0] < b[0] ? -1 : 1;
-        if (a[0] == std::byte{static_cast<unsigned char>(Kind::Heading)}) return 0;
-        return zeb::compareByKey(layout_, key_, a + recordAt(), b + recordAt());
-    });
+    return zeb::ListKey([this](const std::byte* a, const std::byte* b) { return compareEntries(a, b); });
 }
 
 void WorkList::compose(Kind kind, std::string_view line, const zeb::RecordBuffers& from, std::string_view position) {
@@ -90,17 +93,28 @@ void WorkList::clearMarks() {
 }
 
 std::size_t WorkList::findByKey(const zeb::RecordBuffers& probe) {
-    scratch_[0] = std::byte{static_cast<unsigned char>(Kind::Child)};
-    std::memcpy(scratch_.data() + recordAt(), probe.record.data(), layout_.recordSize);
-    if (list_.getByKey(scratch_, scratch_) != Status::Ok) return 0;
+    probe_[0] = std::byte{static_cast<unsigned char>(Kind::Child)};
+    std::memcpy(probe_.data() + recordAt(), probe.record.data(), layout_.recordSize);
+    if (list_.getByKey(probe_, scratch_) != Status::Ok) return 0;
     return current();
 }
 
-bool WorkList::currentEquals(const zeb::RecordBuffers& other) const {
-    const std::span<const std::byte> e = list_.view(current());
-    if (e.empty()) return false;
-    return zeb::sameBytes(e.subspan(recordAt(), layout_.recordSize), other.record) &&
-           zeb::sameBytes(e.subspan(memoAt(), layout_.memo.size), other.memo);
+bool WorkList::equalsRecordAndMemo(std::span<const std::byte> entry, const zeb::RecordBuffers& other) const {
+    return zeb::sameBytes(entry.subspan(recordAt(), layout_.recordSize), other.record) &&
+           zeb::sameBytes(entry.subspan(memoAt(), layout_.memo.size), other.memo);
+}
+
+std::size_t WorkList::findUnmarkedEqual(const zeb::RecordBuffers& probe) {
+    // Children with equal keys stand together, the first of them found by the key.
+    for (std::size_t n = findByKey(probe); n != 0 && n <= entries(); ++n) {
+        const std::span<const std::byte> e = list_.view(n);
+        if (compareEntries(e.data(), probe_.data()) != 0) break;
+        if (e[markAt()] == std::byte{0} && equalsRecordAndMemo(e, probe)) {
+            list_.get(n, scratch_);
+            return n;
+        }
+    }
+    return 0;
 }
 
 Status WorkList::markCurrentUnchanged() {

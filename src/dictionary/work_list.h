@@ -11,6 +11,7 @@
 //
 // The list is also the list control's source: line n is entry n's display line.
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,8 +60,11 @@ public:
     void clearMarks();
     // The child whose key equals that of the record in `probe`, made current; 0 when none.
     std::size_t findByKey(const zeb::RecordBuffers& probe);
-    // Whether the current child's saved record and memo copy equal `other` byte for byte.
-    bool currentEquals(const zeb::RecordBuffers& other) const;
+    // The first child not yet marked unchanged whose key, saved record and memo copy equal
+    // `probe` byte for byte, made current; 0 when none. Skipping marked children matters when
+    // two children share a key (two file records that read alike, or a name typed twice): each
+    // file record is matched with a child of its own.
+    std::size_t findUnmarkedEqual(const zeb::RecordBuffers& probe);
     // Sets the current child's unchanged mark and writes it back.
     zeb::Status markCurrentUnchanged();
     bool unchanged(std::size_t n) const;
@@ -88,5 +92,9 @@ private:
     std::size_t lineSize_;
     std::size_t headings_ = 0;
     zeb::MemoryList list_;
+    int compareEntries(const std::byte* a, const std::byte* b) const;
+    bool equalsRecordAndMemo(std::span<const std::byte> entry, const zeb::RecordBuffers& other) const;
+
     std::vector<std::byte> scratch_;  // one entry: the work-list buffer
+    std::vector<std::byte> probe_;    // one entry: the key looked for
 };

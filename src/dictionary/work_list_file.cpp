@@ -69,7 +69,7 @@ CommitOutcome commitChildren(WorkList& list, const ChildFamily& family, int wait
         // A read error is not the end of the children: taking it for one would add records
         // that are still there.
         if (read != Status::Ok) return rolledBack(list.firstChild(), read);
-        if (list.findByKey(file.buffers()) != 0 && list.currentEquals(file.buffers())) {
+        if (list.findUnmarkedEqual(file.buffers()) != 0) {
             if (const Status s = list.markCurrentUnchanged(); s != Status::Ok) return rolledBack(list.firstChild(), s);
         } else if (const Status s = file.remove(); s != Status::Ok) {
             return rolledBack(list.firstChild(), s);

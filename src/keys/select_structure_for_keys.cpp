@@ -13,6 +13,9 @@ void SelectStructureForKeys() {
     w.text(1, 26, "Select Structure for Key Entry");
     w.box(2, 3, 13, 78);
     const int list = w.list(3, 4, 10, 74, browse.source(), 2);
+    // A line is 75 characters before its padding and the list 74 columns: without its leading
+    // blank the project number shows whole (a project 12 would otherwise read as 1).
+    w.listControl(list).showFromColumn(1);
     w.text(14, 4, "Narrative:");
     const int narrative = w.displayOnlyTextBox(15, 4, 5, 60, zeb::memoOf(file));
     const int add = w.button(23, 11, " &Add |");

@@ -20,6 +20,10 @@ const std::string kBar = " \xB3 ";
 constexpr int kFirstLineRow = 5;  // the list at row 3 with its two heading rows
 constexpr int kListCol = 4, kListWidth = 74;
 
+// The list shows its lines from their second character on, so that the number at their end
+// fits: what a line looks like in the list's 74 columns.
+std::string inView(const std::string& line) { return fit(line.substr(1), kListWidth); }
+
 class StructurePicker : public PickerFiles {
 protected:
     std::string listRow(int row) { return ui->lastWait().bytesAt(row, kListCol, kListWidth); }
@@ -35,12 +39,11 @@ TEST_F(StructurePicker, ShowsItsTitleTheBoxedListTheNarrativeAndTheButtons) {
           EXPECT_EQ(w.cell(2, 78).ch, 0xBF);
           EXPECT_EQ(w.cell(13, 3).ch, 0xC0);
           EXPECT_EQ(w.cell(13, 78).ch, 0xD9);
-          EXPECT_EQ(listRow(3), fit("   Structure             Category         Project Name                 No", kListWidth));
-          EXPECT_EQ(listRow(4)[22], '\xC2');
-          EXPECT_EQ(listRow(kFirstLineRow), fit(" Ledger" + std::string(14, ' ') + kBar + "Table     " + kBar + "Payroll" +
-                                                    std::string(23, ' ') + kBar + "    ",
-                                                kListWidth))
-              << "the last digit of the number lies beyond the list's 74 columns";
+          EXPECT_EQ(listRow(3), inView("   Structure             Category         Project Name                 No"));
+          EXPECT_EQ(listRow(4)[21], '\xC2');
+          EXPECT_EQ(listRow(kFirstLineRow), inView(" Ledger" + std::string(14, ' ') + kBar + "Table     " + kBar + "Payroll" +
+                                                   std::string(23, ' ') + kBar + "    1"))
+              << "the whole number shows";
           EXPECT_EQ(w.bytesAt(14, 4, 10), "Narrative:");
           EXPECT_EQ(narrativeRow(), fit("Kept by accounts", 60));
           EXPECT_EQ(w.bytesAt(23, 11, 5), " Add ");
@@ -90,7 +93,7 @@ TEST_P(StructureLine, IsBuiltFromTheStructureAndItsProject) {
     ASSERT_EQ(c.line[35], '\xB3');
     ASSERT_EQ(c.line[68], '\xB3');
 
-    ui->then([&] { EXPECT_EQ(listRow(kFirstLineRow), c.line.substr(0, kListWidth)); }).press(key::Esc);
+    ui->then([&] { EXPECT_EQ(listRow(kFirstLineRow), inView(c.line)); }).press(key::Esc);
     SelectStructureForKeys();
     EXPECT_TRUE(ui->scriptEmpty());
 
@@ -121,13 +124,13 @@ TEST_F(StructurePicker, ListsTheStructuresOfAllProjectsByProjectThenName) {
     ui->then([&] {
           std::vector<std::string> shown;
           for (int row = kFirstLineRow; row < kFirstLineRow + 5; ++row)
-              shown.push_back(trimmed(listRow(row).substr(0, 45)));
+              shown.push_back(trimmed(listRow(row).substr(0, 44)));
           const std::string blankName(30, ' ');
           EXPECT_EQ(shown, (std::vector<std::string>{
-                               " Alpha" + std::string(15, ' ') + kBar + "Table     " + kBar + "Payroll",
-                               " Zulu" + std::string(16, ' ') + kBar + "Table     " + kBar + "Payroll",
-                               " Beta" + std::string(16, ' ') + kBar + "Table     " + kBar + "Stores",
-                               " Orphan" + std::string(14, ' ') + kBar + "Table     " + kBar.substr(0, 2),
+                               "Alpha" + std::string(15, ' ') + kBar + "Table     " + kBar + "Payroll",
+                               "Zulu" + std::string(16, ' ') + kBar + "Table     " + kBar + "Payroll",
+                               "Beta" + std::string(16, ' ') + kBar + "Table     " + kBar + "Stores",
+                               "Orphan" + std::string(14, ' ') + kBar + "Table     " + kBar.substr(0, 2),
                                ""}));
       })
         .press(key::Esc);
@@ -167,7 +170,7 @@ TEST_F(StructurePicker, TheProjectLookupsLeaveTheHighlightedStructureCurrent) {
     ui->press(key::End)
         .then([&] {
             EXPECT_EQ(narrativeRow(), fit("Narrative of Item 14", 60));
-            EXPECT_EQ(listRow(kFirstLineRow + 7).substr(0, 39), " Item 14" + std::string(13, ' ') + kBar + "Table     " +
+            EXPECT_EQ(listRow(kFirstLineRow + 7).substr(0, 38), "Item 14" + std::string(13, ' ') + kBar + "Table     " +
                                                                  kBar + "  ");
         })
         .press(key::Enter)

@@ -63,21 +63,24 @@ TEST(WorkListOrder, APutBackMovesTheChildToItsNewPlaceAndKeepsItsPosition) {
     EXPECT_EQ(list.putBack("x", renamed.buffers()), Status::InvalidRequest);
 }
 
-TEST(WorkListOrder, FindByKeyComparesRecordAndMemoAndIgnoresHeadings) {
+TEST(WorkListOrder, AFileRecordMatchesAnUnmarkedChildEqualToItAndNeverAHeading) {
     WorkList list(StructureLayout, STR_STRUCTURE_KEY, 20);
     list.addHeading("h");
     Child a(1, "a", "memo");
     list.add("a", a.buffers(), "");
-    Child probe(0, "");  // the heading's key
-    EXPECT_EQ(list.findByKey(probe.buffers()), 0u);
+    list.add("a", a.buffers(), "");  // the same name twice
+    Child probe(0, "");               // the heading's key
+    EXPECT_EQ(list.findUnmarkedEqual(probe.buffers()), 0u);
     Child sameKeyOtherMemo(1, "a", "other memo");
-    ASSERT_EQ(list.findByKey(sameKeyOtherMemo.buffers()), 2u);
-    EXPECT_FALSE(list.currentEquals(sameKeyOtherMemo.buffers()));
-    EXPECT_TRUE(list.currentEquals(a.buffers()));
-    ASSERT_EQ(list.markCurrentUnchanged(), Status::Ok);
-    EXPECT_TRUE(list.unchanged(2));
+    EXPECT_EQ(list.findUnmarkedEqual(sameKeyOtherMemo.buffers()), 0u);
+    // Each record that reads alike finds a child of its own, then none is left.
+    for (const std::size_t expected : {2u, 3u, 0u}) {
+        ASSERT_EQ(list.findUnmarkedEqual(a.buffers()), expected);
+        if (expected != 0) ASSERT_EQ(list.markCurrentUnchanged(), Status::Ok);
+    }
+    EXPECT_TRUE(list.unchanged(2) && list.unchanged(3));
     list.clearMarks();
-    EXPECT_FALSE(list.unchanged(2));
+    EXPECT_FALSE(list.unchanged(2) || list.unchanged(3));
 }
 
 TEST(WorkListOrder, RunningOutOfMemoryIsStatusEightAndLeavesTheListAsItWas) {

@@ -18,6 +18,15 @@ namespace {
 constexpr int kPerProject = 12;
 constexpr int kPatienceMs = 60000;
 
+// A table case: edits made on the list of the seeded file.
+struct EditCase {
+    const char* name;
+    std::function<std::vector<Edit>(const std::vector<Structure>&)> edits;
+};
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
+const auto caseName = [](const auto& info) { return std::string(info.param.name); };
+
 class CommitOutcomes : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,9 +50,10 @@ protected:
 
 // How the other station ends its transaction, and whether the row it wrote stays.
 struct OtherEnding {
-    const char* sql;
+    const char* name;  // the statement
     bool rowStays;
 };
+void PrintTo(const OtherEnding& c, std::ostream* os) { *os << c.name; }
 
 class TransactionHeldElsewhere : public CommitOutcomes, public ::testing::WithParamInterface<OtherEnding> {};
 
@@ -57,7 +67,7 @@ TEST_P(TransactionHeldElsewhere, RefusesTheCommitUntilTheOtherStationEnds) {
             return 2;
         c.tellParent();
         if (!c.heardFromParent(kPatienceMs)) return 3;
-        if (raw.exec(GetParam().sql) != SQLITE_OK) return 4;
+        if (raw.exec(GetParam().name) != SQLITE_OK) return 4;
         c.tellParent();
         c.heardFromParent(kPatienceMs);
         return 0;
@@ -92,17 +102,12 @@ TEST_P(TransactionHeldElsewhere, RefusesTheCommitUntilTheOtherStationEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Ending, TransactionHeldElsewhere,
                          ::testing::Values(OtherEnding{"COMMIT", true}, OtherEnding{"ROLLBACK", false}),
-                         [](const auto& info) { return std::string(info.param.sql); });
+                         caseName);
 
 // ---- an add the file refuses ------------------------------------------------------------------
 
-// Edits that give two entries of the list one name, the last edit's.
-struct Clash {
-    const char* name;
-    std::function<std::vector<Edit>(const std::vector<Structure>&)> edits;
-};
-
-class RefusedAdd : public CommitOutcomes, public ::testing::WithParamInterface<Clash> {};
+// Cases: edits that give two entries of the list one name, the last edit's.
+class RefusedAdd : public CommitOutcomes, public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(RefusedAdd, RollsEverythingBackAndACorrectedListCommitsEveryChange) {
     std::vector<Edit> edits = someEdits();
@@ -145,35 +150,30 @@ TEST_P(RefusedAdd, RollsEverythingBackAndACorrectedListCommitsEveryChange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clashes, RefusedAdd,
-    ::testing::Values(Clash{"TwoNewStructuresUnderOneName",
+    ::testing::Values(EditCase{"TwoNewStructuresUnderOneName",
                             [](const std::vector<Structure>&) {
                                 return std::vector<Edit>{added("Twice", "first"), added("Twice", "second")};
                             }},
-                      Clash{"ANewStructureUnderAKeptName",
+                      EditCase{"ANewStructureUnderAKeptName",
                             [](const std::vector<Structure>&) {
                                 return std::vector<Edit>{added(seededName(7), "a second one")};
                             }},
-                      Clash{"ARenameForwardOntoAKeptName",
+                      EditCase{"ARenameForwardOntoAKeptName",
                             [](const std::vector<Structure>& seed) {
                                 return std::vector<Edit>{
                                     changed(seed, 9, [](Structure& s) { s.name = seededName(10); })};
                             }},
-                      Clash{"ARenameBackOntoAKeptName",
+                      EditCase{"ARenameBackOntoAKeptName",
                             [](const std::vector<Structure>& seed) {
                                 return std::vector<Edit>{
                                     changed(seed, 10, [](Structure& s) { s.name = seededName(9); })};
                             }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 // ---- what reaches the file ----------------------------------------------------------------------
 
-// A change to the list, and whether it leaves the list as loaded.
-struct ListChange {
-    const char* name;
-    std::function<std::vector<Edit>(const std::vector<Structure>&)> edits;
-};
-
-class UnchangedList : public CommitOutcomes, public ::testing::WithParamInterface<ListChange> {};
+// Cases: edits that leave the list as it was loaded.
+class UnchangedList : public CommitOutcomes, public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(UnchangedList, CommitsWithoutWritingARow) {
     RawDb observer{database()};  // another station's connection, open across the commit
@@ -192,26 +192,27 @@ TEST_P(UnchangedList, CommitsWithoutWritingARow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, UnchangedList,
-    ::testing::Values(ListChange{"AsLoaded", [](const std::vector<Structure>&) { return std::vector<Edit>{}; }},
-                      ListChange{"AChangeUndone",
+    ::testing::Values(EditCase{"AsLoaded", [](const std::vector<Structure>&) { return std::vector<Edit>{}; }},
+                      EditCase{"AChangeUndone",
                                  [](const std::vector<Structure>& seed) {
                                      return std::vector<Edit>{
                                          changed(seed, 1, [](Structure& s) { s.description = "other"; }),
                                          {Edit::Kind::Change, seededName(1), seeded(seed, seededName(1))}};
                                  }},
-                      ListChange{"ARenameUndone",
+                      EditCase{"ARenameUndone",
                                  [](const std::vector<Structure>& seed) {
                                      return std::vector<Edit>{
                                          changed(seed, 5, [](Structure& s) { s.name = "Other name"; }),
                                          {Edit::Kind::Change, "Other name", seeded(seed, seededName(5))}};
                                  }},
-                      ListChange{"RemovedAndAddedAgainAsItWas",
+                      EditCase{"RemovedAndAddedAgainAsItWas",
                                  [](const std::vector<Structure>& seed) {
                                      return std::vector<Edit>{removed(4), {Edit::Kind::Add, "", seeded(seed, seededName(4))}};
                                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
-class OneChildChanged : public CommitOutcomes, public ::testing::WithParamInterface<ListChange> {};
+// Cases: one edit that changes one child.
+class OneChildChanged : public CommitOutcomes, public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(OneChildChanged, IsOneDeleteAndOneAdd) {
     RawDb observer{database()};
@@ -244,27 +245,68 @@ TEST_P(OneChildChanged, IsOneDeleteAndOneAdd) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, OneChildChanged,
     ::testing::Values(
-        ListChange{"Description",
+        EditCase{"Description",
                    [](const auto& seed) {
                        return std::vector<Edit>{changed(seed, 2, [](Structure& s) { s.description = "other"; })};
                    }},
-        ListChange{"Category",
+        EditCase{"Category",
                    [](const auto& seed) {
                        return std::vector<Edit>{changed(seed, 2, [](Structure& s) { s.category = " Screen"; })};
                    }},
-        ListChange{"Status",
+        EditCase{"Status",
                    [](const auto& seed) {
                        return std::vector<Edit>{changed(seed, 2, [](Structure& s) { s.status = 1 - s.status; })};
                    }},
-        ListChange{"NarrativeAlone",
+        EditCase{"NarrativeAlone",
                    [](const auto& seed) {
                        return std::vector<Edit>{changed(seed, 2, [](Structure& s) { s.narrative.back() = '?'; })};
                    }},
-        ListChange{"Rename",
+        EditCase{"Rename",
                    [](const auto& seed) {
                        return std::vector<Edit>{changed(seed, 2, [](Structure& s) { s.name = "Structure 002b"; })};
                    }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
+
+// ---- records another tool wrote ----------------------------------------------------------------
+
+// Names that differ in the file but read alike into the 40 characters of the record: a trailing
+// blank, or a name longer than the field.
+struct Twins {
+    const char* name;
+    std::vector<std::string> stored;
+};
+void PrintTo(const Twins& c, std::ostream* os) { *os << c.name; }
+
+class RecordsReadAlike : public CommitOutcomes, public ::testing::WithParamInterface<Twins> {};
+
+TEST_P(RecordsReadAlike, ARenamedOneLeavesTheFileEqualToTheList) {
+    {
+        RawDb raw{database()};
+        for (const std::string& name : GetParam().stored)
+            ASSERT_EQ(SQLITE_OK, raw.exec("INSERT INTO STRUCTURE (PROJECT_NO, STRUCTURE, DESCRIPTION, CATEGORY, STATUS, "
+                                          "NARRATIVE) VALUES (2, '" + name + "', 'from another tool', '', 0, '')"));
+    }
+    StructureWorkList work(driver, kEditedProject);
+    ASSERT_EQ(Status::Ok, work.load());
+    const auto listed = work.entries();
+    const auto twin = std::find_if(std::next(std::find_if(listed.begin(), listed.end(), [](const auto& e) {
+                                       return e.second.description == "from another tool";
+                                   })),
+                                   listed.end(), [](const auto& e) { return e.second.description == "from another tool"; });
+    ASSERT_NE(listed.end(), twin) << "both records are listed";
+    ASSERT_EQ(Status::Ok, work.rename(static_cast<std::size_t>(twin - listed.begin()) + 1, "Renamed twin"));
+
+    const CommitOutcome outcome = work.commit();
+    ASSERT_EQ(CommitOutcome::Result::Written, outcome.result) << outcome.errorText;
+    StructureWorkList reloaded(driver, kEditedProject);
+    ASSERT_EQ(Status::Ok, reloaded.load());
+    EXPECT_EQ(work.entries(), reloaded.entries()) << "the file's structures of the project are the list's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Twins, RecordsReadAlike,
+                         ::testing::Values(Twins{"TrailingBlank", {"Foreign", "Foreign "}},
+                                           Twins{"LongerThanTheField", {std::string(40, 'L'), std::string(40, 'L') + "x"}}),
+                         caseName);
 
 }  // namespace
 }  // namespace zeb::test

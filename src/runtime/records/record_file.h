@@ -71,6 +71,13 @@ inline FieldRef memoOf(RecordFile& file) {
     return {b.memo.data(), FieldType::String, b.memo.size()};
 }
 
+// Clears a file's record buffer and memo buffer (strings to blanks, numbers and dates to 0).
+inline void clearBuffers(RecordFile& file) {
+    const RecordBuffers b = file.buffers();
+    clearRecord(file.layout(), b.record);
+    clearMemo(b.memo);
+}
+
 // A storage driver makes RecordFiles for layouts. The SQLite driver keeps each file as one
 // database in its directory; a server driver can stand beside it behind the same interface.
 class RecordDriver {

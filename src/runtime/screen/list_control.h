@@ -30,6 +30,9 @@ public:
     bool isFull();
     ListSource& source() { return source_; }
 
+    // Shows the lines from `column` (0-based) on, as Left and Right would.
+    void showFromColumn(int column) { left_ = column < 0 ? 0 : column; }
+
     // Called with the new highlighted line whenever the user moves the highlight.
     void onHighlightMoved(std::function<void(int)> hook) { moved_ = std::move(hook); }
 

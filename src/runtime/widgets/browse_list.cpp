@@ -44,7 +44,7 @@ BrowseList& BrowseList::callsForm(std::function<void()> form, FormButtons b) {
         form();
     };
     const auto add = [this, call] {
-        clearBuffers();
+        zeb::clearBuffers(file_);
         call(key::Insert);
     };
     const auto fromList = [form] {
@@ -59,7 +59,7 @@ BrowseList& BrowseList::callsForm(std::function<void()> form, FormButtons b) {
         };
     };
     onListKey(key::Insert, [this, form] {
-        clearBuffers();
+        zeb::clearBuffers(file_);
         form();
         return ListNext::KeepBrowsing;
     });
@@ -70,12 +70,6 @@ BrowseList& BrowseList::callsForm(std::function<void()> form, FormButtons b) {
     onButton(b.change, thenFocusList([call] { call(key::Enter); }));
     onButton(b.remove, thenFocusList([call] { call(key::Delete); }));
     return whenEmpty({.add = b.add, .firstDisabled = b.change, .lastDisabled = b.remove, .call = add});
-}
-
-void BrowseList::clearBuffers() {
-    const RecordBuffers b = file_.buffers();
-    clearRecord(file_.layout(), b.record);
-    clearMemo(b.memo);
 }
 
 void BrowseList::run() {
@@ -102,7 +96,7 @@ void BrowseList::run() {
 
 ListNext BrowseList::answerEmptyFile() {
     Window& w = *window_;
-    clearBuffers();
+    zeb::clearBuffers(file_);
     w.display();
     w.disable(empty_.firstDisabled, empty_.lastDisabled);
     if (file_.records() > 0) {

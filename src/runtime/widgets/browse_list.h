@@ -84,8 +84,6 @@ public:
     // Opens the window and browses until a handler leaves; the window is closed on return.
     void run();
 
-    // Clears the file's record buffer and memo.
-    void clearBuffers();
     static ListNext leave() { return ListNext::Leave; }
 
 private:
