@@ -1,5 +1,6 @@
 // The work list of a project with 10,000 structures: loading it from the STRUCTURE file against a
-// raw SQLite SELECT of the same rows in the same order, and the commit, which reads the
+// raw SQLite SELECT of the same rows in the same order (and the load's reads alone, to tell the
+// reading from the building of the list), and the commit, which reads the
 // project's structures again and writes only what changed, with one structure changed and with
 // none. The commits are checked as another connection sees them: one changed child is exactly
 // one delete and one add, an unchanged list writes no row. The file is written with its usual
@@ -163,6 +164,28 @@ void LoadWorkList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kChildren);
 }
 
+// The load's reads alone: the same children through the record-file services, each with its
+// list line and position, but no list. The load's time less this one is the list's.
+void ReadChildren(benchmark::State& state) {
+    Station station;
+    for (auto _ : state) {
+        zeb::clearBuffers(*station.file);
+        station.family.copyParentKey();
+        station.file->setAt(STR_STRUCTURE_KEY);
+        int rows = 0;
+        while (station.file->next() == zeb::Status::Ok && station.family.ofParent()) {
+            benchmark::DoNotOptimize(station.family.displayLine());
+            benchmark::DoNotOptimize(station.file->position(STR_STRUCTURE_KEY));
+            ++rows;
+        }
+        if (rows != kChildren) {
+            failCheck(state, "the reads found " + std::to_string(rows) + " children");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kChildren);
+}
+
 void copyText(sqlite3_stmt* st, int col, char* out, std::size_t size) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
     const std::size_t n = std::min(size, static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
@@ -280,6 +303,7 @@ void CommitUnchanged(benchmark::State& state) {
 
 BENCHMARK(RawSelect)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(LoadWorkList)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(ReadChildren)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(CommitOneChanged)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(CommitUnchanged)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(RawSelect)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);

@@ -76,7 +76,9 @@ TEST(WorkListOrder, AFileRecordMatchesAnUnmarkedChildEqualToItAndNeverAHeading) 
     // Each record that reads alike finds a child of its own, then none is left.
     for (const std::size_t expected : {2u, 3u, 0u}) {
         ASSERT_EQ(list.findUnmarkedEqual(a.buffers()), expected);
-        if (expected != 0) ASSERT_EQ(list.markCurrentUnchanged(), Status::Ok);
+        if (expected != 0) {
+            ASSERT_EQ(list.markCurrentUnchanged(), Status::Ok);
+        }
     }
     EXPECT_TRUE(list.unchanged(2) && list.unchanged(3));
     list.clearMarks();

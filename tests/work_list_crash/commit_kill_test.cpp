@@ -72,7 +72,7 @@ protected:
     // commit, and tells the parent when it begins and when the commit returned.
     int station(Child& c, const std::filesystem::path& dir) {
         SqliteDriver driver{dir};
-        StructureWorkList work(driver, kEditedProject);
+        StructureWorkList work(driver);
         if (work.load() != Status::Ok || work.apply(edits) != Status::Ok) return 10;
         c.tellParent();
         if (!c.heardFromParent(kPatienceMs)) return 11;
@@ -130,7 +130,7 @@ TEST_F(CommitKillTest, AKilledCommitLeavesTheFileAsBeforeOrAsAfterIt) {
     // The two acceptable outcomes are what they should be: the seed, and the seed edited,
     // with every row the edits left alone (the other projects' included) under its old id.
     ASSERT_EQ(inKeyOrder(seed), contents(before));
-    ASSERT_EQ(afterEdits(seed, edits, kEditedProject), contents(after));
+    ASSERT_EQ(afterEdits(seed, edits), contents(after));
     ASSERT_NE(before, after);
     const std::vector<StoredRow> untouched = rowsUntouchedBy(before, edits);
     ASSERT_EQ(before.rows.size() - 20, untouched.size()) << "20 structures are edited";

@@ -62,9 +62,7 @@ TEST_P(TransactionHeldElsewhere, RefusesTheCommitUntilTheOtherStationEnds) {
     Child other([&](Child& c) {
         RawDb raw{database()};
         if (raw.exec("BEGIN IMMEDIATE") != SQLITE_OK) return 1;
-        if (raw.exec("INSERT INTO STRUCTURE (PROJECT_NO, STRUCTURE, DESCRIPTION, CATEGORY, STATUS, NARRATIVE) "
-                     "VALUES (3, 'Saved elsewhere', 'by the other station', '', 0, '')") != SQLITE_OK)
-            return 2;
+        if (raw.exec(insertSql(elsewhere)) != SQLITE_OK) return 2;
         c.tellParent();
         if (!c.heardFromParent(kPatienceMs)) return 3;
         if (raw.exec(GetParam().name) != SQLITE_OK) return 4;
@@ -75,7 +73,7 @@ TEST_P(TransactionHeldElsewhere, RefusesTheCommitUntilTheOtherStationEnds) {
     ASSERT_TRUE(other.started());
     ASSERT_TRUE(other.heardFromChild(kPatienceMs)) << "the other station did not start its transaction";
 
-    StructureWorkList work(driver, kEditedProject);
+    StructureWorkList work(driver);
     ASSERT_EQ(Status::Ok, work.load());
     ASSERT_EQ(Status::Ok, work.apply(someEdits()));
     const auto listed = work.entries();
@@ -94,7 +92,7 @@ TEST_P(TransactionHeldElsewhere, RefusesTheCommitUntilTheOtherStationEnds) {
     EXPECT_EQ(CommitOutcome::Result::Written, written.result) << written.errorText;
     std::vector<Structure> expected = seed;
     if (GetParam().rowStays) expected.push_back(elsewhere);
-    EXPECT_EQ(afterEdits(expected, someEdits(), kEditedProject), contents(readFileState(database())));
+    EXPECT_EQ(afterEdits(expected, someEdits()), contents(readFileState(database())));
 
     other.tellChild();
     EXPECT_EQ(0, other.wait());
@@ -115,7 +113,7 @@ TEST_P(RefusedAdd, RollsEverythingBackAndACorrectedListCommitsEveryChange) {
     edits.insert(edits.end(), clash.begin(), clash.end());
     const std::string clashingName = clash.back().value.name;
 
-    StructureWorkList work(driver, kEditedProject);
+    StructureWorkList work(driver);
     ASSERT_EQ(Status::Ok, work.load());
     ASSERT_EQ(Status::Ok, work.apply(edits));
     const auto listed = work.entries();
@@ -136,7 +134,7 @@ TEST_P(RefusedAdd, RollsEverythingBackAndACorrectedListCommitsEveryChange) {
     ASSERT_EQ(Status::Ok, work.rename(refused.entry, "Clash resolved"));
     const CommitOutcome written = work.commit();
     ASSERT_EQ(CommitOutcome::Result::Written, written.result) << written.errorText;
-    std::vector<Structure> expected = afterEdits(seed, edits, kEditedProject);
+    std::vector<Structure> expected = afterEdits(seed, edits);
     const auto corrected = std::find(expected.begin(), expected.end(), refusedChild);
     ASSERT_NE(expected.end(), corrected);
     corrected->name = "Clash resolved";
@@ -180,7 +178,7 @@ TEST_P(UnchangedList, CommitsWithoutWritingARow) {
     const std::string version = observer.scalar("PRAGMA data_version");
     ASSERT_FALSE(version.empty());
 
-    StructureWorkList work(driver, kEditedProject);
+    StructureWorkList work(driver);
     ASSERT_EQ(Status::Ok, work.load());
     ASSERT_EQ(Status::Ok, work.apply(GetParam().edits(seed)));
     const CommitOutcome outcome = work.commit();
@@ -221,7 +219,7 @@ TEST_P(OneChildChanged, IsOneDeleteAndOneAdd) {
     ASSERT_EQ(1u, edits.size());
     const Edit& change = edits.front();
 
-    StructureWorkList work(driver, kEditedProject);
+    StructureWorkList work(driver);
     ASSERT_EQ(Status::Ok, work.load());
     ASSERT_EQ(Status::Ok, work.apply(change));
     const CommitOutcome outcome = work.commit();
@@ -279,26 +277,31 @@ void PrintTo(const Twins& c, std::ostream* os) { *os << c.name; }
 
 class RecordsReadAlike : public CommitOutcomes, public ::testing::WithParamInterface<Twins> {};
 
-TEST_P(RecordsReadAlike, ARenamedOneLeavesTheFileEqualToTheList) {
+TEST_P(RecordsReadAlike, EachIsMatchedOnceByTheCommit) {
     {
         RawDb raw{database()};
         for (const std::string& name : GetParam().stored)
-            ASSERT_EQ(SQLITE_OK, raw.exec("INSERT INTO STRUCTURE (PROJECT_NO, STRUCTURE, DESCRIPTION, CATEGORY, STATUS, "
-                                          "NARRATIVE) VALUES (2, '" + name + "', 'from another tool', '', 0, '')"));
+            ASSERT_EQ(SQLITE_OK, raw.exec(insertSql({kEditedProject, name, "from another tool", "", 0, ""})));
     }
-    StructureWorkList work(driver, kEditedProject);
+    const FileState withTwins = readFileState(database());
+    StructureWorkList work(driver);
     ASSERT_EQ(Status::Ok, work.load());
     const auto listed = work.entries();
-    const auto twin = std::find_if(std::next(std::find_if(listed.begin(), listed.end(), [](const auto& e) {
-                                       return e.second.description == "from another tool";
-                                   })),
-                                   listed.end(), [](const auto& e) { return e.second.description == "from another tool"; });
-    ASSERT_NE(listed.end(), twin) << "both records are listed";
-    ASSERT_EQ(Status::Ok, work.rename(static_cast<std::size_t>(twin - listed.begin()) + 1, "Renamed twin"));
+    std::vector<std::size_t> twins;
+    for (std::size_t n = 1; n <= listed.size(); ++n)
+        if (listed[n - 1].second.description == "from another tool") twins.push_back(n);
+    ASSERT_EQ(2u, twins.size()) << "both records are listed";
 
-    const CommitOutcome outcome = work.commit();
-    ASSERT_EQ(CommitOutcome::Result::Written, outcome.result) << outcome.errorText;
-    StructureWorkList reloaded(driver, kEditedProject);
+    // As loaded, each record is its own entry's, and nothing is written.
+    const CommitOutcome unchanged = work.commit();
+    ASSERT_EQ(CommitOutcome::Result::Written, unchanged.result) << unchanged.errorText;
+    EXPECT_EQ(withTwins, readFileState(database()));
+
+    // Renamed, the other record goes: the file holds what the list holds.
+    ASSERT_EQ(Status::Ok, work.rename(twins.back(), "Renamed twin"));
+    const CommitOutcome renamed = work.commit();
+    ASSERT_EQ(CommitOutcome::Result::Written, renamed.result) << renamed.errorText;
+    StructureWorkList reloaded(driver);
     ASSERT_EQ(Status::Ok, reloaded.load());
     EXPECT_EQ(work.entries(), reloaded.entries()) << "the file's structures of the project are the list's";
 }

@@ -105,6 +105,18 @@ inline std::vector<Structure> contents(const FileState& state) {
     return inKeyOrder(std::move(values));
 }
 
+// An INSERT of `s` as another tool or station writes it, past the record-file services.
+inline std::string insertSql(const Structure& s) {
+    const auto quoted = [](const std::string& text) {
+        std::string q = "'";
+        for (char c : text) q += c == '\'' ? std::string("''") : std::string(1, c);
+        return q + "'";
+    };
+    return "INSERT INTO STRUCTURE (PROJECT_NO, STRUCTURE, DESCRIPTION, CATEGORY, STATUS, NARRATIVE) VALUES (" +
+           std::to_string(s.project) + ", " + quoted(s.name) + ", " + quoted(s.description) + ", " +
+           quoted(s.category) + ", " + std::to_string(s.status) + ", " + quoted(s.narrative) + ")";
+}
+
 // ---- record buffers -------------------------------------------------------------------------
 
 inline void fill(StructureBuffer& b, const Structure& s) {
@@ -159,11 +171,15 @@ struct Edit {
     Structure value;   // the child as it becomes (Change, Add)
 };
 
-// The model of the file after committing `edits` on the children of `project`.
-inline std::vector<Structure> afterEdits(std::vector<Structure> rows, const std::vector<Edit>& edits, double project) {
+// The model of the file after committing `edits` on the edited project's structures.
+inline std::vector<Structure> afterEdits(std::vector<Structure> rows, const std::vector<Edit>& edits) {
     for (const Edit& e : edits) {
         const auto found = std::find_if(rows.begin(), rows.end(),
-                                        [&](const Structure& s) { return s.project == project && s.name == e.name; });
+                                        [&](const Structure& s) { return s.project == kEditedProject && s.name == e.name; });
+        if (e.kind != Edit::Kind::Add && found == rows.end()) {
+            ADD_FAILURE() << "no structure " << e.name << " to edit";
+            continue;
+        }
         switch (e.kind) {
             case Edit::Kind::Change: *found = e.value; break;
             case Edit::Kind::Remove: rows.erase(found); break;
@@ -184,15 +200,15 @@ inline std::vector<StoredRow> rowsUntouchedBy(const FileState& state, const std:
     return rows;
 }
 
-// A station's STRUCTURE file and its work list of one project's structures.
+// A station's STRUCTURE file and its work list of the edited project's structures.
 class StructureWorkList {
 public:
-    StructureWorkList(RecordDriver& driver, double project)
-        : station_(driver, StructureLayout), project_(project), list_(StructureLayout, STR_STRUCTURE_KEY, kStructureLineSize) {
+    explicit StructureWorkList(RecordDriver& driver)
+        : station_(driver, StructureLayout), list_(StructureLayout, STR_STRUCTURE_KEY, kStructureLineSize) {
         family_.file = station_.file.get();
         family_.key = STR_STRUCTURE_KEY;
-        family_.copyParentKey = [this] { station_.buf.PROJECT_NO = project_; };
-        family_.ofParent = [this] { return station_.buf.PROJECT_NO == project_; };
+        family_.copyParentKey = [this] { station_.buf.PROJECT_NO = kEditedProject; };
+        family_.ofParent = [this] { return station_.buf.PROJECT_NO == kEditedProject; };
         family_.displayLine = [this] { return structureLine(station_.buf); };
     }
     StructureWorkList(const StructureWorkList&) = delete;
@@ -245,12 +261,11 @@ public:
 
 private:
     Status makeCurrent(std::string_view name) {
-        fill(scratch_, {project_, std::string(name), "", "", 0, ""});
+        fill(scratch_, {kEditedProject, std::string(name), "", "", 0, ""});
         return list_.findByKey(buffersOf(scratch_)) != 0 ? Status::Ok : Status::RecordNotFound;
     }
 
     Station<StructureBuffer> station_;
-    double project_;
     ChildFamily family_;
     WorkList list_;
     StructureBuffer scratch_{};

@@ -58,9 +58,9 @@ BrowseList& BrowseList::callsForm(std::function<void()> form, FormButtons b) {
             return ListNext::KeepBrowsing;
         };
     };
-    onListKey(key::Insert, [this, form] {
-        zeb::clearBuffers(file_);
-        form();
+    // On the list the key code is already the key that completed it.
+    onListKey(key::Insert, [add] {
+        add();
         return ListNext::KeepBrowsing;
     });
     onListKey(key::Enter, fromList);
