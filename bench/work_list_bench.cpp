@@ -306,7 +306,6 @@ BENCHMARK(LoadWorkList)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions
 BENCHMARK(ReadChildren)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(CommitOneChanged)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(CommitUnchanged)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(RawSelect)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "dictionary/work_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 using zeb::Status;
@@ -83,19 +84,18 @@ std::string WorkList::position(std::size_t n) const {
 }
 
 void WorkList::clearMarks() {
-    // Marks are part of the entries, so they are cleared entry by entry without reordering.
-    for (std::size_t n = firstChild(); n <= entries(); ++n) {
-        if (!unchanged(n)) continue;
-        list_.get(n, scratch_);
-        scratch_[markAt()] = std::byte{0};
-        list_.putBack(scratch_);
-    }
+    for (std::size_t n = firstChild(); n <= entries(); ++n)
+        if (unchanged(n)) list_.overwrite(n, markAt(), std::array{std::byte{0}});
+}
+
+std::span<const std::byte> WorkList::childProbe(const zeb::RecordBuffers& probe) {
+    probe_[0] = std::byte{static_cast<unsigned char>(Kind::Child)};
+    std::memcpy(probe_.data() + recordAt(), probe.record.data(), layout_.recordSize);
+    return probe_;
 }
 
 std::size_t WorkList::findByKey(const zeb::RecordBuffers& probe) {
-    probe_[0] = std::byte{static_cast<unsigned char>(Kind::Child)};
-    std::memcpy(probe_.data() + recordAt(), probe.record.data(), layout_.recordSize);
-    if (list_.getByKey(probe_, scratch_) != Status::Ok) return 0;
+    if (list_.getByKey(childProbe(probe), scratch_) != Status::Ok) return 0;
     return current();
 }
 
@@ -105,22 +105,23 @@ bool WorkList::equalsRecordAndMemo(std::span<const std::byte> entry, const zeb::
 }
 
 std::size_t WorkList::findUnmarkedEqual(const zeb::RecordBuffers& probe) {
-    // Children with equal keys stand together, the first of them found by the key.
-    for (std::size_t n = findByKey(probe); n != 0 && n <= entries(); ++n) {
+    const std::span<const std::byte> key = childProbe(probe);
+    // Children with equal keys stand together, the first of them found by the key. The file's
+    // records come in key order, so the next one is most often the child after the last match.
+    for (std::size_t n = list_.firstWithKey(key, afterLastMatch_); n != 0 && n <= entries(); ++n) {
         const std::span<const std::byte> e = list_.view(n);
-        if (compareEntries(e.data(), probe_.data()) != 0) break;
+        if (compareEntries(e.data(), key.data()) != 0) break;
         if (e[markAt()] == std::byte{0} && equalsRecordAndMemo(e, probe)) {
-            list_.get(n, scratch_);
+            afterLastMatch_ = n + 1;
             return n;
         }
     }
     return 0;
 }
 
-Status WorkList::markCurrentUnchanged() {
-    if (const Status s = list_.get(current(), scratch_); s != Status::Ok) return s;
-    scratch_[markAt()] = std::byte{1};
-    return list_.putBack(scratch_);
+Status WorkList::markUnchanged(std::size_t n) {
+    if (n < firstChild() || n > entries()) return zeb::setStatus(Status::NoRecord);
+    return list_.overwrite(n, markAt(), std::array{std::byte{1}});
 }
 
 bool WorkList::unchanged(std::size_t n) const {

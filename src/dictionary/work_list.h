@@ -61,12 +61,12 @@ public:
     // The child whose key equals that of the record in `probe`, made current; 0 when none.
     std::size_t findByKey(const zeb::RecordBuffers& probe);
     // The first child not yet marked unchanged whose key, saved record and memo copy equal
-    // `probe` byte for byte, made current; 0 when none. Skipping marked children matters when
-    // two children share a key (two file records that read alike, or a name typed twice): each
-    // file record is matched with a child of its own.
+    // `probe` byte for byte; 0 when none. Skipping marked children matters when two children
+    // share a key (two file records that read alike, or a name typed twice): each file record
+    // is matched with a child of its own. Nothing is copied and the current child stays.
     std::size_t findUnmarkedEqual(const zeb::RecordBuffers& probe);
-    // Sets the current child's unchanged mark and writes it back.
-    zeb::Status markCurrentUnchanged();
+    // Sets child `n`'s unchanged mark.
+    zeb::Status markUnchanged(std::size_t n);
     bool unchanged(std::size_t n) const;
 
     // ---- ListSource
@@ -93,8 +93,11 @@ private:
     std::size_t headings_ = 0;
     zeb::MemoryList list_;
     int compareEntries(const std::byte* a, const std::byte* b) const;
+    // An entry for key lookups holding the record of `probe` as a child's.
+    std::span<const std::byte> childProbe(const zeb::RecordBuffers& probe);
     bool equalsRecordAndMemo(std::span<const std::byte> entry, const zeb::RecordBuffers& other) const;
 
     std::vector<std::byte> scratch_;  // one entry: the work-list buffer
     std::vector<std::byte> probe_;    // one entry: the key looked for
+    std::size_t afterLastMatch_ = 0;  // where findUnmarkedEqual looks first
 };

@@ -69,8 +69,8 @@ CommitOutcome commitChildren(WorkList& list, const ChildFamily& family, int wait
         // A read error is not the end of the children: taking it for one would add records
         // that are still there.
         if (read != Status::Ok) return rolledBack(list.firstChild(), read);
-        if (list.findUnmarkedEqual(file.buffers()) != 0) {
-            if (const Status s = list.markCurrentUnchanged(); s != Status::Ok) return rolledBack(list.firstChild(), s);
+        if (const std::size_t kept = list.findUnmarkedEqual(file.buffers()); kept != 0) {
+            if (const Status s = list.markUnchanged(kept); s != Status::Ok) return rolledBack(list.firstChild(), s);
         } else if (const Status s = file.remove(); s != Status::Ok) {
             return rolledBack(list.firstChild(), s);
         }

@@ -142,6 +142,84 @@ TEST(MemoryListTest, GetByKeyFindsTheFirstEqualKey) {
     EXPECT_EQ(list.current(), 2u);
 }
 
+TEST(MemoryListTest, FirstWithKeyFindsTheFirstEqualKeyWhateverTheHint) {
+    MemoryList list = byName();
+    for (auto name : {"alpha", "delta", "delta", "delta", "omega"}) ASSERT_EQ(list.addInKeyOrder(entry(name)), Status::Ok);
+    Entry e{};
+    ASSERT_EQ(list.get(5, e), Status::Ok);
+    // No hint, a right one, ones inside the run of equal keys, before it, past the list.
+    for (const std::size_t hint : {0u, 2u, 3u, 4u, 1u, 5u, 6u, 99u}) {
+        EXPECT_EQ(list.firstWithKey(entry("delta"), hint), 2u) << "hint " << hint;
+        EXPECT_EQ(list.firstWithKey(entry("beta"), hint), 0u) << "hint " << hint;
+    }
+    EXPECT_EQ(list.firstWithKey(entry("alpha"), 1), 1u);
+    EXPECT_EQ(list.current(), 5u) << "a lookup without copying leaves the current entry";
+}
+
+TEST(MemoryListTest, OverwriteChangesPartOfAnEntryButNeverItsOrder) {
+    MemoryList list = byName();
+    for (auto name : {"alpha", "delta", "omega"}) ASSERT_EQ(list.addInKeyOrder(entry(name, "old")), Status::Ok);
+    const Entry tag = entry("", "new");
+    const Entry beta = entry("beta"), zulu = entry("zulu"), a = entry("a");
+    EXPECT_EQ(list.overwrite(2, 8, std::span(tag).subspan(8)), Status::Ok);
+    EXPECT_EQ(text(list.view(2)), "delta   new");
+    // A new key that stays between its neighbours is written; one that would move is refused.
+    EXPECT_EQ(list.overwrite(2, 0, std::span(beta).first(8)), Status::Ok);
+    EXPECT_EQ(list.overwrite(2, 0, std::span(zulu).first(8)), Status::InvalidRequest);
+    EXPECT_EQ(text(list.view(2)), "beta    new");
+    EXPECT_EQ(list.overwrite(4, 0, std::span(tag).first(1)), Status::NoRecord);
+    EXPECT_EQ(list.overwrite(1, 8, std::span(a).first(5)), Status::InvalidRequest) << "past the entry";
+    EXPECT_EQ(contents(list), (std::vector<std::string>{"alpha   old", "beta    new", "omega   old"}));
+}
+
+// Entries far longer than the small ones above, so that a few hundred fill many blocks.
+TEST(MemoryListTest, LongEntriesKeepTheirBytesAndPlaceAsTheListGrowsAndShrinks) {
+    constexpr std::size_t kLong = 5000;
+    const auto longEntry = [&](int n) {
+        std::vector<std::byte> e(kLong, std::byte{static_cast<unsigned char>(n)});
+        const std::string key = std::to_string(100000 + n);
+        std::memcpy(e.data(), key.data(), key.size());
+        return e;
+    };
+    MemoryList list(kLong, ListKey{std::vector<KeyPart>{{0, 6}}});
+    std::vector<int> model;
+    for (int n = 0; n < 200; ++n) {
+        ASSERT_EQ(list.addInKeyOrder(longEntry(n)), Status::Ok);
+        model.push_back(n);
+    }
+    const std::byte* first = list.view(1).data();
+    ASSERT_EQ(list.addInKeyOrder(longEntry(200)), Status::Ok);
+    EXPECT_EQ(first, list.view(1).data()) << "a growing list never moves an entry";
+    model.push_back(200);
+
+    const auto matchesModel = [&] {
+        if (list.count() != model.size()) return false;
+        for (std::size_t p = 1; p <= model.size(); ++p) {
+            const auto e = list.view(p);
+            const auto want = longEntry(model[p - 1]);
+            if (!std::equal(e.begin(), e.end(), want.begin(), want.end())) return false;
+        }
+        return true;
+    };
+    // Deleted from the middle, every other entry, then all: each delete keeps the rest intact.
+    std::vector<std::byte> out(kLong);
+    for (std::size_t p = 2; p <= model.size(); p += 2) {
+        ASSERT_EQ(list.get(p, out), Status::Ok);
+        ASSERT_EQ(list.deleteCurrent(), Status::Ok);
+        model.erase(model.begin() + static_cast<std::ptrdiff_t>(p - 1));
+    }
+    ASSERT_TRUE(matchesModel());
+    while (list.count() > 0) {
+        ASSERT_EQ(list.get(1 + list.count() / 2, out), Status::Ok);
+        ASSERT_EQ(list.deleteCurrent(), Status::Ok);
+        model.erase(model.begin() + static_cast<std::ptrdiff_t>(model.size() / 2));
+        ASSERT_TRUE(matchesModel()) << list.count() << " entries left";
+    }
+    for (int n = 150; n > 0; n -= 7) ASSERT_EQ(list.addInKeyOrder(longEntry(n)), Status::Ok);
+    for (int n = 150; n > 0; n -= 7) model.insert(model.begin(), n);
+    EXPECT_TRUE(matchesModel()) << "grown again after emptying";
+}
+
 TEST(MemoryListTest, GetByKeyStillFindsEntriesPlacedOutOfOrder) {
     MemoryList list = byName();
     for (auto name : {"zebra", "apple", "mango"}) ASSERT_EQ(list.append(entry(name)), Status::Ok);

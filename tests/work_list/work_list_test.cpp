@@ -77,9 +77,10 @@ TEST(WorkListOrder, AFileRecordMatchesAnUnmarkedChildEqualToItAndNeverAHeading) 
     for (const std::size_t expected : {2u, 3u, 0u}) {
         ASSERT_EQ(list.findUnmarkedEqual(a.buffers()), expected);
         if (expected != 0) {
-            ASSERT_EQ(list.markCurrentUnchanged(), Status::Ok);
+            ASSERT_EQ(list.markUnchanged(expected), Status::Ok);
         }
     }
+    EXPECT_EQ(list.markUnchanged(1), Status::NoRecord) << "a heading is never marked";
     EXPECT_TRUE(list.unchanged(2) && list.unchanged(3));
     list.clearMarks();
     EXPECT_FALSE(list.unchanged(2) || list.unchanged(3));

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include <sys/mman.h>
 #include <new>
 #include <stdexcept>
 
@@ -25,11 +30,43 @@ bool ListKey::fits(std::size_t entrySize) const {
     return true;
 }
 
+namespace {
+// The first block takes about this many bytes, so that a short list stays small.
+constexpr std::size_t kFirstBlockBytes = 16 * 1024;
+// Blocks of at least this size are aligned to it and asked to be backed by huge pages: a list
+// of thousands of long entries then fills a few pages instead of taking a page fault for every
+// few entries, which cost more than the entries' own copying.
+constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+
+std::byte* allocateBlock(std::size_t bytes) {
+    if (bytes < kHugePage) return static_cast<std::byte*>(std::malloc(bytes));
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = std::aligned_alloc(kHugePage, rounded);
+#ifdef MADV_HUGEPAGE
+    if (p) madvise(p, rounded, MADV_HUGEPAGE);  // only advice: without it the block still works
+#endif
+    return static_cast<std::byte*>(p);
+}
+
+// Room for one more element, growing by half again when full: reserving exactly one more each
+// time would copy the whole vector on every insert.
+template <class T>
+void reserveOneMore(std::vector<T>& v) {
+    if (v.size() == v.capacity()) v.reserve(v.size() + v.size() / 2 + 16);
+}
+}  // namespace
+
 MemoryList::MemoryList(std::size_t entrySize, ListKey key, std::size_t maxBytes)
-    : entrySize_(entrySize), key_(key.fits(entrySize) ? std::move(key) : ListKey{}), maxBytes_(maxBytes) {}
+    : entrySize_(entrySize),
+      firstBlock_(std::max<std::size_t>(1, kFirstBlockBytes / std::max<std::size_t>(1, entrySize))),
+      key_(key.fits(entrySize) ? std::move(key) : ListKey{}),
+      maxBytes_(maxBytes) {}
+
+void MemoryList::FreeBlock::operator()(std::byte* p) const { std::free(p); }
 
 Status MemoryList::clear() {
-    slots_ = std::vector<std::byte>{};  // gives the memory back; cannot fail
+    blocks_.clear();  // gives the memory back; cannot fail
+    blocks_.shrink_to_fit();
     order_ = std::vector<std::uint32_t>{};
     current_ = 0;
     ordered_ = true;
@@ -53,30 +90,33 @@ Status MemoryList::addInKeyOrder(std::span<const std::byte> entry) {
 
 Status MemoryList::place(std::size_t position, const std::byte* entry) {
     if (count() + 1 > maxBytes_ / entrySize_ || count() >= UINT32_MAX) return setStatus(Status::NoMemory);
-    const auto slot = static_cast<std::uint32_t>(count());
+    const auto free = static_cast<std::uint32_t>(count());
     try {
-        order_.reserve(count() + 1);
-        // The entry may be a view of one of this list's own entries: copy it out before the
-        // storage moves under it.
-        std::vector<std::byte> own;
-        const std::byte* begin = slots_.data();
-        const std::byte* end = begin + slots_.size();
-        if (std::less_equal<const std::byte*>{}(begin, entry) && std::less<const std::byte*>{}(entry, end)) {
-            own.assign(entry, entry + entrySize_);
-            entry = own.data();
+        // Room is made before anything changes, so a failure leaves the list as it was.
+        reserveOneMore(order_);
+        if (blockOf(free) == blocks_.size()) {
+            reserveOneMore(blocks_);
+            const std::size_t slots = slotsIn(blocks_.size());
+            if (slots > SIZE_MAX / entrySize_) return setStatus(Status::NoMemory);
+            Block block{allocateBlock(slots * entrySize_)};
+            if (!block) return setStatus(Status::NoMemory);
+            blocks_.push_back(std::move(block));
         }
-        slots_.insert(slots_.end(), entry, entry + entrySize_);
     } catch (const std::bad_alloc&) {
         return setStatus(Status::NoMemory);
     } catch (const std::length_error&) {  // more than a vector can address
         return setStatus(Status::NoMemory);
     }
-    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(position - 1), slot);  // room reserved above
+    // Blocks never move, so `entry` may be one of this list's own entries.
+    std::memmove(slot(free), entry, entrySize_);
+    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(position - 1), free);  // room reserved above
     current_ = position;
     return setStatus(Status::Ok);
 }
 
 std::size_t MemoryList::keyPosition(const std::byte* entry) const {
+    // Entries usually arrive in key order, as a file is read: one comparison places them last.
+    if (ordered_ && (count() == 0 || key_.compare(at(count()), entry) <= 0)) return count() + 1;
     if (ordered_) {
         std::size_t low = 1, high = count() + 1;  // the answer lies in [low, high]
         while (low < high) {
@@ -104,25 +144,47 @@ Status MemoryList::get(std::size_t position, std::span<std::byte> out) {
     return setStatus(Status::Ok);
 }
 
+std::size_t MemoryList::firstWithKey(std::span<const std::byte> probe, std::size_t hint) const {
+    if (wrongSize(probe.size()) || key_.empty()) return 0;
+    if (ordered_ && hint >= 1 && hint <= count() && key_.compare(at(hint), probe.data()) == 0 &&
+        (hint == 1 || key_.compare(at(hint - 1), probe.data()) < 0))
+        return hint;
+    if (!ordered_) {
+        for (std::size_t p = 1; p <= count(); ++p)
+            if (key_.compare(at(p), probe.data()) == 0) return p;
+        return 0;
+    }
+    std::size_t low = 1, high = count() + 1;  // first entry not less than the probe
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (key_.compare(at(mid), probe.data()) < 0) low = mid + 1; else high = mid;
+    }
+    return low <= count() && key_.compare(at(low), probe.data()) == 0 ? low : 0;
+}
+
 Status MemoryList::getByKey(std::span<const std::byte> probe, std::span<std::byte> out) {
     if (wrongSize(probe.size()) || wrongSize(out.size()) || key_.empty())
         return setStatus(Status::InvalidRequest);
-    std::size_t found = 0;
-    if (ordered_) {
-        std::size_t low = 1, high = count() + 1;  // first entry not less than the probe
-        while (low < high) {
-            const std::size_t mid = low + (high - low) / 2;
-            if (key_.compare(at(mid), probe.data()) < 0) low = mid + 1; else high = mid;
-        }
-        if (low <= count() && key_.compare(at(low), probe.data()) == 0) found = low;
-    } else {
-        for (std::size_t p = 1; p <= count() && found == 0; ++p)
-            if (key_.compare(at(p), probe.data()) == 0) found = p;
-    }
+    const std::size_t found = firstWithKey(probe);
     if (found == 0) return setStatus(Status::RecordNotFound);
     std::memmove(out.data(), at(found), entrySize_);
     current_ = found;
     return setStatus(Status::Ok);
+}
+
+Status MemoryList::overwrite(std::size_t position, std::size_t offset, std::span<const std::byte> bytes) {
+    if (position < 1 || position > count()) return setStatus(Status::NoRecord);
+    if (offset > entrySize_ || bytes.size() > entrySize_ - offset) return setStatus(Status::InvalidRequest);
+    std::byte* part = at(position) + offset;
+    if (key_.empty() || !ordered_) {
+        std::memmove(part, bytes.data(), bytes.size());
+        return setStatus(Status::Ok);
+    }
+    std::vector<std::byte> before(part, part + bytes.size());
+    std::memmove(part, bytes.data(), bytes.size());
+    if (inOrderAt(position)) return setStatus(Status::Ok);
+    std::memcpy(part, before.data(), before.size());
+    return setStatus(Status::InvalidRequest);
 }
 
 Status MemoryList::putBack(std::span<const std::byte> entry) {
@@ -153,10 +215,10 @@ Status MemoryList::deleteCurrent() {
     // Keep the slots dense: the last slot moves into the freed one.
     const auto last = static_cast<std::uint32_t>(order_.size());
     if (freed != last) {
-        std::memcpy(slots_.data() + freed * entrySize_, slots_.data() + last * entrySize_, entrySize_);
+        std::memcpy(slot(freed), slot(last), entrySize_);
         *std::find(order_.begin(), order_.end(), last) = freed;
     }
-    slots_.resize(last * entrySize_);  // shrinking: cannot fail
+    if (last == firstSlotOf(blocks_.size() - 1)) blocks_.pop_back();  // its last slot just emptied
     current_ = 0;
     return setStatus(Status::Ok);
 }

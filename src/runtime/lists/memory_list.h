@@ -6,10 +6,12 @@
 //   NoRecord (33) for a position outside 1..count(); RecordNotFound (35) when no entry has the
 //   key asked for; InvalidRequest (93) for an entry of the wrong size, a keyed operation on a
 //   list without key, or put back / delete with no current entry.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -70,6 +72,15 @@ public:
     // Finds the first entry whose key equals the key of `probe`, copies it into `out` and makes
     // it current. `probe` and `out` may be the same buffer.
     Status getByKey(std::span<const std::byte> probe, std::span<std::byte> out);
+    // The position of the first entry whose key equals the key of `probe`, 0 when none (or the
+    // list has no key); nothing is copied and the current entry stays. `hint` is where the
+    // caller expects it (0: nowhere): a right hint is confirmed with two comparisons, a wrong
+    // one costs two comparisons more than none.
+    std::size_t firstWithKey(std::span<const std::byte> probe, std::size_t hint = 0) const;
+    // Writes `bytes` over part of the entry at `position`, from byte `offset`, without moving
+    // it: for fields outside the key, such as marks. InvalidRequest, with nothing written, when
+    // the part lies outside the entry or the write would put the entry out of key order.
+    Status overwrite(std::size_t position, std::size_t offset, std::span<const std::byte> bytes);
     // Writes `entry` over the current entry; in a keyed list that is in key order it then
     // moves to its place in that order and stays current there.
     Status putBack(std::span<const std::byte> entry);
@@ -82,9 +93,23 @@ public:
 
 private:
     // Entries stay in the slot they were given; the order is a vector of slot numbers, so an
-    // insert or a move shifts four bytes per entry instead of whole entries.
-    std::byte* at(std::size_t position) { return slots_.data() + order_[position - 1] * entrySize_; }
-    const std::byte* at(std::size_t position) const { return slots_.data() + order_[position - 1] * entrySize_; }
+    // insert or a move shifts four bytes per entry instead of whole entries. The slots live in
+    // blocks that never move, so a growing list copies no entry: block 0 holds the first
+    // firstBlock_ slots and every later block as many as all blocks before it.
+    struct FreeBlock {
+        void operator()(std::byte* p) const;
+    };
+    using Block = std::unique_ptr<std::byte[], FreeBlock>;
+    std::size_t blockOf(std::uint32_t slot) const { return static_cast<std::size_t>(std::bit_width(slot / firstBlock_)); }
+    std::uint32_t firstSlotOf(std::size_t block) const {
+        return block == 0 ? 0 : static_cast<std::uint32_t>(firstBlock_ << (block - 1));
+    }
+    std::size_t slotsIn(std::size_t block) const { return block == 0 ? firstBlock_ : firstBlock_ << (block - 1); }
+    std::byte* slot(std::uint32_t n) const {
+        const std::size_t b = blockOf(n);
+        return blocks_[b].get() + (n - firstSlotOf(b)) * entrySize_;
+    }
+    std::byte* at(std::size_t position) const { return slot(order_[position - 1]); }
     bool wrongSize(std::size_t size) const { return size != entrySize_ || entrySize_ == 0; }
     Status place(std::size_t position, const std::byte* entry);
     // The position at which an entry with this key goes: after every entry not greater.
@@ -93,10 +118,11 @@ private:
     bool inOrderAt(std::size_t position) const;
 
     std::size_t entrySize_;
+    std::size_t firstBlock_;  // slots in block 0
     ListKey key_;
     std::size_t maxBytes_;
-    std::vector<std::byte> slots_;       // count() entries, in no particular order
-    std::vector<std::uint32_t> order_;   // the slot of each position
+    std::vector<Block> blocks_;         // count() slots in use, in no particular order
+    std::vector<std::uint32_t> order_;  // the slot of each position
     std::size_t current_ = 0;
     // False once an entry was put out of key order (append or insertAt): lookups then search
     // the whole list instead of halving it.

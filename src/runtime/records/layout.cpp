@@ -43,7 +43,7 @@ void clearRecord(const RecordLayout& layout, std::span<std::byte> record) {
 void clearMemo(std::span<std::byte> memo) { std::fill(memo.begin(), memo.end(), std::byte{' '}); }
 
 bool sameBytes(std::span<const std::byte> a, std::span<const std::byte> b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
 bool isClear(const RecordLayout& layout, std::span<const std::byte> record) {

@@ -13,10 +13,11 @@
 namespace zeb::sqlite_codec {
 namespace {
 
+// Without an early exit, so that the compiler tests many bytes at a time.
 bool isAscii(const char* p, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
-    return true;
+    unsigned char seen = 0;
+    for (std::size_t i = 0; i < n; ++i) seen |= static_cast<unsigned char>(p[i]);
+    return seen < 0x80;
 }
 
 Status bindText(sqlite3_stmt* st, int param, const std::byte* bytes, std::size_t size) {
