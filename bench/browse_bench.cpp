@@ -7,7 +7,6 @@
 // temporary directory (zebdict-browse-bench/), since a million adds take a while.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,64 +21,39 @@
 #include "runtime/records/sqlite_driver.h"
 #include "runtime/screen/headless_backend.h"
 #include "runtime/widgets/browse.h"
+#include "prebuilt_file.h"
 #include "ratio_reporter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void check(int rc, sqlite3* db, const char* what) {
-    if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return;
-    std::fprintf(stderr, "browse_bench: %s: %s\n", what, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    std::exit(1);
-}
+using zeb::bench::checkSqlite;
 
 // A directory holding PROJECT.db with `records` projects numbered 1..records.
 fs::path projectFile(long records) {
-    const fs::path root = fs::temp_directory_path() / "zebdict-browse-bench";
-    const fs::path dir = root / ("projects-" + std::to_string(records));
-    if (fs::exists(dir / "complete")) return dir;
-
-    // Built beside the final place and renamed into it, so an interrupted build is never used.
-    const fs::path building = root / ("building-" + std::to_string(records) + "-" + std::to_string(::getpid()));
-    fs::remove_all(building);
-    fs::create_directories(building);
-    {
-        ProjectBuffer b{};
-        zeb::SqliteDriver driver{building};
-        auto file = driver.bind(ProjectLayout, buffersOf(b));
-        if (file->create() != zeb::Status::Ok) check(SQLITE_ERROR, nullptr, "create PROJECT");
-    }
-    std::fprintf(stderr, "browse_bench: building %ld projects in %s ...\n", records, dir.c_str());
-    sqlite3* db = nullptr;
-    check(sqlite3_open((building / "PROJECT.db").c_str(), &db), db, "open");
-    check(sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr), db, "begin");
-    sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "INSERT INTO \"PROJECT\" (\"PROJECT_NO\", \"PROJECT_NAME\", \"DATE_OF_PROJECT\", "
-                             "\"DATE_COMPLETED\", \"PROJECT_MILES\", \"PROJECT_TEXT\") VALUES (?, ?, ?, 0, ?, ?)",
-                             -1, &st, nullptr),
-          db, "prepare");
-    for (long n = 1; n <= records; ++n) {
-        const std::string name = "Project number " + std::to_string(n);
-        const std::string miles = "Milestone " + std::to_string(n % 17);
-        const std::string memo = "Comments on project " + std::to_string(n) + ", written by the analyst.";
-        sqlite3_bind_double(st, 1, static_cast<double>(n));
-        sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, 3, static_cast<int>(70000 + n % 1000));
-        sqlite3_bind_text(st, 4, miles.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 5, memo.c_str(), -1, SQLITE_TRANSIENT);
-        check(sqlite3_step(st), db, "insert");
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    check(sqlite3_exec(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), db, "commit");
-    sqlite3_close(db);
-    std::FILE* done = std::fopen((building / "complete").c_str(), "w");
-    if (done) std::fclose(done);
-    fs::remove_all(dir);
-    fs::rename(building, dir);
-    return dir;
+    return zeb::bench::prebuiltFile<ProjectBuffer>(
+        "zebdict-browse-bench", "projects-" + std::to_string(records), ProjectLayout, [records](sqlite3* db) {
+            sqlite3_stmt* st = nullptr;
+            checkSqlite(sqlite3_prepare_v2(db,
+                                     "INSERT INTO \"PROJECT\" (\"PROJECT_NO\", \"PROJECT_NAME\", \"DATE_OF_PROJECT\", "
+                                     "\"DATE_COMPLETED\", \"PROJECT_MILES\", \"PROJECT_TEXT\") VALUES (?, ?, ?, 0, ?, ?)",
+                                     -1, &st, nullptr),
+                  db, "prepare");
+            for (long n = 1; n <= records; ++n) {
+                const std::string name = "Project number " + std::to_string(n);
+                const std::string miles = "Milestone " + std::to_string(n % 17);
+                const std::string memo = "Comments on project " + std::to_string(n) + ", written by the analyst.";
+                sqlite3_bind_double(st, 1, static_cast<double>(n));
+                sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int(st, 3, static_cast<int>(70000 + n % 1000));
+                sqlite3_bind_text(st, 4, miles.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, 5, memo.c_str(), -1, SQLITE_TRANSIENT);
+                checkSqlite(sqlite3_step(st), db, "insert");
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+        });
 }
 
 // One station with the file open, for the whole run.
@@ -156,10 +130,10 @@ BENCHMARK(BM_BrowseFirstPage)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrose
 void BM_RawSqliteFirstPage(benchmark::State& state) {
     const fs::path dir = projectFile(state.range(0));
     sqlite3* db = nullptr;
-    check(sqlite3_open_v2((dir / "PROJECT.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    checkSqlite(sqlite3_open_v2((dir / "PROJECT.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(db,
+        checkSqlite(sqlite3_prepare_v2(db,
                                  "SELECT * FROM \"PROJECT\" ORDER BY \"PROJECT_NO\", \"RECORD_ID\" LIMIT 10", -1,
                                  &st, nullptr),
               db, "prepare");

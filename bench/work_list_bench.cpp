@@ -1,37 +1,39 @@
-// The work list of a project with 10,000 structures: loading it from the STRUCTURE file against a
-// raw SQLite SELECT of the same rows in the same order (and the load's reads alone, to tell the
-// reading from the building of the list), and the commit, which reads the
-// project's structures again and writes only what changed, with one structure changed and with
-// none. The commits are checked as another connection sees them: one changed child is exactly
-// one delete and one add, an unchanged list writes no row. The file is written with its usual
+// The work lists of two child families, each against a raw SQLite SELECT of the same rows in the
+// same order (and the load's reads alone, to tell the reading from the building of the list),
+// and their commits, which read the parent's children again and write only what changed, with
+// one child changed and with none:
+//   - a project with 10,000 structures, in a STRUCTURE file that also holds other projects'
+//     structures, added among the parent's;
+//   - a structure with 5,000 elements, in an ELEMENTS file that also holds the elements of other
+//     structures of its project and of other projects, added in key order as a usual file is,
+//     through the element family the element form uses.
+// The commits are checked as another connection sees them: one changed child is exactly one
+// delete and one add, an unchanged list writes no row. The files are written with their usual
 // durability (WAL, synchronous=FULL).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "dictionary/files.h"
 #include "dictionary/records.h"
 #include "dictionary/work_list.h"
 #include "dictionary/work_list_file.h"
+#include "elements/element_family.h"
 #include "ratio_reporter.h"
 #include "runtime/core/field.h"
 #include "runtime/records/sqlite_driver.h"
 
 namespace {
 
-constexpr int kChildren = 10000;
-constexpr double kParent = 5;
-// The other projects' structures, added among the parent's: one after every kOtherEvery.
-constexpr double kOtherProjects[] = {1, 3, 7, 9};
-constexpr int kOtherEvery = 4;
-constexpr int kChanged = kChildren / 2;  // the child the one-change commit changes
 constexpr int kRepetitions = 5;
-constexpr std::size_t kLineSize = 60;
 
 bool checksFailed = false;
 
@@ -42,97 +44,313 @@ void failCheck(benchmark::State& state, const std::string& what) {
     state.SkipWithError(what.c_str());
 }
 
-std::string childName(int n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Structure %05d", n);
-    return name;
+void copyText(sqlite3_stmt* st, int col, char* out, std::size_t size) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    const std::size_t n = std::min(size, static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
+    if (n > 0) std::memcpy(out, p, n);
+    std::memset(out + n, ' ', size - n);
 }
 
-void fillStructure(StructureBuffer& b, double project, int n) {
-    zeb::clearRecord(StructureLayout, buffersOf(b).record);
-    zeb::clearMemo(buffersOf(b).memo);
-    static const char* const kCategories[] = {"Table", " Screen", " file", " local", " global"};
-    b.PROJECT_NO = project;
-    setText(b.STRUCTURE, childName(n));
-    setText(b.DESCRIPTION, "What structure " + std::to_string(n) + " holds");
-    setText(b.CATEGORY, kCategories[n % 5]);
-    b.STATUS = static_cast<std::uint8_t>(n % 2);
-    if (n % 4 != 0) {
-        std::string narrative = "Narrative of structure " + std::to_string(n) + ": ";
-        while (narrative.size() < static_cast<std::size_t>(60 + (n * 37) % 500)) narrative += "where it is used and why. ";
-        setText(b.NARRATIVE, narrative);
+std::string trimmed(std::string_view field) {
+    while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+    return std::string(field);
+}
+
+// Text of `length` characters or so, made of `sentence` repeated.
+std::string textOf(const std::string& start, const char* sentence, std::size_t length) {
+    std::string out = start;
+    while (out.size() < length) out += sentence;
+    return out;
+}
+
+// Flips `field` between two texts, so that every commit changes it again.
+template <std::size_t N>
+void flipText(char (&field)[N]) {
+    static const std::string flip[] = {"Changed by the benchmark", "Changed back by the benchmark"};
+    setText(field, text(field).starts_with(flip[0]) ? flip[1] : flip[0]);
+}
+
+// ---- the families -------------------------------------------------------------------------------
+//
+// Each family gives: its layout and key, its list's line size and headings, a Station (the child
+// file and the ChildFamily as the family's form configures them), how the file is filled, the
+// raw SELECT of the parent's children and how a row is read into a buffer, the SQL that finds the
+// record id of a child by name, and the change the one-change commit makes.
+
+// A project's structures.
+struct Structures {
+    using Buffer = StructureBuffer;
+    static constexpr const char* kName = "Structures";
+    static constexpr const char* kLabel = "10,000 structures";
+    static constexpr int kChildren = 10000;
+    static constexpr double kParent = 5;
+    // The other projects' structures, added among the parent's: one after every kOtherEvery.
+    static constexpr double kOtherProjects[] = {1, 3, 7, 9};
+    static constexpr int kOtherEvery = 4;
+    static constexpr std::size_t kLineSize = 60;
+    static const zeb::RecordLayout& layout() { return StructureLayout; }
+    static constexpr int kKey = STR_STRUCTURE_KEY;
+    static std::vector<std::string> headings() { return {"     Structure Name" + std::string(26, ' ') + "Category"}; }
+
+    static std::string childName(int n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Structure %05d", n);
+        return name;
     }
-}
 
-// A scratch directory holding STRUCTURE.db, removed at the end.
-struct StructureDatabase {
+    static void fill(Buffer& b, double project, int n) {
+        zeb::clearRecord(StructureLayout, buffersOf(b).record);
+        zeb::clearMemo(buffersOf(b).memo);
+        static const char* const kCategories[] = {"Table", " Screen", " file", " local", " global"};
+        b.PROJECT_NO = project;
+        setText(b.STRUCTURE, childName(n));
+        setText(b.DESCRIPTION, "What structure " + std::to_string(n) + " holds");
+        setText(b.CATEGORY, kCategories[n % 5]);
+        b.STATUS = static_cast<std::uint8_t>(n % 2);
+        if (n % 4 != 0)
+            setText(b.NARRATIVE, textOf("Narrative of structure " + std::to_string(n) + ": ",
+                                        "where it is used and why. ", 60 + (n * 37) % 500));
+    }
+
+    static void populate(zeb::RecordFile& file, Buffer& b) {
+        int others = 0;
+        for (int n = 1; n <= kChildren; ++n) {
+            fill(b, kParent, n);
+            if (file.add() != zeb::Status::Ok) std::abort();
+            if (n % kOtherEvery == 0) {
+                fill(b, kOtherProjects[others % 4], others / 4 + 1);
+                ++others;
+                if (file.add() != zeb::Status::Ok) std::abort();
+            }
+        }
+    }
+
+    static std::string line(const Buffer& b) {
+        return "    " + std::string(text(b.STRUCTURE)) + " " + std::string(text(b.CATEGORY));
+    }
+
+    // A STRUCTURE file with a buffer of its own, configured as the structure form does.
+    class Station {
+    public:
+        explicit Station(const std::filesystem::path& dir) {
+            zeb::SqliteDriver driver{dir};
+            file_ = driver.bind(StructureLayout, buffersOf(buf_));
+            family_.file = file_.get();
+            family_.key = STR_STRUCTURE_KEY;
+            family_.copyParentKey = [this] { buf_.PROJECT_NO = kParent; };
+            family_.ofParent = [this] { return buf_.PROJECT_NO == kParent; };
+            family_.displayLine = [this] { return Structures::line(buf_); };
+        }
+        zeb::RecordFile& file() { return *file_; }
+        const ChildFamily& family() const { return family_; }
+        std::string line(const Buffer& b) const { return Structures::line(b); }
+
+    private:
+        Buffer buf_{};
+        std::unique_ptr<zeb::RecordFile> file_;
+        ChildFamily family_;
+    };
+
+    static constexpr const char* kRawSelect =
+        "SELECT RECORD_ID, PROJECT_NO, STRUCTURE, DESCRIPTION, CATEGORY, STATUS, NARRATIVE FROM STRUCTURE "
+        "WHERE PROJECT_NO = ?1 ORDER BY PROJECT_NO, STRUCTURE, RECORD_ID";
+    static void bindParent(sqlite3_stmt* st) { sqlite3_bind_double(st, 1, kParent); }
+    static void readRow(sqlite3_stmt* st, Buffer& b) {
+        b.PROJECT_NO = sqlite3_column_double(st, 1);
+        copyText(st, 2, b.STRUCTURE, sizeof b.STRUCTURE);
+        copyText(st, 3, b.DESCRIPTION, sizeof b.DESCRIPTION);
+        copyText(st, 4, b.CATEGORY, sizeof b.CATEGORY);
+        b.STATUS = static_cast<std::uint8_t>(sqlite3_column_int(st, 5));
+        copyText(st, 6, b.NARRATIVE, sizeof b.NARRATIVE);
+    }
+
+    static std::string idOfSql(const Buffer& child) {
+        return "SELECT RECORD_ID FROM STRUCTURE WHERE PROJECT_NO = 5 AND STRUCTURE = '" +
+               trimmed(text(child.STRUCTURE)) + "'";
+    }
+    static void change(Buffer& b) { flipText(b.DESCRIPTION); }
+};
+
+// A structure's elements, through the element family on the dictionary files.
+struct Elements {
+    using Buffer = ElementsBuffer;
+    static constexpr const char* kName = "Elements";
+    static constexpr const char* kLabel = "5,000 elements";
+    static constexpr int kChildren = 5000;
+    static constexpr double kParentProject = 5;
+    static constexpr const char* kParentStructure = "Orders";
+    static constexpr std::size_t kLineSize = kElementLineSize;
+    static const zeb::RecordLayout& layout() { return ElementsLayout; }
+    static constexpr int kKey = ELE_ELEMENT_KEY;
+    static std::vector<std::string> headings() { return elementHeadings(); }
+
+    // The structures of the file in key order, with their numbers of elements.
+    struct Parent {
+        double project;
+        const char* structure;
+        int elements;
+    };
+    static constexpr Parent kParents[] = {
+        {1, "Customers", 600}, {1, "Orders", 900},          {5, "Customers", 1200}, {5, "Order", 400},
+        {5, "Orders", kChildren}, {5, "Orders archive", 1500}, {5, "Parts", 700},     {7, "Orders", 900},
+    };
+
+    static void fill(Buffer& b, const Parent& p, const std::string& name, int n) {
+        zeb::clearRecord(ElementsLayout, buffersOf(b).record);
+        zeb::clearMemo(buffersOf(b).memo);
+        static const struct {
+            const char* datatype;
+            const char* format;
+            double length;
+        } kTypes[] = {{"Alphanumeric", "@s20", 20}, {"Numeric", "@n9.2", 9.2},   {"Date", "@d1", 4},
+                      {"Lookup", "@s30", 30},      {"Currency", "@n$12.2", 12.2}, {"Time", "@t1", 4}};
+        const auto& type = kTypes[n % 6];
+        b.PROJECT_NO = p.project;
+        setText(b.STRUCTURE, p.structure);
+        setText(b.ELEMENT, name);
+        setText(b.DESCRIPTION, "The " + name + " of the " + std::string(p.structure) + " record");
+        b.FIELDUSED = static_cast<std::uint8_t>(n % 3 != 0);
+        setText(b.DATATYPE, type.datatype);
+        setText(b.FORMAT, type.format);
+        b.LENGTH = type.length;
+        if (n % 2 == 0) setText(b.USE, "Shown on the " + std::string(p.structure) + " screen and report");
+        b.COLUMN = 1 + (n * 7) % 120;
+        setText(b.RULES_TEXT, textOf("", "Must be filled in before the record is saved. ", (n * 53) % 255));
+        if (n % 3 == 0)
+            setText(b.COMMENTS, textOf("Comment on " + name + ": ", "where the value comes from. ", 40 + (n * 31) % 560));
+    }
+
+    // Element names as a dictionary holds them, in key order.
+    static std::vector<std::string> namesOf(int count) {
+        static const char* const kStems[] = {"AMOUNT", "CODE", "DATE", "NAME", "NUMBER", "QTY", "STATUS", "TEXT"};
+        std::vector<std::string> names;
+        for (int n = 1; n <= count; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s_%05d", kStems[n % 8], n);
+            names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static void populate(zeb::RecordFile& file, Buffer& b) {
+        for (const Parent& p : kParents) {
+            int n = 0;
+            for (const std::string& name : namesOf(p.elements)) {
+                fill(b, p, name, ++n);
+                if (file.add() != zeb::Status::Ok) std::abort();
+            }
+        }
+    }
+
+    // The dictionary files on the directory, the parent structure in the STRUCTURE buffer, and
+    // the element family on them.
+    class Station {
+    public:
+        explicit Station(const std::filesystem::path& dir) {
+            bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir));
+            zeb::clearBuffers(StructureFile());
+            STR.PROJECT_NO = kParentProject;
+            setText(STR.STRUCTURE, kParentStructure);
+            family_ = elementFamily();
+        }
+        zeb::RecordFile& file() { return ElementsFile(); }
+        const ChildFamily& family() const { return family_; }
+        // The element list's line for `b`, made in the ELEMENTS buffer.
+        std::string line(const Buffer& b) const {
+            ELE = b;
+            return elementLine();
+        }
+
+    private:
+        ChildFamily family_;
+    };
+
+    static constexpr const char* kRawSelect =
+        "SELECT RECORD_ID, PROJECT_NO, STRUCTURE, ELEMENT, DESCRIPTION, FIELDUSED, DATATYPE, FORMAT, LENGTH, "
+        "\"USE\", \"COLUMN\", RULES_TEXT, COMMENTS FROM ELEMENTS WHERE PROJECT_NO = ?1 AND STRUCTURE = ?2 "
+        "ORDER BY PROJECT_NO, STRUCTURE, ELEMENT, RECORD_ID";
+    static void bindParent(sqlite3_stmt* st) {
+        sqlite3_bind_double(st, 1, kParentProject);
+        sqlite3_bind_text(st, 2, kParentStructure, -1, SQLITE_STATIC);
+    }
+    static void readRow(sqlite3_stmt* st, Buffer& b) {
+        b.PROJECT_NO = sqlite3_column_double(st, 1);
+        copyText(st, 2, b.STRUCTURE, sizeof b.STRUCTURE);
+        copyText(st, 3, b.ELEMENT, sizeof b.ELEMENT);
+        copyText(st, 4, b.DESCRIPTION, sizeof b.DESCRIPTION);
+        b.FIELDUSED = static_cast<std::uint8_t>(sqlite3_column_int(st, 5));
+        copyText(st, 6, b.DATATYPE, sizeof b.DATATYPE);
+        copyText(st, 7, b.FORMAT, sizeof b.FORMAT);
+        b.LENGTH = sqlite3_column_double(st, 8);
+        copyText(st, 9, b.USE, sizeof b.USE);
+        b.COLUMN = sqlite3_column_double(st, 10);
+        copyText(st, 11, b.RULES_TEXT, sizeof b.RULES_TEXT);
+        copyText(st, 12, b.COMMENTS, sizeof b.COMMENTS);
+    }
+
+    static std::string idOfSql(const Buffer& child) {
+        return "SELECT RECORD_ID FROM ELEMENTS WHERE PROJECT_NO = 5 AND STRUCTURE = 'Orders' AND ELEMENT = '" +
+               trimmed(text(child.ELEMENT)) + "'";
+    }
+    static void change(Buffer& b) { flipText(b.DESCRIPTION); }
+};
+
+// A scratch directory holding the family's file, removed at the end.
+template <class F>
+struct ChildDatabase {
     std::filesystem::path dir;
 
-    StructureDatabase() {
+    ChildDatabase() {
         std::string pattern = (std::filesystem::temp_directory_path() / "zebdict-worklist-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
         dir = pattern;
         zeb::SqliteDriver driver{dir};
-        StructureBuffer b{};
-        auto file = driver.bind(StructureLayout, buffersOf(b));
+        auto buf = std::make_unique<typename F::Buffer>();
+        auto file = driver.bind(F::layout(), buffersOf(*buf));
         if (file->create() != zeb::Status::Ok || file->open(zeb::OpenMode::Shared) != zeb::Status::Ok ||
             file->beginTransaction(5) != zeb::Status::Ok)
             std::abort();
-        int others = 0;
-        for (int n = 1; n <= kChildren; ++n) {
-            fillStructure(b, kParent, n);
-            if (file->add() != zeb::Status::Ok) std::abort();
-            if (n % kOtherEvery == 0) {
-                fillStructure(b, kOtherProjects[others % 4], others / 4 + 1);
-                ++others;
-                if (file->add() != zeb::Status::Ok) std::abort();
-            }
-        }
+        F::populate(*file, *buf);
         if (file->commit() != zeb::Status::Ok) std::abort();
     }
-    ~StructureDatabase() {
+    ~ChildDatabase() {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
-    std::filesystem::path path() const { return dir / "STRUCTURE.db"; }
+    std::filesystem::path path() const { return dir / (std::string(F::layout().fileName) + ".db"); }
 };
 
-StructureDatabase& database() {
-    static StructureDatabase db;
+template <class F>
+ChildDatabase<F>& database() {
+    static ChildDatabase<F> db;
     return db;
 }
 
-// A station's STRUCTURE file and the parent's children, configured as the structure form does.
+// A station's child file and the parent's children.
+template <class F>
 struct Station {
-    StructureBuffer buf{};
-    std::unique_ptr<zeb::RecordFile> file;
-    ChildFamily family;
+    typename F::Station station{database<F>().dir};
 
     Station() {
-        zeb::SqliteDriver driver{database().dir};
-        file = driver.bind(StructureLayout, buffersOf(buf));
-        if (file->open(zeb::OpenMode::Shared) != zeb::Status::Ok) std::abort();
-        family.file = file.get();
-        family.key = STR_STRUCTURE_KEY;
-        family.copyParentKey = [this] { buf.PROJECT_NO = kParent; };
-        family.ofParent = [this] { return buf.PROJECT_NO == kParent; };
-        family.displayLine = [this] {
-            return "    " + std::string(text(buf.STRUCTURE)) + " " + std::string(text(buf.CATEGORY));
-        };
+        if (station.file().open(zeb::OpenMode::Shared) != zeb::Status::Ok) std::abort();
     }
 
     // A new list of the parent's children; false when it is not complete.
     bool load(std::unique_ptr<WorkList>& list) {
-        list = std::make_unique<WorkList>(StructureLayout, STR_STRUCTURE_KEY, kLineSize);
-        list->addHeading("     Structure Name" + std::string(26, ' ') + "Category");
-        return loadChildren(*list, family) == zeb::Status::Ok && list->entries() == kChildren + 1u;
+        list = std::make_unique<WorkList>(F::layout(), F::kKey, F::kLineSize);
+        for (const std::string& heading : F::headings()) list->addHeading(heading);
+        return loadChildren(*list, station.family()) == zeb::Status::Ok &&
+               list->entries() == list->headings() + F::kChildren;
     }
 };
 
 // Another station's raw connection, to see what a commit wrote.
+template <class F>
 struct Observer {
     sqlite3* db = nullptr;
-    Observer() { sqlite3_open_v2(database().path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr); }
+    const std::string table{F::layout().fileName};
+    Observer() { sqlite3_open_v2(database<F>().path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr); }
     ~Observer() { sqlite3_close_v2(db); }
     long long number(const std::string& sql) {
         sqlite3_stmt* st = nullptr;
@@ -143,125 +361,117 @@ struct Observer {
         return n;
     }
     long long dataVersion() { return number("PRAGMA data_version"); }
-    long long lastId() { return number("SELECT seq FROM sqlite_sequence WHERE name = 'STRUCTURE'"); }
-    long long rows() { return number("SELECT count(*) FROM STRUCTURE"); }
-    long long idOf(int child) {
-        return number("SELECT RECORD_ID FROM STRUCTURE WHERE PROJECT_NO = 5 AND STRUCTURE = '" + childName(child) + "'");
-    }
+    long long lastId() { return number("SELECT seq FROM sqlite_sequence WHERE name = '" + table + "'"); }
+    long long rows() { return number("SELECT count(*) FROM " + table); }
+    long long idOf(const typename F::Buffer& child) { return number(F::idOfSql(child)); }
 };
 
 // ---- loading ------------------------------------------------------------------------------------
 
+template <class F>
 void LoadWorkList(benchmark::State& state) {
-    Station station;
+    Station<F> station;
     std::unique_ptr<WorkList> list;
     for (auto _ : state) {
         if (!station.load(list)) {
-            failCheck(state, "the work list did not load the parent's " + std::to_string(kChildren) + " children");
+            failCheck(state, "the work list did not load the parent's " + std::to_string(F::kChildren) + " children");
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * kChildren);
+    state.SetItemsProcessed(state.iterations() * F::kChildren);
 }
 
 // The load's reads alone: the same children through the record-file services, each with its
 // list line and position, but no list. The load's time less this one is the list's.
+template <class F>
 void ReadChildren(benchmark::State& state) {
-    Station station;
+    Station<F> station;
+    zeb::RecordFile& file = station.station.file();
+    const ChildFamily& family = station.station.family();
     for (auto _ : state) {
-        zeb::clearBuffers(*station.file);
-        station.family.copyParentKey();
-        station.file->setAt(STR_STRUCTURE_KEY);
+        zeb::clearBuffers(file);
+        family.copyParentKey();
+        file.setAt(F::kKey);
         int rows = 0;
-        while (station.file->next() == zeb::Status::Ok && station.family.ofParent()) {
-            benchmark::DoNotOptimize(station.family.displayLine());
-            benchmark::DoNotOptimize(station.file->position(STR_STRUCTURE_KEY));
+        while (file.next() == zeb::Status::Ok && family.ofParent()) {
+            benchmark::DoNotOptimize(family.displayLine());
+            benchmark::DoNotOptimize(file.position(F::kKey));
             ++rows;
         }
-        if (rows != kChildren) {
+        if (rows != F::kChildren) {
             failCheck(state, "the reads found " + std::to_string(rows) + " children");
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * kChildren);
-}
-
-void copyText(sqlite3_stmt* st, int col, char* out, std::size_t size) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    const std::size_t n = std::min(size, static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
-    if (n > 0) std::memcpy(out, p, n);
-    std::memset(out + n, ' ', size - n);
+    state.SetItemsProcessed(state.iterations() * F::kChildren);
 }
 
 // The same rows, columns and order straight from SQLite, each row read into a record buffer.
+template <class F>
 void RawSelect(benchmark::State& state) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(database().path().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_open_v2(database<F>().path().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT RECORD_ID, PROJECT_NO, STRUCTURE, DESCRIPTION, CATEGORY, STATUS, NARRATIVE FROM STRUCTURE "
-                       "WHERE PROJECT_NO = ?1 ORDER BY PROJECT_NO, STRUCTURE, RECORD_ID",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(db, F::kRawSelect, -1, &st, nullptr);
     if (st == nullptr) failCheck(state, sqlite3_errmsg(db));
-    StructureBuffer b{};
+    auto b = std::make_unique<typename F::Buffer>();
     for (auto _ : state) {
         if (st == nullptr) break;
-        sqlite3_bind_double(st, 1, kParent);
+        F::bindParent(st);
         int rows = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
-            b.PROJECT_NO = sqlite3_column_double(st, 1);
-            copyText(st, 2, b.STRUCTURE, sizeof b.STRUCTURE);
-            copyText(st, 3, b.DESCRIPTION, sizeof b.DESCRIPTION);
-            copyText(st, 4, b.CATEGORY, sizeof b.CATEGORY);
-            b.STATUS = static_cast<std::uint8_t>(sqlite3_column_int(st, 5));
-            copyText(st, 6, b.NARRATIVE, sizeof b.NARRATIVE);
-            benchmark::DoNotOptimize(b);
+            F::readRow(st, *b);
+            benchmark::DoNotOptimize(*b);
             ++rows;
         }
         sqlite3_reset(st);
-        if (rows != kChildren) {
+        if (rows != F::kChildren) {
             failCheck(state, "the SELECT found " + std::to_string(rows) + " children");
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * kChildren);
+    state.SetItemsProcessed(state.iterations() * F::kChildren);
     sqlite3_finalize(st);
     sqlite3_close_v2(db);
 }
 
 // ---- committing ---------------------------------------------------------------------------------
 
-// Commits with one child changed: its description flips between two texts, so that every commit
-// changes it again. Another connection checks each commit: one id handed out, as many rows as
-// before, and the changed child under the new id.
+template <class F>
+bool loadedForCommit(benchmark::State& state, Station<F>& station, std::unique_ptr<WorkList>& list) {
+    if (station.load(list)) return true;
+    failCheck(state, "the work list did not load");
+    return false;
+}
+
+// Commits with one child, the middle one, changed: its description flips between two texts, so
+// that every commit changes it again. Another connection checks each commit: one id handed out,
+// as many rows as before, and the changed child under the new id.
+template <class F>
 void CommitOneChanged(benchmark::State& state) {
-    Station station;
+    Station<F> station;
     std::unique_ptr<WorkList> list;
-    Observer observer;
-    if (!station.load(list)) {
-        failCheck(state, "the work list did not load");
-        return;
-    }
-    StructureBuffer edit{};
-    const std::string flip[] = {"Changed by the benchmark", "Changed back by the benchmark"};
+    Observer<F> observer;
+    if (!loadedForCommit(state, station, list)) return;
+    auto edit = std::make_unique<typename F::Buffer>();
     for (auto _ : state) {
         state.PauseTiming();
         const long long lastId = observer.lastId();
         const long long rows = observer.rows();
         state.ResumeTiming();
 
-        list->read(list->firstChild() + kChanged - 1, buffersOf(edit));
-        setText(edit.DESCRIPTION, text(edit.DESCRIPTION).starts_with(flip[0]) ? flip[1] : flip[0]);
-        list->putBack("    " + std::string(text(edit.STRUCTURE)) + " " + std::string(text(edit.CATEGORY)), buffersOf(edit));
-        const CommitOutcome outcome = commitChildren(*list, station.family, 2);
+        list->read(list->firstChild() + F::kChildren / 2 - 1, buffersOf(*edit));
+        F::change(*edit);
+        list->putBack(station.station.line(*edit), buffersOf(*edit));
+        const CommitOutcome outcome = commitChildren(*list, station.station.family(), 2);
 
         state.PauseTiming();
         if (outcome.result != CommitOutcome::Result::Written) {
             failCheck(state, "the commit failed: " + outcome.errorText);
             break;
         }
-        if (observer.lastId() != lastId + 1 || observer.rows() != rows || observer.idOf(kChanged) != lastId + 1) {
+        if (observer.lastId() != lastId + 1 || observer.rows() != rows || observer.idOf(*edit) != lastId + 1) {
             failCheck(state, "the commit of one changed child did not write exactly one delete and one add (last id " +
                                  std::to_string(lastId) + " -> " + std::to_string(observer.lastId()) + ", rows " +
                                  std::to_string(rows) + " -> " + std::to_string(observer.rows()) + ")");
@@ -272,21 +482,19 @@ void CommitOneChanged(benchmark::State& state) {
 }
 
 // Commits the list as it was loaded: the commit reads the children and writes no row.
+template <class F>
 void CommitUnchanged(benchmark::State& state) {
-    Station station;
+    Station<F> station;
     std::unique_ptr<WorkList> list;
-    Observer observer;
-    if (!station.load(list)) {
-        failCheck(state, "the work list did not load");
-        return;
-    }
+    Observer<F> observer;
+    if (!loadedForCommit(state, station, list)) return;
     for (auto _ : state) {
         state.PauseTiming();
         const long long version = observer.dataVersion();
         const long long lastId = observer.lastId();
         state.ResumeTiming();
 
-        const CommitOutcome outcome = commitChildren(*list, station.family, 2);
+        const CommitOutcome outcome = commitChildren(*list, station.station.family(), 2);
 
         state.PauseTiming();
         if (outcome.result != CommitOutcome::Result::Written) {
@@ -301,20 +509,31 @@ void CommitUnchanged(benchmark::State& state) {
     }
 }
 
-BENCHMARK(RawSelect)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(LoadWorkList)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(ReadChildren)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(CommitOneChanged)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(CommitUnchanged)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+// The five benchmarks of a family, and its three goals.
+template <class F>
+void registerFamily(std::vector<zeb::bench::Comparison>& goals) {
+    const std::string suffix = std::string("<") + F::kName + ">";
+    const auto add = [&](const char* name, void (*fn)(benchmark::State&)) {
+        benchmark::RegisterBenchmark((name + suffix).c_str(), fn)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+    };
+    add("RawSelect", RawSelect<F>);
+    add("LoadWorkList", LoadWorkList<F>);
+    add("ReadChildren", ReadChildren<F>);
+    add("CommitOneChanged", CommitOneChanged<F>);
+    add("CommitUnchanged", CommitUnchanged<F>);
+    const std::string r = suffix + "/repeats:" + std::to_string(kRepetitions);
+    const std::string label = F::kLabel;
+    goals.push_back({"load of " + label + " / raw SQLite SELECT", "LoadWorkList" + r, "RawSelect" + r, 2.0});
+    goals.push_back({label + ": commit, one child changed / load", "CommitOneChanged" + r, "LoadWorkList" + r, 1.5});
+    goals.push_back({label + ": commit, nothing changed / load", "CommitUnchanged" + r, "LoadWorkList" + r, 1.5});
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string r = "/repeats:" + std::to_string(kRepetitions);
-    zeb::bench::runWithComparisons(
-        argc, argv,
-        {{"load of 10,000 children / raw SQLite SELECT", "LoadWorkList" + r, "RawSelect" + r, 2.0},
-         {"commit, one child changed / load", "CommitOneChanged" + r, "LoadWorkList" + r, 1.5},
-         {"commit, nothing changed / load", "CommitUnchanged" + r, "LoadWorkList" + r, 1.5}});
+    std::vector<zeb::bench::Comparison> goals;
+    registerFamily<Structures>(goals);
+    registerFamily<Elements>(goals);
+    zeb::bench::runWithComparisons(argc, argv, std::move(goals));
     return checksFailed ? 1 : 0;
 }

@@ -1,6 +1,8 @@
 #include "menu_table.h"
 
+#include "elements/select_structure_for_elements.h"
 #include "keys/select_structure_for_keys.h"
+#include "library/browse_library.h"
 #include "projects/browse_projects.h"
 #include "reports/report_project_list.h"
 #include "structures/select_project_for_structures.h"
@@ -10,7 +12,7 @@ const MenuTable& zebdictMenu() {
         {"Project Builder",
          {{"Step &1...  Project Name", BrowseProjects},
           {"Step &2...  Structures", SelectProjectForStructures},
-          {"Step &3...  Elements", ProcedureNotYetDefined},
+          {"Step &3...  Elements", SelectStructureForElements},
           {"Step &4...  Key / Indexes", SelectStructureForKeys}}},
         {"Reports",
          {{"List of Projects", ReportProjectList},
@@ -18,7 +20,7 @@ const MenuTable& zebdictMenu() {
           {"Element List by Structure", ProcedureNotYetDefined},
           {"Keys / Indexes by Structure", ProcedureNotYetDefined},
           {"Full Package listing by Projec", ProcedureNotYetDefined}}},
-        {"Library Maintenance", {}, ProcedureNotYetDefined},
+        {"Library Maintenance", {}, BrowseLibrary},
         {"E&xit to dos", {}},
     });
     return table;

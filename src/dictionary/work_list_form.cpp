@@ -134,6 +134,7 @@ void WorkListForm::browseSetup() {
 void WorkListForm::editSetup() {
     zeb::Window& w = *window_;
     mode_ = Mode::Edit;
+    if (controls_.onEditStart) controls_.onEditStart();
     w.disable(0);
     w.enable(controls_.editEnabled.first, controls_.editEnabled.last);
     w.select(controls_.firstField);
@@ -192,8 +193,6 @@ bool WorkListForm::browseAction(int control) {
     } else if (control == controls_.cancel) {
         leave();
         return false;
-    } else if (control == controls_.ownButton && controls_.ownAction) {
-        controls_.ownAction();
     }
     return true;
 }
@@ -233,8 +232,9 @@ void WorkListForm::editAction(int control) {
     } else if (control == controls_.exit) {
         // The list is unchanged; the form shows what was typed until another child is chosen.
         browseSetup();
-    } else if (control == controls_.ownButton && controls_.ownAction) {
-        controls_.ownAction();
+    } else {
+        for (const WorkListControls::OwnControl& own : controls_.editActions)
+            if (own.control == control && own.action) own.action();
     }
 }
 

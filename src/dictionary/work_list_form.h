@@ -57,9 +57,15 @@ struct WorkListControls {
     // The button that Enter or a double click on the list presses in browse mode (0: none, the
     // list only shows the highlighted child).
     int enterButton = 0;
-    // A button of the procedure's own, and what it does when pressed (0: none).
-    int ownButton = 0;
-    std::function<void()> ownAction;
+    // Controls of the procedure's own, and what each does when completed in edit mode (a
+    // button pressed, a choice made).
+    struct OwnControl {
+        int control = 0;
+        std::function<void()> action;
+    };
+    std::vector<OwnControl> editActions;
+    // Runs when an edit starts (Add, Update), before the form takes the focus.
+    std::function<void()> onEditStart;
 };
 
 class WorkListForm {

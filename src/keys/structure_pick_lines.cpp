@@ -23,12 +23,6 @@ std::vector<std::string> structurePickHeadings() {
     return {"   Structure             Category         Project Name                 No", rule()};
 }
 
-void readProjectOfStructure() {
-    zeb::RecordFile& projects = ProjectFile();
-    PRO.PROJECT_NO = STR.PROJECT_NO;
-    if (projects.getByKey(PRO_PROJECT_KEY) != zeb::Status::Ok) clearBuffers(projects);
-}
-
 std::string structurePickLine() {
     const double number = PRO.PROJECT_NO;
     const std::string line = " " + std::string(text(STR.STRUCTURE).substr(0, 20)) + kSeparator +

@@ -1,4 +1,4 @@
-// What the pickers of steps 2 and 4 do, the same for both: every way of acting on the list
+// What the pickers of steps 2, 3 and 4 do, the same for each: every way of acting on the list
 // either opens the child window of the highlighted parent or nothing at all, nothing is ever
 // written, and a file without parents closes the picker by itself.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "elements/select_structure_for_elements.h"
 #include "keys/select_structure_for_keys.h"
 #include "pickers/picker_files.h"
 #include "structures/select_project_for_structures.h"
@@ -37,6 +38,10 @@ const Picker kProjectPicker{
 const Picker kStructurePicker{
     "StructureForKeys", SelectStructureForKeys, "Select Structure for Key Entry", "Scrolling Selections", 6, 't',
     [](RecordingBackend& ui) { ui.press(key::Esc); }, "ByDate", "ByItem"};
+const Picker kElementPicker{
+    "StructureForElements", SelectStructureForElements, "Select Structure for Element Entry", "Element Listing", 6, 't',
+    // Escape is Exit, which does nothing in browse mode: Abort by its letter.
+    [](RecordingBackend& ui) { ui.press(alt('b')); }, "LEDGER_FIELD", "STOCK_FIELD"};
 
 void PrintTo(const Picker& p, std::ostream* os) { *os << p.name; }
 
@@ -47,15 +52,16 @@ class EmptyParentFile : public PickerFiles, public testing::WithParamInterface<P
 TEST_P(EmptyParentFile, ClosesThePickerWithoutShowingTheChildWindow) {
     const Picker& p = GetParam();
     // Projects without structures: the structure picker has nothing to list either.
-    if (p.procedure == SelectStructureForKeys) seed({{1, "Payroll"}});
+    if (p.procedure != SelectProjectForStructures) seed({{1, "Payroll"}});
     p.procedure();  // no key is needed: the picker closes by itself
     EXPECT_TRUE(ui->showed(p.title));
     EXPECT_FALSE(ui->showed(p.childTitle));
     EXPECT_TRUE(structures().empty());
     EXPECT_TRUE(keys().empty());
+    EXPECT_TRUE(elements().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pickers, EmptyParentFile, testing::Values(kProjectPicker, kStructurePicker), pickerName);
+INSTANTIATE_TEST_SUITE_P(Pickers, EmptyParentFile, testing::Values(kProjectPicker, kStructurePicker, kElementPicker), pickerName);
 
 // One way of acting on the list, with its second line highlighted.
 struct Action {
@@ -104,7 +110,7 @@ TEST_P(ListAction, OpensTheChildWindowOfTheHighlightedParentOrNothingAndWritesNo
 }
 
 INSTANTIATE_TEST_SUITE_P(Pickers, ListAction,
-                         testing::Combine(testing::Values(kProjectPicker, kStructurePicker), testing::ValuesIn(kActions)),
+                         testing::Combine(testing::Values(kProjectPicker, kStructurePicker, kElementPicker), testing::ValuesIn(kActions)),
                          [](const testing::TestParamInfo<std::tuple<Picker, Action>>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });

@@ -15,13 +15,7 @@ class TwoStations : public ProjectFiles {
 protected:
     // The other station, working on the files through its own record file.
     std::unique_ptr<Child> otherStation(std::function<bool(Child&, ProjectStation&)> body) {
-        const std::filesystem::path where = dir.path();
-        auto child = std::make_unique<Child>([where, body](Child& c) {
-            SqliteDriver own(where);
-            ProjectStation s(own, ProjectLayout);
-            if (s->open(OpenMode::Shared) != Status::Ok) return 3;
-            return body(c, s) ? 0 : 1;
-        });
+        auto child = stationInChild<ProjectStation>(dir.path(), ProjectLayout, std::move(body));
         EXPECT_TRUE(child->started());
         return child;
     }

@@ -123,6 +123,20 @@ private:
     int toChild_[2] = {-1, -1};
 };
 
+// Another station in a forked child, on the files in `where` through a driver of its own, its
+// file of `layout` opened shared. The child ends with 0 when `body` answers true, 1 when it
+// answers false, 3 when the file cannot be opened.
+template <class S>
+std::unique_ptr<Child> stationInChild(const std::filesystem::path& where, const RecordLayout& layout,
+                                      std::function<bool(Child&, S&)> body) {
+    return std::make_unique<Child>([where, &layout, body](Child& c) {
+        SqliteDriver own(where);
+        S s(own, layout);
+        if (s->open(OpenMode::Shared) != Status::Ok) return 3;
+        return body(c, s) ? 0 : 1;
+    });
+}
+
 // Raw SQL on a database file, beside the record-file services.
 class RawDb {
 public:

@@ -254,6 +254,37 @@ INSTANTIATE_TEST_SUITE_P(
                                                  key::Backspace, key::Backspace}, "     "}),
     [](const auto& info) { return info.param.name; });
 
+struct NumberEditCase {
+    const char* name;
+    double value;
+    std::vector<KeyCode> keys;
+    double stored;
+};
+
+void PrintTo(const NumberEditCase& c, std::ostream* os) { *os << c.name; }
+
+class NumberEntryEditing : public ControlsTest, public ::testing::WithParamInterface<NumberEditCase> {};
+
+TEST_P(NumberEntryEditing, ANumberThatIsZeroStartsEmptySoThatTypingGivesTheNumber) {
+    TestField field = TestField::real(GetParam().value);
+    Window w(5, 60, Placement::at(1, 1));
+    w.entry(2, 2, "@n6.2", field.ref());
+    w.button(4, 2, "&Ok", key::Esc);
+    for (KeyCode k : GetParam().keys) hb.press(k);
+    hb.press(key::Tab).press(key::Esc);
+    w.open();
+    while (w.accept() != 2) {
+    }
+    EXPECT_EQ(field.real(), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, NumberEntryEditing,
+    ::testing::Values(NumberEditCase{"TypedIntoZero", 0, {'1', '2', '.', '5'}, 12.5},
+                      NumberEditCase{"ZeroLeftAlone", 0, {}, 0},
+                      NumberEditCase{"ANonZeroValueIsEditedAsShown", 3.25, {key::Backspace, '7'}, 3.27}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(ControlsTest, ANarrowPictureCutsWhatIsTypedButKeepsAnUntouchedLongValue) {
     TestField field = TestField::string(40, "A name of thirty characters...");
     Window w(5, 60, Placement::at(1, 1));

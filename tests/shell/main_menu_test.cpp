@@ -3,11 +3,14 @@
 #include <set>
 #include <string>
 
+#include "dictionary/files.h"
+#include "runtime/records/sqlite_driver.h"
 #include "runtime/screen/screen.h"
 #include "runtime/widgets/menu_model.h"
 #include "menu_table.h"
 #include "shell/program.h"
 #include "support/recording_screen.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -53,12 +56,15 @@ TEST(MainMenuTable, EveryItemCallsAProcedureAndOnlyItems) {
 // The whole menu loop on the headless screen: every way back from a procedure lands on the
 // menu bar over the intact backdrop.
 TEST(MainMenu, ReturnsToTheBarOverTheBackdropAfterEachProcedure) {
+    zeb::test::TempDir dir;
+    bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir.path()));
     auto& screen = zeb::test::useRecordingScreen();
     screen.press(' ')                          // ends the logo
         .press(zeb::key::Right).press(zeb::key::Right).press(Enter)  // Library Maintenance
-        .press(Enter)                          // its "Procedure Not Yet Defined" box
+        .press(Esc)                            // the empty library's item form: Abort closes the list
         .press('x');                           // Exit to dos
     MainMenu(zebdictMenu());
+    bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir.path()));  // closed before the directory goes
 
     const auto& waits = screen.waits();
     ASSERT_GE(waits.size(), 4u);
@@ -67,7 +73,7 @@ TEST(MainMenu, ReturnsToTheBarOverTheBackdropAfterEachProcedure) {
     EXPECT_NE(afterProcedure.row(1).find("Project Builder   Reports   Library Maintenance   Exit to dos"),
               std::string::npos);
     EXPECT_EQ(afterProcedure.row(13), std::string(80, ' '));
-    EXPECT_NE(screen.allScreens().find("Procedure Not Yet Defined"), std::string::npos);
+    EXPECT_NE(screen.allScreens().find("Update Library Items"), std::string::npos);
     EXPECT_TRUE(screen.scriptEmpty());
 }
 

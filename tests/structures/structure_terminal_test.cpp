@@ -5,40 +5,12 @@
 #include <string>
 
 #include "structures/dictionary_files.h"
-#include "support/tmux_session.h"
+#include "structures/dictionary_terminal.h"
 
 namespace zeb::test {
 namespace {
 
-class DictionaryTerminal : public DictionaryFiles {
-protected:
-    void SetUp() override {
-        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-        if (commandOutput("command -v sqlite3").empty()) GTEST_SKIP() << "the sqlite3 shell is not installed";
-        DictionaryFiles::SetUp();
-    }
-    // The program on the test's directory, at the menu bar; the program's own files are closed
-    // first so that only the terminal's station uses them.
-    std::unique_ptr<TmuxSession> start() {
-        bindDictionaryFiles(std::make_unique<SqliteDriver>(dir.path()));
-        auto term = std::make_unique<TmuxSession>(std::string("'") + ZEB_BINARY + "'; echo zebdict-ended-$?; sleep 60",
-                                                  dir.path().string());
-        EXPECT_TRUE(term->waitFor("\u2580")) << term->screen();
-        term->sendKeys("Space");
-        EXPECT_TRUE(term->waitFor("Project Builder")) << term->screen();
-        term->sendKeys("Enter");
-        EXPECT_TRUE(term->waitFor("Step 1...  Project Name")) << term->screen();
-        return term;
-    }
-    void quit(TmuxSession& term) {
-        ASSERT_TRUE(term.waitFor("Project Builder")) << term.screen();
-        term.sendKeys("x");
-        ASSERT_TRUE(term.waitFor("zebdict-ended-0")) << term.screen();
-    }
-    std::string sql(const std::string& file, const std::string& query) {
-        return commandOutput("sqlite3 -separator '|' '" + (dir / file).string() + "' \"" + query + "\"");
-    }
-};
+using DictionaryTerminal = DictionaryTerminalOf<DictionaryFiles>;
 
 TEST_F(DictionaryTerminal, StructuresOfAProjectFromTheMenu) {
     seed({{1, "Payroll"}, {2, "Stores"}});

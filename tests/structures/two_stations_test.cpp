@@ -5,6 +5,7 @@
 #include "keys/update_keys.h"
 #include "runtime/screen/screen.h"
 #include "structures/dictionary_files.h"
+#include "structures/form_in_child.h"
 #include "structures/update_structures.h"
 
 namespace zeb::test {
@@ -72,27 +73,9 @@ TEST_F(StructureStations, AStationKilledWhileHoldingTheProjectFreesItAtOnce) {
 // structure meanwhile; once the key form is closed, Commit writes.
 TEST_F(StructureStations, TheKeyFormOfAStructureStopsItsRewriteUntilItCloses) {
     const std::filesystem::path where = dir.path();
-    Child keyForm([where](Child& c) {
-        bindDictionaryFiles(std::make_unique<SqliteDriver>(where));
-        InitRecordBuffers();
-        RecordingBackend& ui = useRecordingScreen();
-        OpenFileGuard(StructureFile());
-        STR.PROJECT_NO = 1;
-        setText(STR.STRUCTURE, "Employee");
-        if (StructureFile().getByKey(STR_STRUCTURE_KEY) != Status::Ok) return 3;
-        ui.then([&] {
-              c.tellParent();
-              c.heardFromParent(kWaitMs);
-          })
-            .press(key::Esc);  // Cancel
-        try {
-            UpdateKeys();
-        } catch (const ScriptExhausted&) {
-            return 2;
-        }
-        return ui.showed("Scrolling Selections") ? 0 : 5;
-    });
-    ASSERT_TRUE(keyForm.heardFromChild(kWaitMs));
+    // Escape is the key form's Cancel.
+    auto keyForm = formInChild(where, 1, "Employee", UpdateKeys, "Scrolling Selections", key::Esc, kWaitMs);
+    ASSERT_TRUE(keyForm->heardFromChild(kWaitMs));
 
     const auto before = structures();
     loadProject(1);
@@ -102,8 +85,8 @@ TEST_F(StructureStations, TheKeyFormOfAStructureStopsItsRewriteUntilItCloses) {
         .then([&] {
             EXPECT_TRUE(ui->showed("Unable to save your changes at this time."));
             EXPECT_EQ(structures(), before);
-            keyForm.tellChild();
-            EXPECT_EQ(keyForm.wait(), 0);
+            keyForm->tellChild();
+            EXPECT_EQ(keyForm->wait(), 0);
         })
         .press(key::Enter)  // Ok
         .press(kCommitKey);

@@ -1,8 +1,9 @@
 // A station killed (SIGKILL) at any moment of a work-list commit leaves the child file exactly
 // as it was before the commit or exactly as the commit makes it, never in between, and the
 // database sound. Each trial runs on a fresh copy of one file: a forked station loads a
-// project's structures, edits the list, and commits when told; the test kills it after a delay
-// that moves, trial by trial, across the time one commit takes.
+// parent's children (a project's structures, a structure's elements), edits the list, and
+// commits when told; the test kills it after a delay that moves, trial by trial, across the time
+// one commit takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "structure_family.h"
+#include "families.h"
 #include "support/temp_dir.h"
 
 namespace zeb::test {
@@ -20,7 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPerProject = 40;
+constexpr int kPerParent = 40;
 constexpr int kCalibrationRuns = 5;
 // Kill points k / kStepsPerCommit of one commit's time, for k from 0 to kKillPoints - 1: the
 // last ones fall a little after the commit, to cover a commit slower than the ones measured.
@@ -29,18 +30,20 @@ constexpr int kKillPoints = 220;
 constexpr int kKillsAtEachEnd = 5;
 constexpr int kPatienceMs = 60000;
 
-// Changes of every field, a change of the narrative alone, removals, additions and a rename:
-// the commit deletes and adds about half of the project's structures.
-std::vector<Edit> commitEdits(const std::vector<Structure>& seed) {
-    std::vector<Edit> edits;
-    for (int i : {1, 6, 11, 16, 21}) edits.push_back(changed(seed, i, [](Structure& s) { s.description += " (new)"; }));
-    for (int i : {2, 12, 22}) edits.push_back(changed(seed, i, [](Structure& s) { s.category = " global"; }));
-    for (int i : {3, 13}) edits.push_back(changed(seed, i, [](Structure& s) { s.status = 1 - s.status; }));
-    for (int i : {4, 14, 24}) edits.push_back(changed(seed, i, [](Structure& s) { s.narrative += " Revised."; }));
-    for (int i : {5, 15, 25, 30, 35, 39}) edits.push_back(removed(i));
-    for (const char* name : {"Added first", "Added middle", "Structure 0225", "Zz added last", "A", "Structure 999"})
-        edits.push_back(added(name));
-    edits.push_back(changed(seed, 8, [](Structure& s) { s.name = "Renamed structure"; }));
+// Changes of every field (the memo alone among them), removals, additions and a rename: the
+// commit deletes and adds about half of the parent's children.
+template <class F>
+std::vector<Edit<typename F::Value>> commitEdits(const std::vector<typename F::Value>& seed) {
+    std::vector<Edit<typename F::Value>> edits;
+    const auto changes = F::fieldChanges();
+    std::size_t k = 0;
+    for (int i : {1, 6, 11, 16, 21, 2, 12, 22, 3, 13, 4, 14, 24})
+        edits.push_back(changed<F>(seed, i, changes[k++ % changes.size()].change));
+    for (int i : {5, 15, 25, 30, 35, 39}) edits.push_back(removed<F>(i));
+    for (const std::string& name : {std::string("Added first"), std::string("Added middle"), F::childName(22) + "5",
+                                    std::string("Zz added last"), std::string("A"), F::childName(999)})
+        edits.push_back(added<F>(name));
+    edits.push_back(renamed<F>(seed, 8, "Renamed child"));
     return edits;
 }
 
@@ -50,20 +53,24 @@ enum class KillPoint {
     AfterCommit,   // the commit returned Written
 };
 
+template <class Value>
 struct Trial {
-    FileState state;
+    FileState<Value> state;
     std::string integrity;
     double commitSeconds = 0;  // from the start of the commit to its return (AfterCommit)
 };
 
+template <class F>
 class CommitKillTest : public ::testing::Test {
 protected:
+    using Value = typename F::Value;
+
     void SetUp() override {
         std::filesystem::create_directories(templateDir());
-        ASSERT_NO_FATAL_FAILURE(writeStructures(templateDir(), seed));
-        before = readFileState(templateDir() / "STRUCTURE.db");
+        ASSERT_NO_FATAL_FAILURE(writeChildren<F>(templateDir(), seed));
+        before = readFileState<F>(templateDir() / database);
         // Every connection is closed, so the file alone holds the data: each trial copies it.
-        ASSERT_FALSE(std::filesystem::exists(templateDir() / "STRUCTURE.db-wal"));
+        ASSERT_FALSE(std::filesystem::exists(templateDir() / (database + "-wal")));
     }
 
     std::filesystem::path templateDir() const { return root / "template"; }
@@ -71,8 +78,7 @@ protected:
     // The station's side of a trial: tells the parent when it is ready, waits for the word to
     // commit, and tells the parent when it begins and when the commit returned.
     int station(Child& c, const std::filesystem::path& dir) {
-        SqliteDriver driver{dir};
-        StructureWorkList work(driver);
+        FamilyWorkList<F> work(dir);
         if (work.load() != Status::Ok || work.apply(edits) != Status::Ok) return 10;
         c.tellParent();
         if (!c.heardFromParent(kPatienceMs)) return 11;
@@ -83,10 +89,10 @@ protected:
         return 0;
     }
 
-    void run(int number, KillPoint point, Clock::duration delay, Trial& trial) {
+    void run(int number, KillPoint point, Clock::duration delay, Trial<Value>& trial) {
         const std::filesystem::path dir = root / ("trial-" + std::to_string(number));
         std::filesystem::create_directories(dir);
-        std::filesystem::copy_file(templateDir() / "STRUCTURE.db", dir / "STRUCTURE.db");
+        std::filesystem::copy_file(templateDir() / database, dir / database);
         {
             Child child([&](Child& c) { return station(c, dir); });
             ASSERT_TRUE(child.started());
@@ -105,54 +111,61 @@ protected:
             }
             child.kill();
         }
-        RawDb raw{dir / "STRUCTURE.db"};
+        RawDb raw{dir / database};
         trial.integrity = raw.scalar("PRAGMA integrity_check");
-        trial.state = readFileState(raw);
+        trial.state = readFileState<F>(raw);
         std::filesystem::remove_all(dir);
     }
 
     TempDir root;
-    const std::vector<Structure> seed = seedStructures(kPerProject);
-    const std::vector<Edit> edits = commitEdits(seed);
-    FileState before;
+    const std::string database = databaseName<F>();
+    const std::vector<Value> seed = F::seed(kPerParent);
+    const std::vector<Edit<Value>> edits = commitEdits<F>(seed);
+    FileState<Value> before;
 };
 
-TEST_F(CommitKillTest, AKilledCommitLeavesTheFileAsBeforeOrAsAfterIt) {
+TYPED_TEST_SUITE(CommitKillTest, ChildFamilies, FamilyName);
+
+TYPED_TEST(CommitKillTest, AKilledCommitLeavesTheFileAsBeforeOrAsAfterIt) {
+    using F = TypeParam;
+    using Value = typename F::Value;
+    const auto& seed = this->seed;
+    const auto& edits = this->edits;
+    const auto& before = this->before;
     // The file after an uninterrupted commit, and how long such a commit takes.
-    std::vector<Trial> calibration(kCalibrationRuns);
+    std::vector<Trial<Value>> calibration(kCalibrationRuns);
     for (int n = 0; n < kCalibrationRuns; ++n) {
-        ASSERT_NO_FATAL_FAILURE(run(n, KillPoint::AfterCommit, {}, calibration[n]));
+        ASSERT_NO_FATAL_FAILURE(this->run(n, KillPoint::AfterCommit, {}, calibration[n]));
         ASSERT_EQ("ok", calibration[n].integrity);
     }
-    const FileState after = calibration[0].state;
-    for (const Trial& t : calibration) ASSERT_EQ(after, t.state) << "the same commit on the same file differs";
+    const FileState<Value> after = calibration[0].state;
+    for (const auto& t : calibration) ASSERT_EQ(after, t.state) << "the same commit on the same file differs";
 
     // The two acceptable outcomes are what they should be: the seed, and the seed edited,
-    // with every row the edits left alone (the other projects' included) under its old id.
-    ASSERT_EQ(inKeyOrder(seed), contents(before));
-    ASSERT_EQ(afterEdits(seed, edits), contents(after));
+    // with every row the edits left alone (the other parents' included) under its old id.
+    ASSERT_EQ(inKeyOrder<F>(seed), contents<F>(before));
+    ASSERT_EQ(afterEdits<F>(seed, edits), contents<F>(after));
     ASSERT_NE(before, after);
-    const std::vector<StoredRow> untouched = rowsUntouchedBy(before, edits);
-    ASSERT_EQ(before.rows.size() - 20, untouched.size()) << "20 structures are edited";
-    for (const StoredRow& r : untouched)
-        EXPECT_NE(after.rows.end(), std::find(after.rows.begin(), after.rows.end(), r)) << r.value.name;
+    const auto untouched = rowsUntouchedBy<F>(before, edits);
+    ASSERT_EQ(before.rows.size() - 20, untouched.size()) << "20 children are edited";
+    expectKept(untouched, after);
 
     std::vector<double> times;
-    for (const Trial& t : calibration) times.push_back(t.commitSeconds);
+    for (const auto& t : calibration) times.push_back(t.commitSeconds);
     std::sort(times.begin(), times.end());
     const auto commitTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(times[times.size() / 2]));
 
     int number = kCalibrationRuns;
     for (int k = 0; k < kKillsAtEachEnd; ++k) {
-        Trial t;
-        ASSERT_NO_FATAL_FAILURE(run(number++, KillPoint::BeforeCommit, {}, t));
+        Trial<Value> t;
+        ASSERT_NO_FATAL_FAILURE(this->run(number++, KillPoint::BeforeCommit, {}, t));
         EXPECT_EQ("ok", t.integrity);
         EXPECT_EQ(before, t.state) << "killed before its commit";
     }
     int asBefore = 0, asAfter = 0;
     for (int k = 0; k < kKillPoints; ++k) {
-        Trial t;
-        ASSERT_NO_FATAL_FAILURE(run(number++, KillPoint::DuringCommit, commitTime * k / kStepsPerCommit, t));
+        Trial<Value> t;
+        ASSERT_NO_FATAL_FAILURE(this->run(number++, KillPoint::DuringCommit, commitTime * k / kStepsPerCommit, t));
         EXPECT_EQ("ok", t.integrity) << "kill point " << k;
         if (t.state == before) {
             ++asBefore;
@@ -164,13 +177,13 @@ TEST_F(CommitKillTest, AKilledCommitLeavesTheFileAsBeforeOrAsAfterIt) {
         }
     }
     for (int k = 0; k < kKillsAtEachEnd; ++k) {
-        Trial t;
-        ASSERT_NO_FATAL_FAILURE(run(number++, KillPoint::AfterCommit, {}, t));
+        Trial<Value> t;
+        ASSERT_NO_FATAL_FAILURE(this->run(number++, KillPoint::AfterCommit, {}, t));
         EXPECT_EQ("ok", t.integrity);
         EXPECT_EQ(after, t.state) << "killed after its commit";
     }
-    std::printf("one commit took %.2f ms; of %d stations killed during it, %d left the file as before, %d as after\n",
-                times[times.size() / 2] * 1e3, kKillPoints, asBefore, asAfter);
+    std::printf("%s: one commit took %.2f ms; of %d stations killed during it, %d left the file as before, %d as after\n",
+                F::kFamilyName, times[times.size() / 2] * 1e3, kKillPoints, asBefore, asAfter);
 }
 
 }  // namespace

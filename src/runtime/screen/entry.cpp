@@ -28,7 +28,12 @@ std::string Entry::fieldText() const {
     const std::string text = formatField(editing, field_);
     // A string keeps its leading blanks (they may be part of the value); numbers and dates
     // are edited without their alignment.
-    return std::string{picture_.kind == PictureKind::String ? clip(text) : trim(text)};
+    if (picture_.kind == PictureKind::String) return std::string{clip(text)};
+    // A number that is zero starts empty, so that what is typed is the number, not digits
+    // after "0.00".
+    const std::string_view number = trim(text);
+    if (picture_.kind == PictureKind::Number && number.find_first_not_of("0.,-") == std::string_view::npos) return {};
+    return std::string{number};
 }
 
 void Entry::startEditing() {

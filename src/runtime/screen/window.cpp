@@ -63,6 +63,17 @@ void Window::box(int top, int left, int bottom, int right, BoxTees tees, std::op
                       attr.value_or(attr_), std::move(tees), {}});
 }
 
+void Window::doubleBox(int top, int left, int bottom, int right, std::optional<std::uint8_t> attr) {
+    repeat(top, left + 1, kDoubleHorizontal, right - left - 1, attr);
+    repeat(bottom, left + 1, kDoubleHorizontal, right - left - 1, attr);
+    repeatDown(top + 1, left, kDoubleVertical, bottom - top - 1, attr);
+    repeatDown(top + 1, right, kDoubleVertical, bottom - top - 1, attr);
+    repeat(top, left, kDoubleTopLeft, 1, attr);
+    repeat(top, right, kDoubleTopRight, 1, attr);
+    repeat(bottom, left, kDoubleBottomLeft, 1, attr);
+    repeat(bottom, right, kDoubleBottomRight, 1, attr);
+}
+
 void Window::cells(int row, int col, int height, int width, std::vector<Cell> cells) {
     items_.push_back({Item::Kind::Cells, row, col, height, width, {}, attr_, {}, std::move(cells)});
 }

@@ -79,6 +79,8 @@ public:
     // A single-line box from (top, left) to (bottom, right), corners included.
     void box(int top, int left, int bottom, int right, BoxTees tees = {},
              std::optional<std::uint8_t> attr = {});
+    // A double-line box from (top, left) to (bottom, right), corners included.
+    void doubleBox(int top, int left, int bottom, int right, std::optional<std::uint8_t> attr = {});
     // The block frame of the program's dialogs around the whole window: a top row of full
     // blocks (or full blocks at its ends and upper-half blocks between), a bottom row of a full
     // block, lower-half blocks and a full block, and a column of full blocks down each side.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "runtime/screen/glyphs.h"
 #include "runtime/screen/screen.h"
 #include "runtime/screen/window.h"
 
@@ -53,14 +52,7 @@ void showMessageWindow(std::string_view text) {
     const int height = static_cast<int>(lines.size()) + 5;
 
     Window w(height, width);
-    w.repeat(1, 2, glyph::kDoubleHorizontal, width - 2);
-    w.repeat(height, 2, glyph::kDoubleHorizontal, width - 2);
-    w.repeatDown(2, 1, glyph::kDoubleVertical, height - 2);
-    w.repeatDown(2, width, glyph::kDoubleVertical, height - 2);
-    w.text(1, 1, std::string(1, static_cast<char>(glyph::kDoubleTopLeft)));
-    w.text(1, width, std::string(1, static_cast<char>(glyph::kDoubleTopRight)));
-    w.text(height, 1, std::string(1, static_cast<char>(glyph::kDoubleBottomLeft)));
-    w.text(height, width, std::string(1, static_cast<char>(glyph::kDoubleBottomRight)));
+    w.doubleBox(1, 1, height, width);
     for (std::size_t i = 0; i < lines.size(); ++i) w.text(3 + static_cast<int>(i), kMargin + 1, lines[i]);
     const int ok = w.button(height - 1, (width - kOkWidth) / 2 + 1, kOkLabel, key::Enter);
 

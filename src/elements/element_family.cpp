@@ -1,0 +1,49 @@
+#include "elements/element_family.h"
+
+#include <cmath>
+
+#include "dictionary/files.h"
+#include "runtime/screen/glyphs.h"
+#include "runtime/text/picture.h"
+#include "runtime/text/strings.h"
+
+namespace {
+
+const zeb::Picture kProjectNumber = *zeb::parsePicture("@N5");
+const std::string kSeparator = std::string(" ") + static_cast<char>(zeb::glyph::kVertical) + " ";
+
+bool ofStructure() { return ELE.PROJECT_NO == STR.PROJECT_NO && text(ELE.STRUCTURE) == text(STR.STRUCTURE); }
+
+std::string rule() {
+    std::string line(91, static_cast<char>(zeb::glyph::kHorizontal));
+    for (const std::size_t junction : {42, 85}) line[junction - 1] = static_cast<char>(zeb::glyph::kTeeDown);
+    return line;
+}
+
+}  // namespace
+
+ChildFamily elementFamily() {
+    ChildFamily f;
+    f.file = &ElementsFile();
+    f.key = ELE_ELEMENT_KEY;
+    f.copyParentKey = [] {
+        ELE.PROJECT_NO = STR.PROJECT_NO;
+        setText(ELE.STRUCTURE, text(STR.STRUCTURE));
+    };
+    f.ofParent = ofStructure;
+    f.displayLine = elementLine;
+    return f;
+}
+
+std::string elementLine() {
+    // The REAL is made a whole number before the picture formats it.
+    const double project = std::trunc(ELE.PROJECT_NO);
+    const std::string line = std::string(zeb::fit(text(ELE.ELEMENT), 40)) + kSeparator +
+                             std::string(zeb::fit(text(ELE.STRUCTURE), 40)) + kSeparator +
+                             zeb::formatNumber(kProjectNumber, project);
+    return zeb::fit(line, kElementLineSize);
+}
+
+std::vector<std::string> elementHeadings() {
+    return {"Element Name" + std::string(31, ' ') + "Structure" + std::string(34, ' ') + "Project", rule()};
+}
