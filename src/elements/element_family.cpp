@@ -5,7 +5,6 @@
 #include "dictionary/files.h"
 #include "runtime/screen/glyphs.h"
 #include "runtime/text/picture.h"
-#include "runtime/text/strings.h"
 
 namespace {
 
@@ -36,12 +35,17 @@ ChildFamily elementFamily() {
 }
 
 std::string elementLine() {
+    // Built in place: the list is loaded line by line, thousands of them.
+    std::string line;
+    line.reserve(kElementLineSize);
+    line.append(text(ELE.ELEMENT));  // the fields are their full 40 characters
+    line += kSeparator;
+    line.append(text(ELE.STRUCTURE));
+    line += kSeparator;
     // The REAL is made a whole number before the picture formats it.
-    const double project = std::trunc(ELE.PROJECT_NO);
-    const std::string line = std::string(zeb::fit(text(ELE.ELEMENT), 40)) + kSeparator +
-                             std::string(zeb::fit(text(ELE.STRUCTURE), 40)) + kSeparator +
-                             zeb::formatNumber(kProjectNumber, project);
-    return zeb::fit(line, kElementLineSize);
+    line += zeb::formatNumber(kProjectNumber, std::trunc(ELE.PROJECT_NO));
+    line.resize(kElementLineSize, ' ');
+    return line;
 }
 
 std::vector<std::string> elementHeadings() {

@@ -38,6 +38,10 @@ Status SqliteRecordFile::failSqlite(int rc) {
     return fail(statusForSqlite(rc), db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc));
 }
 
+bool SqliteRecordFile::uniqueKey(int key) const {
+    return key >= 0 && layout_.keys[static_cast<std::size_t>(key)].unique;
+}
+
 std::span<const int> SqliteRecordFile::keyFields(int key) const {
     if (key < 0) return {};
     return layout_.keys[static_cast<std::size_t>(key)].fields;

@@ -60,12 +60,15 @@ private:
     enum Direction : int { Forward = 0, Backward = 1 };
     // Keyed queries: the first rows in key order, the rows after a key position, the first
     // record with a key value, and whether another record has a key value.
-    enum class Query { First, After, Equal, Duplicate };
+    // After: records past the bound key (and record id, unless the key is unique); From: a
+    // unique key's records from the bound key on, that key included.
+    enum class Query { First, After, From, Equal, Duplicate };
 
     // The prepared statements of one key (the last entry stands for record-id order).
     struct KeyStatements {
         SqliteStatement first[2];
         SqliteStatement after[2];
+        SqliteStatement from[2];
         SqliteStatement equal;      // the first record whose key equals the bound values
         SqliteStatement duplicate;  // another record with the bound key values
     };
@@ -79,6 +82,7 @@ private:
     Status failSqlite(int rc);
     bool validKey(int key) const { return key >= -1 && key < static_cast<int>(layout_.keys.size()); }
     std::size_t keySlot(int key) const { return key < 0 ? layout_.keys.size() : static_cast<std::size_t>(key); }
+    bool uniqueKey(int key) const;
     std::span<const int> keyFields(int key) const;
 
     Status openStorage(OpenMode mode);

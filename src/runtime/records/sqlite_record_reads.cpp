@@ -56,17 +56,23 @@ sqlite3_stmt* SqliteRecordFile::statementFor(SqliteStatement& slot, int key, Que
     std::string sql;
     if (query == Query::First) {
         sql = "SELECT " + selectColumns_ + " FROM " + table + orderBy + " LIMIT ?1";
-    } else if (query == Query::After) {
+    } else if (query == Query::After || query == Query::From) {
+        // A unique key orders the records by itself, so the key alone bounds the batch; among
+        // equal keys of other keys the record id continues the order.
+        const bool byKeyAlone = uniqueKey(key);
         std::string columns, params;
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            columns += column(i) + ", ";
-            params += param(i + 1) + ", ";
+            columns += (i ? ", " : "") + column(i);
+            params += (i ? ", " : "") + param(i + 1);
         }
-        columns += id;
-        params += param(fields.size() + 1);
-        sql = "SELECT " + selectColumns_ + " FROM " + table + " WHERE (" + columns + ") " +
-              (dir == Forward ? ">" : "<") + " (" + params + ")" + orderBy + " LIMIT " +
-              param(fields.size() + 2);
+        if (!byKeyAlone) {
+            columns += (fields.empty() ? "" : ", ") + id;
+            params += (fields.empty() ? "" : ", ") + param(fields.size() + 1);
+        }
+        std::string op = dir == Forward ? ">" : "<";
+        if (query == Query::From) op += "=";
+        sql = "SELECT " + selectColumns_ + " FROM " + table + " WHERE (" + columns + ") " + op + " (" + params + ")" +
+              orderBy + " LIMIT " + param(fields.size() + (byKeyAlone ? 1 : 2));
     } else {
         std::string where;
         for (std::size_t i = 0; i < fields.size(); ++i)
@@ -227,7 +233,9 @@ Status SqliteRecordFile::read(Direction dir) {
             break;
         case Cursor::AtKey:
         case Cursor::AfterRecord: {
-            st = statementFor(ks.after[dir], seqKey_, Query::After, dir);
+            const bool fromKey = cursor_ == Cursor::AtKey && uniqueKey(seqKey_);
+            st = fromKey ? statementFor(ks.from[dir], seqKey_, Query::From, dir)
+                         : statementFor(ks.after[dir], seqKey_, Query::After, dir);
             if (!st) return failSqlite(sqlite3_errcode(db_.get()));
             break;
         }
@@ -235,12 +243,14 @@ Status SqliteRecordFile::read(Direction dir) {
     StatementRun run{st};
     if (cursor_ != Cursor::Start) {
         if (const Status s = bindKey(st, seqKey_, anchor_.data(), param, why); s != Status::Ok) return fail(s, why);
-        // From a key value the sequence starts at its first record (ids are positive) or, going
-        // back, at its last.
-        const std::int64_t id = cursor_ == Cursor::AfterRecord ? anchorId_
-                                : dir == Forward             ? 0
-                                                             : std::numeric_limits<std::int64_t>::max();
-        sqlite3_bind_int64(st, param++, id);
+        if (!uniqueKey(seqKey_)) {
+            // From a key value the sequence starts at its first record (ids are positive) or,
+            // going back, at its last.
+            const std::int64_t id = cursor_ == Cursor::AfterRecord ? anchorId_
+                                    : dir == Forward             ? 0
+                                                                 : std::numeric_limits<std::int64_t>::max();
+            sqlite3_bind_int64(st, param++, id);
+        }
     }
     sqlite3_bind_int64(st, param, static_cast<sqlite3_int64>(limit));
     if (const Status s = fetch(st, limit); s != Status::Ok) return s;
