@@ -1,6 +1,7 @@
 // The record-file services against raw SQLite calls doing the same work on the same file:
-// a full key-ordered scan, point reads by key, and adds in one transaction. Prints the ratio
-// of each pair at the end.
+// a full key-ordered scan (of files of 100,000 and 1,000,000 projects, added in key order as a
+// usual file is, and shuffled), point reads by key, and adds in one transaction. Prints the
+// ratio of each pair at the end.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -53,33 +55,39 @@ void fillProject(ProjectBuffer& b, int n) {
     setText(b.PROJECT_TEXT, "Comments on project " + std::to_string(n) + ", written by the analyst.");
 }
 
-// The file with kRecords projects, added in an order that differs from the key order.
-std::filesystem::path scanFile() {
-    static const std::filesystem::path dir = [] {
-        const auto d = benchDir().path / "scan";
-        std::filesystem::create_directories(d);
-        zeb::SqliteDriver driver{d};
-        ProjectBuffer b{};
-        auto file = driver.bind(ProjectLayout, buffersOf(b));
-        file->create();
-        file->open(zeb::OpenMode::Shared);
-        file->beginTransaction(5);
-        for (int i = 0; i < kRecords; ++i) {
-            fillProject(b, static_cast<int>((static_cast<long long>(i) * 7919) % kRecords) + 1);
-            if (file->add() != zeb::Status::Ok) std::abort();
-        }
-        file->commit();
-        return d;
-    }();
-    return dir;
-}
+enum class Order { Key, Shuffled };
 
-std::vector<int> shuffledNumbers() {
-    std::vector<int> numbers(kRecords);
+const char* nameOf(Order order) { return order == Order::Key ? "key-order" : "shuffled"; }
+
+std::vector<int> numbersInOrder(int count, Order order) {
+    std::vector<int> numbers(static_cast<std::size_t>(count));
     std::iota(numbers.begin(), numbers.end(), 1);
-    std::shuffle(numbers.begin(), numbers.end(), std::mt19937{42});
+    if (order == Order::Shuffled) std::shuffle(numbers.begin(), numbers.end(), std::mt19937{42});
     return numbers;
 }
+
+// A file of `count` projects, numbered 1 to count and added in `order`; made once per run.
+std::filesystem::path scanFile(int count = kRecords, Order order = Order::Shuffled) {
+    static std::map<std::pair<int, Order>, std::filesystem::path> made;
+    const auto found = made.find({count, order});
+    if (found != made.end()) return found->second;
+    const auto d = benchDir().path / ("scan-" + std::to_string(count) + "-" + nameOf(order));
+    std::filesystem::create_directories(d);
+    zeb::SqliteDriver driver{d};
+    ProjectBuffer b{};
+    auto file = driver.bind(ProjectLayout, buffersOf(b));
+    file->create();
+    file->open(zeb::OpenMode::Shared);
+    file->beginTransaction(5);
+    for (const int n : numbersInOrder(count, order)) {
+        fillProject(b, n);
+        if (file->add() != zeb::Status::Ok) std::abort();
+    }
+    file->commit();
+    return made[{count, order}] = d;
+}
+
+std::vector<int> shuffledNumbers() { return numbersInOrder(kRecords, Order::Shuffled); }
 
 // ---- raw SQLite, doing what a read into the buffers does ------------------------------------
 
@@ -124,8 +132,8 @@ void bindText(sqlite3_stmt* st, int param, const char* p, std::size_t size) {
 
 // ---- the benchmarks -------------------------------------------------------------------------
 
-void ScanRecordFile(benchmark::State& state) {
-    zeb::SqliteDriver driver{scanFile()};
+void ScanRecordFile(benchmark::State& state, int count, Order order) {
+    zeb::SqliteDriver driver{scanFile(count, order)};
     ProjectBuffer b{};
     auto file = driver.bind(ProjectLayout, buffersOf(b));
     file->open(zeb::OpenMode::Shared);
@@ -133,13 +141,13 @@ void ScanRecordFile(benchmark::State& state) {
         long n = 0;
         file->set(PRO_PROJECT_KEY);
         while (file->next() == zeb::Status::Ok) ++n;
-        if (n != kRecords) state.SkipWithError("scan incomplete");
+        if (n != count) state.SkipWithError("scan incomplete");
     }
-    state.SetItemsProcessed(state.iterations() * kRecords);
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
-void ScanRawSqlite(benchmark::State& state) {
-    RawDb raw{scanFile() / "PROJECT.db"};
+void ScanRawSqlite(benchmark::State& state, int count, Order order) {
+    RawDb raw{scanFile(count, order) / "PROJECT.db"};
     ProjectBuffer b{};
     sqlite3_stmt* st = raw.prepare(
         (std::string("SELECT ") + kColumns + " FROM PROJECT ORDER BY PROJECT_NO, RECORD_ID").c_str());
@@ -150,10 +158,33 @@ void ScanRawSqlite(benchmark::State& state) {
             ++n;
         }
         sqlite3_reset(st);
-        if (n != kRecords) state.SkipWithError("scan incomplete");
+        if (n != count) state.SkipWithError("scan incomplete");
     }
     sqlite3_finalize(st);
-    state.SetItemsProcessed(state.iterations() * kRecords);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+constexpr int kScanRepetitions = 3;
+
+// The scans of every file, each against the raw scan of the same file.
+std::vector<zeb::bench::Comparison> registerScans() {
+    std::vector<zeb::bench::Comparison> goals;
+    for (const int count : {100000, 1000000}) {
+        for (const Order order : {Order::Key, Order::Shuffled}) {
+            const std::string file = std::to_string(count) + "/" + nameOf(order);
+            const std::string suffix = "/repeats:" + std::to_string(kScanRepetitions);
+            for (auto [name, run] : {std::pair{"ScanRecordFile/", &ScanRecordFile}, std::pair{"ScanRawSqlite/", &ScanRawSqlite}})
+                benchmark::RegisterBenchmark((name + file).c_str(), run, count, order)
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(1)
+                    ->Repetitions(kScanRepetitions);
+            goals.push_back({"next() scan, " + std::to_string(count) + " records, " + nameOf(order) +
+                                 ": record files / raw SQLite",
+                             "ScanRecordFile/" + file + "/iterations:1" + suffix,
+                             "ScanRawSqlite/" + file + "/iterations:1" + suffix, 1.2});
+        }
+    }
+    return goals;
 }
 
 void GetByKeyRecordFile(benchmark::State& state) {
@@ -246,8 +277,6 @@ void AddRawSqlite(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kAdds);
 }
 
-BENCHMARK(ScanRecordFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(ScanRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(GetByKeyRecordFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(GetByKeyRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddRecordFile)->Unit(benchmark::kMillisecond);
@@ -256,9 +285,9 @@ BENCHMARK(AddRawSqlite)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return zeb::bench::runWithComparisons(
-        argc, argv,
-        {{"next() scan: record files / raw SQLite", "ScanRecordFile", "ScanRawSqlite", 1.2},
-         {"getByKey: record files / raw SQLite", "GetByKeyRecordFile", "GetByKeyRawSqlite", 1.2},
+    std::vector<zeb::bench::Comparison> goals = registerScans();
+    goals.insert(goals.end(),
+        {{"getByKey: record files / raw SQLite", "GetByKeyRecordFile", "GetByKeyRawSqlite", 1.2},
          {"add in a transaction: record files / raw SQLite", "AddRecordFile", "AddRawSqlite", 1.5}});
+    return zeb::bench::runWithComparisons(argc, argv, goals);
 }

@@ -4,6 +4,8 @@
 #include "keys/select_structure_for_keys.h"
 #include "library/browse_library.h"
 #include "projects/browse_projects.h"
+#include "reports/dictionary_reports.h"
+#include "reports/full_package_listing.h"
 #include "reports/report_project_list.h"
 #include "structures/select_project_for_structures.h"
 
@@ -16,10 +18,10 @@ const MenuTable& zebdictMenu() {
           {"Step &4...  Key / Indexes", SelectStructureForKeys}}},
         {"Reports",
          {{"List of Projects", ReportProjectList},
-          {"Structure list by project Name", ProcedureNotYetDefined},
-          {"Element List by Structure", ProcedureNotYetDefined},
-          {"Keys / Indexes by Structure", ProcedureNotYetDefined},
-          {"Full Package listing by Projec", ProcedureNotYetDefined}}},
+          {"Structure list by project Name", ReportStructuresByProject},
+          {"Element List by Structure", ReportElementsByStructure},
+          {"Keys / Indexes by Structure", ReportKeysByStructure},
+          {"Full Package listing by Projec", FullPackageListing}}},
         {"Library Maintenance", {}, BrowseLibrary},
         {"E&xit to dos", {}},
     });

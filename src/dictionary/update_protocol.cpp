@@ -6,6 +6,7 @@
 
 #include "dictionary/files.h"
 #include "runtime/screen/screen.h"
+#include "runtime/system/shutdown.h"
 #include "runtime/text/strings.h"
 #include "shell/message_dialogs.h"
 #include "shell/open_file_guard.h"
@@ -61,7 +62,11 @@ void RecordUpdateForm::run(zeb::Window& window, const UpdateFormControls& contro
             onlyCancel();
             break;
     }
-    if (opens) formLoop();
+    if (opens) {
+        // A hang-up or shutdown while the form is open undoes it as Cancel would.
+        zeb::PendingWork undo([this] { cancel(); });
+        formLoop();
+    }
     snapshots_.clear();
     window.close();
     window_ = nullptr;
@@ -121,6 +126,8 @@ void RecordUpdateForm::prepareChange() {
 void RecordUpdateForm::prepareDelete() {
     setTitle("Select OK to delete");
     request_ = Request::Delete;
+    // What the user is asked to delete; the delete goes ahead only on the record as shown.
+    saved_.copyFrom(buffers());
     savedPosition_ = file_.position(settings_.key);
     window_->disable(0, 0);
     window_->enable(controls_.commit);
@@ -172,6 +179,9 @@ RecordUpdateForm::Next RecordUpdateForm::deleteAtCommit() {
         return Next::Close;
     }
     if (s == Status::RecordHeld) {
+        // The read filled the buffers with the record as it stands: the form keeps showing
+        // what the user confirmed, and the next attempt compares again.
+        saved_.copyTo(buffers());
         showLocked();
         focusFirstField();
         file_.release();
@@ -183,6 +193,14 @@ RecordUpdateForm::Next RecordUpdateForm::deleteAtCommit() {
         ShowMessage();
         snapshots_.clear();
         return Next::Close;
+    }
+    if (!saved_.same(buffers())) {
+        // Another station changed it since it was shown: the user sees its values and confirms
+        // again. The hold stays until the next attempt, as for a change.
+        saved_.copyFrom(buffers());
+        showChangedElsewhere();
+        window_->display();
+        return Next::Edit;
     }
     return resultCheck(file_.remove());
 }

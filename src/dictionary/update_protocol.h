@@ -16,8 +16,10 @@
 // At commit the record is held (a short wait), read again and compared byte for byte, memo
 // included, with the copy taken when editing began. A change by another station is shown and
 // becomes the new starting point; a record held elsewhere is reported and Commit may be tried
-// again. A form that reserves its key adds a blank record with the new key at once and then
-// works on it as on a change; Cancel deletes it again.
+// again. A delete is compared the same way with the record the user was asked to delete: a
+// change by another station is shown and must be confirmed again, and a record already gone
+// closes the form. A form that reserves its key adds a blank record with the new key at once
+// and then works on it as on a change; Cancel deletes it again.
 #include <functional>
 #include <optional>
 #include <string>

@@ -135,3 +135,26 @@ std::string WorkList::line(int n) {
     if (e.empty()) return {};
     return std::string(zeb::stringOf(e.data() + lineAt(), lineSize_));
 }
+
+// Children of one parent share every key field but the last, so the list locates by that one:
+// the first child whose field begins with `prefix`, else the first whose field is not below
+// it, else the last child (ASCII letters compared in any case).
+int WorkList::locate(std::string_view prefix, int first) {
+    const std::span<const int> fields = layout_.keys[static_cast<std::size_t>(key_)].fields;
+    if (fields.empty() || prefix.empty() || !hasChildren()) return 0;
+    const zeb::FieldDecl& f = layout_.fields[static_cast<std::size_t>(fields.back())];
+    if (f.type != zeb::FieldType::String) return ListSource::locate(prefix, first);
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::size_t notBelow = 0;
+    for (std::size_t n = std::max(firstChild(), static_cast<std::size_t>(std::max(first, 1))); n <= entries(); ++n) {
+        const std::string_view name = zeb::stringOf(list_.view(n).data() + recordAt() + f.offset, f.size);
+        const std::string_view head = name.substr(0, std::min(name.size(), prefix.size()));
+        const bool notLess = !std::lexicographical_compare(head.begin(), head.end(), prefix.begin(), prefix.end(),
+                                                           [&](char a, char b) { return lower(a) < lower(b); });
+        if (head.size() == prefix.size() &&
+            std::equal(head.begin(), head.end(), prefix.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
+            return static_cast<int>(n);
+        if (notBelow == 0 && notLess) notBelow = n;
+    }
+    return static_cast<int>(notBelow != 0 ? notBelow : entries());
+}

@@ -9,7 +9,8 @@
 // children's keys. Children are ordered by the child file's unique key, compared field by field
 // as the layout declares them (numbers by value, not by their bytes).
 //
-// The list is also the list control's source: line n is entry n's display line.
+// The list is also the list control's source: line n is entry n's display line; typed text
+// locates a child by its key's last field (the name), in memory.
 #include <cstddef>
 #include <span>
 #include <string>
@@ -72,6 +73,7 @@ public:
     // ---- ListSource
     int count() override { return static_cast<int>(entries()); }
     std::string line(int n) override;
+    int locate(std::string_view prefix, int first) override;
 
 private:
     enum class Kind : unsigned char { Heading = 0, Child = 1 };

@@ -5,6 +5,7 @@
 
 #include "dictionary/files.h"
 #include "runtime/screen/screen.h"
+#include "runtime/system/shutdown.h"
 #include "shell/message_dialogs.h"
 #include "shell/open_file_guard.h"
 
@@ -44,6 +45,8 @@ void WorkListForm::run(zeb::Window& window, const WorkListControls& controls) {
     OpenFileGuard(*settings_.family.file);
     OpenFileGuard(parent);
     if (!holdParent()) return;
+    // A hang-up or shutdown while the form is open leaves as Cancel would: nothing written.
+    zeb::PendingWork undo([this] { settings_.parent->release(); });
 
     window_ = &window;
     controls_ = controls;

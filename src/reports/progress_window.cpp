@@ -10,7 +10,18 @@ zeb::FieldRef realRef(double& value) {
     return {reinterpret_cast<std::byte*>(&value), zeb::FieldType::Real, sizeof value};
 }
 
+ProgressWindow::Clock& redrawClock() {
+    static ProgressWindow::Clock c;
+    return c;
+}
+
+std::chrono::steady_clock::time_point now() {
+    return redrawClock() ? redrawClock()() : std::chrono::steady_clock::now();
+}
+
 }  // namespace
+
+void ProgressWindow::useClock(Clock c) { redrawClock() = std::move(c); }
 
 ProgressWindow::ProgressWindow(const std::int16_t& pageCounter, const std::uint8_t& lineCounter)
     : pageCounter_(pageCounter), lineCounter_(lineCounter), window_(6, 22) {
@@ -29,13 +40,14 @@ void ProgressWindow::open() {
     lastRedraw_ = {};  // the first record is shown at once
 }
 
-void ProgressWindow::show() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastRedraw_ < kRedrawInterval) return;
-    lastRedraw_ = now;
+bool ProgressWindow::show() {
+    const auto at = now();
+    if (at - lastRedraw_ < kRedrawInterval) return false;
+    lastRedraw_ = at;
     pageShown_ = pageCounter_;
     lineShown_ = lineCounter_;
     window_.display();
+    return true;
 }
 
 void ProgressWindow::close() { window_.close(); }

@@ -5,6 +5,7 @@
 
 #include "dictionary/records.h"
 #include "runtime/reports/report_layout.h"
+#include "runtime/screen/screen.h"
 #include "runtime/screen/window.h"
 
 char ReportDestination[kReportDestinationSize];
@@ -43,7 +44,10 @@ void ChooseReportDestination() {
     window.open();
     for (;;) {
         const int field = window.accept();
-        if (field == destination) {
+        if (field == destination && zeb::screen().lastKey() == zeb::key::Enter) {
+            // Enter is Ok wherever the cursor is; space chooses the radio under it.
+            break;
+        } else if (field == destination) {
             if (text(choice) == std::string_view{"FILE  "}) {
                 window.enable(fileEntry);
                 window.select(fileEntry);

@@ -85,7 +85,7 @@ void deleteTemporaryFile(const std::string& path) {
 void ReportPrinter::print(int section) {
     if (failed_) return;
     failed_ = report_.print(section) != zeb::Status::Ok;
-    progress_.show();
+    if (progress_.show()) ticked_ = true;
 }
 
 void RunReport(ReportJob job) {
@@ -124,12 +124,15 @@ void RunReport(ReportJob job) {
     progress.open();
     ReportPrinter printer(report, progress);
     bool stopped = false;
+    // Asking the terminal for keys costs as much as printing a record, so keys are looked for
+    // on the progress window's clock, not after every record.
     while (!printer.failed() && job.printNext(printer)) {
-        if (escapePressed()) {
+        if (printer.takeTick() && escapePressed()) {
             stopped = true;
             break;
         }
     }
+    if (!stopped && !printer.failed()) stopped = escapePressed();  // typed during the last ones
     if (!stopped && !printer.failed() && job.finish) job.finish(printer);
 
     // A report that failed has already removed its temporary file; the user is told why.

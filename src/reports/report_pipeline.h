@@ -6,6 +6,7 @@
 // file shown in the viewer; the temporary file deleted. A report supplies only its layout and its
 // pass over the records.
 #include <functional>
+#include <utility>
 
 #include "runtime/reports/report.h"
 
@@ -20,11 +21,14 @@ public:
     // away) nothing more is printed and the run ends with a message.
     void print(int section);
     bool failed() const { return failed_; }
+    // True once the progress window redrew since the last call: time to look at the keyboard.
+    bool takeTick() { return std::exchange(ticked_, false); }
 
 private:
     zeb::Report& report_;
     ProgressWindow& progress_;
     bool failed_ = false;
+    bool ticked_ = false;
 };
 
 struct ReportJob {
@@ -36,7 +40,8 @@ struct ReportJob {
     std::function<void()> start;
     // Reads the next record and prints its sections; false when the report has no more records
     // (end of file, a read error, or the end of the report's range of records). The keyboard is
-    // polled for Esc after every call.
+    // looked at after a call whenever the progress window redrew during it (a few tens of
+    // milliseconds apart), and after the last: Esc stops the run after the current record.
     std::function<bool(ReportPrinter&)> printNext;
     // Prints what follows the last record; may be empty.
     std::function<void(ReportPrinter&)> finish;

@@ -4,6 +4,7 @@
 
 #include "dictionary/files.h"
 #include "reports/report_pipeline.h"
+#include "reports/report_titles.h"
 #include "shell/open_file_guard.h"
 
 namespace {
@@ -18,9 +19,7 @@ zeb::ReportLayout projectListLayout() {
     layout.pageWidth = 80;
     // "DEVELPOMENT" is how this report has always spelled it; the dictionary reports spell it
     // right.
-    layout.sections.push_back({zeb::SectionRole::Header, 3,
-                               {textItem(1, 1, std::string(30, ' ') + "COUNTY OF VORNEMARKEN"),
-                                textItem(2, 1, std::string(27, ' ') + "SOFTWARE DEVELPOMENT SYSTEM")}});
+    layout.sections.push_back({zeb::SectionRole::Header, 3, reportTitles("SOFTWARE DEVELPOMENT SYSTEM")});
     layout.sections.push_back(
         {zeb::SectionRole::Detail, 18,
          {textItem(1, 1, "PROJECT NO:"),

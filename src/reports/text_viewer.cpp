@@ -19,10 +19,19 @@ constexpr int kPrintPageLength = 59;
 // Redrawing the terminal for every progress mark would cost a fast load more than the reading.
 constexpr auto kStatusRedrawInterval = std::chrono::milliseconds(40);
 
+// The length of the line just read, in the characters the viewer shows. The program's own
+// files are UTF-8, in which a letter beyond ASCII takes two or three bytes; a byte that is no
+// part of a UTF-8 character counts as one, as in a file of code page 437 text.
+std::size_t lineLength(const zeb::TextFile& file) {
+    if (file.length() <= TextViewer::kMaxLineLength) return file.length();  // never fewer bytes than characters
+    if (file.line().size() < file.length()) return file.length();           // cut: longer than any limit
+    return zeb::cp437::fromUtf8(file.line()).size();
+}
+
 }  // namespace
 
 TextViewer::TextViewer(std::string fileName, std::size_t memoryLimit)
-    : fileName_(std::move(fileName)), lines_(memoryLimit), source_(lines_) {
+    : fileName_(std::move(fileName)), lines_(memoryLimit), source_(file_, lines_) {
     setText(status_, "");
     setText(port_, "");
     setText(entry_, "");
@@ -50,11 +59,20 @@ void TextViewer::run() {
 
     if (load()) {
         setStatusLine("Viewing: " + fileName_);
+        // An Esc that ended the loading pressed Exit, which took the focus; the lines loaded
+        // are to be scrolled.
+        window_->select(List);
         window_->display();
         blankPort();
         for (bool viewing = true; viewing;) {
             switch (window_->accept()) {
-                case Mode: switchMode(); break;
+                case Mode:
+                    if (screen.lastKey() == zeb::key::Resize) {
+                        terminalResized();
+                    } else {
+                        switchMode();
+                    }
+                    break;
                 case Print: print(); break;
                 case PortChoice: portChosen(); break;
                 case Exit: viewing = false; break;
@@ -63,6 +81,7 @@ void TextViewer::run() {
         }
     }
 
+    source_.forget();
     lines_.clear();
     file_.close();
     window_->close();
@@ -91,6 +110,8 @@ void TextViewer::openWindow() {
     window_->hide(PortChoice);
     window_->disable(PortChoice);
     if (!screen.canUse50()) window_->disable(Mode);
+    // A terminal made too small for 50 lines tells so; the viewer goes back to 25 lines.
+    window_->bindKey(Mode, zeb::key::Resize);
     window_->open();
 }
 
@@ -101,7 +122,7 @@ bool TextViewer::load() {
     ReadingProgress progress;
     bool firstFill = true;
     while (file_.next() == zeb::Status::Ok) {
-        if (file_.length() > kMaxLineBytes) {
+        if (lineLength(file_) > kMaxLineLength) {
             MessageLine1 = "The line length is greater than 150.";
             MessageLine2 = "The selected file is not an ASCII file.";
             MessageLine3 = "No view on this file is available.";
@@ -113,7 +134,7 @@ bool TextViewer::load() {
             setStatusLine(*marks);
             showStatusLine(false);
         }
-        if (lines_.append(file_.line()) != zeb::Status::Ok) {
+        if (lines_.add(file_.lineOffset(), file_.nextOffset()) != zeb::Status::Ok) {
             MessageLine1 = "Error: " + zeb::errorText();
             MessageLine2 = "This file is too large to be read into memory.";
             MessageLine3 = "The entire file will not be displayed.";
@@ -124,9 +145,7 @@ bool TextViewer::load() {
             firstFill = false;
             window_->display(List);
         }
-        // Keys are taken at once while the first screen fills, then with every progress mark:
-        // asking the terminal after every line would cost more than reading it.
-        if (firstFill || marks) {
+        if (screen.keyWaiting()) {
             handleKeysWhileBusy();
             if (screen.lastKey() == Esc) break;
         }
@@ -165,6 +184,13 @@ void TextViewer::switchMode() {
     window_->select(Mode);
     window_->display();
     blankPort();
+}
+
+// The terminal changed its size. The viewer shows 50 lines only while the terminal can: one
+// grown too small for them would otherwise show nothing but the notice of the size it needs.
+void TextViewer::terminalResized() {
+    zeb::Screen& screen = zeb::screen();
+    if (screen.lines() > 25 && !screen.canUse50()) switchMode();
 }
 
 void TextViewer::print() {
@@ -222,10 +248,8 @@ void TextViewer::printToPort() {
     } else {
         screen.setLastKey(zeb::key::None);
         for (std::size_t i = 0; i < lines_.count(); ++i) {
-            const auto line = lines_.line(i);
-            if (!line) break;
-            setText(entry_, zeb::cp437::fromUtf8(*line));
-            if (report.print(1) != zeb::Status::Ok) break;
+            const auto line = source_.text(i);
+            if (!line || !printLine(report, *line)) break;
             if (screen.keyWaiting()) {
                 handleKeysWhileBusy();
                 if (screen.lastKey() == Esc) break;
@@ -237,6 +261,25 @@ void TextViewer::printToPort() {
     setStatusLine("Viewing: " + fileName_);
     showStatusLine(true);
     blankPort();
+}
+
+// A form feed is the file's own page break (a report's pages begin with one): it ends the
+// printed page there, and the viewer's own count of the page's lines starts again.
+bool TextViewer::printLine(zeb::Report& report, std::string_view line) {
+    const bool hasFeed = line.find('\f') != std::string_view::npos;
+    for (;;) {
+        const std::size_t feed = line.find('\f');
+        const std::string_view piece = line.substr(0, feed);
+        // Beside a form feed, an empty piece is no line of its own (a report's page ends with a
+        // form feed after its last line): printing it would feed an empty page.
+        if (!piece.empty() || !hasFeed) {
+            setText(entry_, zeb::cp437::fromUtf8(piece));
+            if (report.print(1) != zeb::Status::Ok) return false;
+        }
+        if (feed == std::string_view::npos) return true;
+        report.breakPage();
+        line.remove_prefix(feed + 1);
+    }
 }
 
 void TextViewer::blankPort() { setText(port_, ""); }

@@ -1,5 +1,6 @@
 #include "shell/logo.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -31,7 +32,8 @@ std::vector<zeb::Cell> logoCells(int rows, int cols) {
     for (const auto& path : logoCandidates()) {
         std::error_code error;
         if (std::filesystem::exists(path, error)) {
-            zeb::readPcx(path, image);
+            // Decoded straight to the grid it is drawn on, whatever size the file claims.
+            zeb::readPcx(path, image, {std::max(cols, 1), std::max(2 * rows, 1)});
             break;
         }
     }

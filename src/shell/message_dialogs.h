@@ -1,8 +1,12 @@
 #pragma once
 // The program's two message dialogs: the three-line message box and the file-error report.
+#include <cstddef>
 #include <string_view>
 
 #include "shell/message_lines.h"
+
+// The width of a message line: longer texts are cut to it.
+inline constexpr std::size_t kMessageLineWidth = 45;
 
 // Shows MessageLine1..3, each centred in 45 characters, and waits for OK; then blanks all three.
 void ShowMessage();

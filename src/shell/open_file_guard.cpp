@@ -1,7 +1,9 @@
 #include "shell/open_file_guard.h"
 
 #include <string>
+#include <vector>
 
+#include "runtime/reports/text_block.h"
 #include "runtime/system/system.h"
 #include "shell/message_dialogs.h"
 
@@ -16,26 +18,43 @@ void confirmOpenOrEnd(zeb::RecordFile& file) {
     if (ReportFileError(file.name() + " File could not be opened")) zeb::endProgram(kExitOpenFailed);
 }
 
-[[noreturn]] void endForInvalidLayout(zeb::RecordFile& file) {
-    MessageLine1 = "Error accessing: " + file.name();
-    MessageLine2 = "Code: " + std::to_string(zeb::code(zeb::lastStatus())) + " " + zeb::errorText();
-    MessageLine3 = "Press OK to return to DOS";
+// "Code: " with the last status and its text, as line 2 of a message box.
+std::string codeLine() { return "Code: " + std::to_string(zeb::code(zeb::lastStatus())) + " " + zeb::errorText(); }
+
+// Shows `line2` between the two lines, and the cause of the last status in a box of its own when
+// the line is cut at the box's width before the cause is told.
+void showWithCause(const std::string& line1, const std::string& line2, const std::string& line3) {
+    const std::string cause = zeb::errorCause();
+    MessageLine1 = line1;
+    MessageLine2 = line2;
+    MessageLine3 = line3;
     ShowMessage();
+    if (cause.empty() || line2.size() <= kMessageLineWidth) return;
+    const std::vector<std::string> lines = zeb::wrapTextBlock(cause, 3, kMessageLineWidth);
+    MessageLine1 = lines.size() > 0 ? lines[0] : "";
+    MessageLine2 = lines.size() > 1 ? lines[1] : "";
+    MessageLine3 = lines.size() > 2 ? lines[2] : "";
+    ShowMessage();
+}
+
+[[noreturn]] void endForInvalidLayout(zeb::RecordFile& file) {
+    showWithCause("Error accessing: " + file.name(), codeLine(), "Press OK to return to DOS");
     zeb::endProgram(kExitLayoutInvalid);
 }
 
 // The rebuild needs the file to itself; while another station has it open it cannot be done.
+// Any other failure (a damaged file, records that break a unique key) is told as it is.
 void repairKeys(zeb::RecordFile& file) {
     MessageLine1 = file.name() + " Key file is invalid";
     MessageLine3 = "Press OK to rebuild keyfile";
     ShowMessage();
     file.close();  // whatever the shared attempt left behind; the rebuild needs its own open
     file.open(OpenMode::Exclusive);
-    if (file.buildKeys() != Status::Ok) {
-        MessageLine1 = file.name() + " The file cannot be repaired";
-        MessageLine2 = "while other stations are using it";
-        MessageLine3 = "Press OK to return to DOS";
-        ShowMessage();
+    if (const Status s = file.buildKeys(); s != Status::Ok) {
+        const bool otherStations = s == Status::AccessDenied || s == Status::Busy;
+        showWithCause(file.name() + " The file cannot be repaired",
+                      otherStations ? std::string("while other stations are using it") : codeLine(),
+                      "Press OK to return to DOS");
         zeb::endProgram(kExitKeysUnrepairable);
     }
     file.close();

@@ -112,5 +112,32 @@ TEST_F(TwoStations, DeletingAnEntryTheOtherStationDeletedClosesWithoutAMessage) 
     EXPECT_TRUE(ui->scriptEmpty());
 }
 
+// The other station's change is shown before the delete, which then needs a second OK.
+TEST_F(TwoStations, DeletingAnEntryTheOtherStationChangedShowsItsValuesFirst) {
+    seed({{"Amount", "Date", "@d2", 100, ""}, {"Count", "Date", "", 0, ""}});
+    auto other = otherStation([](Child& c, LibraryStation& s) {
+        if (!c.heardFromParent(kWaitMs)) return false;
+        setText(s.buf.FORMAT, "@n7.2");
+        const bool written = s->put() == Status::Ok;
+        c.tellParent();
+        return written;
+    });
+    load("Amount", key::Delete);
+    ui->then([&] {
+          other->tellChild();
+          ASSERT_TRUE(other->heardFromChild(kWaitMs));
+      })
+        .press(key::Enter)  // OK on the outdated view
+        .then([&] { EXPECT_TRUE(ui->showed("The Record was changed by another station ")); })
+        .press(key::Enter)  // acknowledges the message
+        .then([&] { EXPECT_EQ(ui->bytesAt(form::row(9), form::col(29), 5), "@n7.2"); })
+        .press(key::Enter);  // OK on what the form shows now
+    UpdateLibraryItem();
+
+    EXPECT_EQ(other->wait(), 0);
+    EXPECT_EQ(stored(), (std::vector<StoredEntry>{{"Count", "Date", "", 0, ""}}));
+    EXPECT_TRUE(ui->scriptEmpty());
+}
+
 }  // namespace
 }  // namespace zeb::test

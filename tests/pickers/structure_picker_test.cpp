@@ -10,6 +10,7 @@
 #include "dictionary/structure_picker.h"
 #include "keys/structure_pick_lines.h"
 #include "pickers/picker_files.h"
+#include "runtime/screen/colours.h"
 #include "runtime/text/strings.h"
 
 namespace zeb::test {
@@ -55,6 +56,33 @@ TEST_F(StructurePicker, ShowsItsTitleTheBoxedListTheNarrativeAndTheButtons) {
         .press(key::Esc);
     SelectStructureForKeys();
     EXPECT_TRUE(ui->scriptEmpty());
+}
+
+TEST_F(StructurePicker, TypedLettersLocateAStructureByNameOverTheWholeFile) {
+    seed({{1, "Payroll"}, {2, "Stores"}});
+    std::vector<StoredStructure> rows;
+    for (const char* name : {"Accounts", "Budget", "Cash", "Debtors", "Expenses", "Fees", "Grants", "Hours",
+                             "Invoices", "Journal", "Ledger", "Mileage"})
+        rows.push_back({1, name, "", "Table", 1, ""});
+    rows.push_back({2, "Stock", "", "Table", 1, ""});
+    seedStructures(rows);
+    struct Case {
+        const char* typed;
+        std::string highlighted;  // the start of its line
+    };
+    // Eight lines in view: Ledger and Stock are found only by the key.
+    for (const Case& c : {Case{"le", "Ledger "}, Case{"MIL", "Mileage "}, Case{"st", "Stock "}, Case{"b", "Budget "}}) {
+        ui->type(c.typed)
+            .then([&] {
+                std::string shown;
+                for (int row = kFirstLineRow; row < kFirstLineRow + 8; ++row)
+                    if (ui->lastWait().cell(row, kListCol).attr == colours::kListHighlight) shown = listRow(row);
+                EXPECT_EQ(shown.substr(0, c.highlighted.size()), c.highlighted) << c.typed;
+            })
+            .press(key::Esc);
+        SelectStructureForKeys();
+        EXPECT_TRUE(ui->scriptEmpty()) << c.typed;
+    }
 }
 
 TEST_F(StructurePicker, TabSkipsTheDisplayOnlyNarrativeAndGoesThroughTheFourButtons) {

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "pcx_writer.h"
+#include "runtime/picture/half_blocks.h"
 #include "support/temp_dir.h"
 
 namespace zeb {
@@ -139,6 +140,74 @@ TEST(PcxTest, RandomDamageNeverCrashes) {
         const Status s = decodePcx(file, image);
         ASSERT_TRUE(s == Status::Ok || s == Status::NotADatabase) << round;
     }
+}
+
+// An 8-bit picture of one colour in runs of 63, its lines `bytesPerLine` long.
+std::vector<std::byte> solidPcx8(int width, int height, int bytesPerLine, std::uint8_t colour) {
+    std::vector<std::byte> file = test::pcxHeader(width, height, 8, 1, bytesPerLine);
+    const std::size_t plain = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(height);
+    for (std::size_t done = 0; done < plain; done += 63) file.insert(file.end(), {std::byte{0xFF}, std::byte(colour)});
+    file.push_back(std::byte{0x0C});
+    for (const Rgb& c : rampPalette()) file.insert(file.end(), {std::byte(c.r), std::byte(c.g), std::byte(c.b)});
+    return file;
+}
+
+TEST(PcxTest, RefusesPicturesPastTheLargestSide) {
+    struct Case { int width, height; Status expected; };
+    const Case cases[] = {
+        {kMaxPictureSide, 1, Status::Ok},
+        {1, kMaxPictureSide, Status::Ok},
+        {kMaxPictureSide + 1, 1, Status::NotADatabase},
+        {1, kMaxPictureSide + 1, Status::NotADatabase},
+    };
+    for (const auto& c : cases) {
+        Image image;
+        EXPECT_EQ(decodePcx(solidPcx8(c.width, c.height, c.width + c.width % 2, 3), image, {80, 100}), c.expected)
+            << c.width << " x " << c.height;
+    }
+}
+
+// A picture reduced while it is decoded shows exactly as the whole picture would.
+TEST(PcxTest, ReducesToTheBoundAsTheScreenShowsIt) {
+    std::mt19937 random(7);
+    struct Case { int width, height; bool planar; int expectWidth, expectHeight; };
+    const Case cases[] = {
+        {301, 257, false, 80, 100},  // reduced both ways
+        {203, 150, true, 80, 100},
+        {40, 300, false, 40, 100},   // only reduced in height: the width stays for enlarging
+        {80, 100, true, 80, 100},    // exactly the grid
+        {7, 3, false, 7, 3},         // smaller than the grid
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> indices(static_cast<std::size_t>(c.width) * c.height);
+        for (auto& i : indices) i = static_cast<std::uint8_t>(random() % (c.planar ? 16 : 256));
+        const auto file = c.planar ? test::pcx16(c.width, c.height, indices, sixteenColours())
+                                   : test::pcx8(c.width, c.height, indices, rampPalette());
+        Image whole, reduced;
+        ASSERT_EQ(decodePcx(file, whole), Status::Ok);
+        ASSERT_EQ(decodePcx(file, reduced, {80, 100}), Status::Ok);
+        EXPECT_EQ(reduced.width, c.expectWidth) << c.width;
+        EXPECT_EQ(reduced.height, c.expectHeight) << c.width;
+        EXPECT_EQ(reduced.pixels.size(), static_cast<std::size_t>(c.expectWidth) * c.expectHeight);
+        EXPECT_TRUE(renderHalfBlocks(reduced, 50, 80) == renderHalfBlocks(whole, 50, 80)) << c.width;
+    }
+}
+
+// The largest picture a file may hold, its lines padded to the most the header can claim,
+// in a small file of long runs: decoded for the screen it takes the screen's size.
+TEST(PcxTest, AHugeLogoIsDecodedToTheScreenSize) {
+    test::TempDir dir;
+    const auto file = solidPcx8(kMaxPictureSide, kMaxPictureSide, 0xFFFE, 9);
+    {
+        std::ofstream out(dir / "Logo.pcx", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    }
+    Image image;
+    ASSERT_EQ(readPcx(dir / "Logo.pcx", image, {80, 100}), Status::Ok) << errorText();
+    EXPECT_EQ(image.width, 80);
+    EXPECT_EQ(image.height, 100);
+    ASSERT_EQ(image.pixels.size(), 80u * 100u);
+    for (const Rgb& p : image.pixels) ASSERT_EQ(p, rampPalette()[9]);
 }
 
 TEST(PcxTest, ReadsFilesAndReportsMissingOnes) {

@@ -147,6 +147,38 @@ TEST_F(ProjectForm, DeleteCancelledKeepsTheProject) {
     EXPECT_EQ(numbers(), (std::vector<double>{1}));
 }
 
+// A project another tool stored under a record id this program never gives out: the form
+// reports it at commit and writes neither it nor the project it used to take instead.
+TEST_F(ProjectForm, AProjectWithAForeignRecordIdIsReportedAndNoProjectChanges) {
+    for (const char* id : {"0", "-1"}) {
+        SCOPED_TRACE(id);
+        seed({{1, "Alpha"}});
+        {
+            RawDb raw{dir / "PROJECT.db"};
+            ASSERT_EQ(SQLITE_OK, raw.exec(std::string("INSERT INTO PROJECT (RECORD_ID, PROJECT_NO, PROJECT_NAME) "
+                                                      "VALUES (") + id + ", 7, 'Foreign')"));
+        }
+        for (const KeyCode request : {key::Enter, key::Delete}) {
+            loadProject(7);
+            screen().setLastKey(request);
+            if (request == key::Enter) ui->retype("Changed");
+            ui->press(key::Enter)  // Commit
+                .then([&] { EXPECT_TRUE(ui->showed("cannot be held or written")); })
+                .press(key::Enter);  // acknowledges the report
+            // A change leaves only Cancel; a delete tells that it cannot go on and closes.
+            ui->press(request == key::Enter ? key::Esc : key::Enter);
+            UpdateProject();
+            EXPECT_TRUE(ui->scriptEmpty());
+        }
+        const auto projects = stored();
+        ASSERT_EQ(projects.size(), 2u);
+        EXPECT_EQ(projects[0].name, "Alpha");
+        EXPECT_EQ(projects[1].name, "Foreign");
+        bindDictionaryFiles(std::make_unique<SqliteDriver>(dir.path()));  // closes the file
+        std::filesystem::remove(dir / "PROJECT.db");
+    }
+}
+
 TEST_F(ProjectForm, TheTitleOfAnAddStaysWhileTheReservedProjectIsEdited) {
     add();
     ui->type("Alpha")

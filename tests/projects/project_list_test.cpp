@@ -4,6 +4,7 @@
 
 #include "projects/browse_projects.h"
 #include "projects/project_files.h"
+#include "runtime/screen/colours.h"
 #include "runtime/text/strings.h"
 
 namespace zeb::test {
@@ -123,6 +124,49 @@ TEST_F(ProjectList, KeysAndButtonsAddChangeAndRemoveThroughTheForm) {
     EXPECT_EQ(projects[0].name, "Alpha two");
     EXPECT_EQ(projects[1].number, 2);  // the highest was deleted, so its number is free again
     EXPECT_EQ(projects[1].name, "Gamma");
+}
+
+TEST_F(ProjectList, TypedDigitsLocateTheProjectNumberOverTheWholeFile) {
+    std::vector<std::pair<double, std::string>> projects;
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19, 20, 120})
+        projects.emplace_back(n, "P" + std::to_string(n));
+    seed(projects);
+    struct Case {
+        const char* typed;
+        std::string highlighted;
+    };
+    for (const Case& c : {Case{"12", "   12 " + kBar + " P12"}, Case{"13", "   14 " + kBar + " P14"},
+                          Case{"120", "  120 " + kBar + " P120"}, Case{"999", "  120 " + kBar + " P120"},
+                          Case{"2", "    2 " + kBar + " P2"}}) {
+        ui->type(c.typed)
+            .then([&] {
+                std::string shown;
+                for (int row = 7; row <= 13; ++row)
+                    if (ui->cell(row, 4).attr == colours::kListHighlight) shown = listRow(row);
+                EXPECT_EQ(shown, fit(c.highlighted, 50)) << c.typed;
+            })
+            .press(key::Esc);
+        BrowseProjects();
+        EXPECT_TRUE(ui->scriptEmpty()) << c.typed;
+    }
+}
+
+TEST_F(ProjectList, AnAddedProjectIsHighlightedEvenOffThePage) {
+    std::vector<std::pair<double, std::string>> projects;
+    for (int n = 1; n <= 12; ++n) projects.emplace_back(n, "P" + std::to_string(n));
+    seed(projects);
+    ui->press(key::Insert)
+        .type("Newest")
+        .press(key::Enter)
+        .then([&] {
+            std::string shown;
+            for (int row = 7; row <= 13; ++row)
+                if (ui->cell(row, 4).attr == colours::kListHighlight) shown = listRow(row);
+            EXPECT_EQ(shown, fit("   13 " + kBar + " Newest", 50));
+        })
+        .press(key::Esc);
+    BrowseProjects();
+    EXPECT_TRUE(ui->scriptEmpty());
 }
 
 }  // namespace

@@ -141,6 +141,80 @@ TEST_F(TwoStations, DeletingAProjectTheOtherStationDeletedClosesWithoutAMessage)
     EXPECT_EQ(numbers(), (std::vector<double>{2}));
 }
 
+// What the other station writes to the project between this station's Delete and its OK.
+struct OtherWriteBeforeDelete {
+    const char* what;
+    const char* name;  // the other station's project name
+    const char* memo;  // its comments
+    bool conflict;
+    bool confirmAgain;  // after seeing a conflict: OK again, or Cancel
+};
+
+class OtherStationWritesBeforeDelete : public TwoStations,
+                                       public ::testing::WithParamInterface<OtherWriteBeforeDelete> {};
+
+// A delete confirmed on an outdated view would lose the other station's change unseen: it is
+// shown first, and only a second OK deletes; Cancel keeps the change.
+TEST_P(OtherStationWritesBeforeDelete, AChangedProjectIsShownAndDeletedOnlyOnASecondOk) {
+    const OtherWriteBeforeDelete w = GetParam();
+    {
+        auto s = station();
+        ASSERT_EQ(addProject(*s, 1, "Alpha", "old comment"), Status::Ok);
+        ASSERT_EQ(addProject(*s, 2, "Beta"), Status::Ok);
+        (*s)->close();
+    }
+    auto other = otherStation([w](Child& c, ProjectStation& s) {
+        if (!c.heardFromParent(kWaitMs)) return false;
+        s.buf.PROJECT_NO = 1;
+        if (s->getByKey(PRO_PROJECT_KEY) != Status::Ok) return false;
+        setText(s.buf.PROJECT_NAME, w.name);
+        setText(s.buf.PROJECT_TEXT, w.memo);
+        const bool written = s->put() == Status::Ok;
+        c.tellParent();
+        return written;
+    });
+    loadProject(1);
+    screen().setLastKey(key::Delete);
+    ui->then([&] {
+        other->tellChild();
+        ASSERT_TRUE(other->heardFromChild(kWaitMs));
+    });
+    if (w.conflict) {
+        ui->press(key::Enter)  // OK on the outdated view
+            .then([&] {
+                EXPECT_TRUE(ui->showed("The Record was changed by another station "));
+                EXPECT_TRUE(ui->showed("your screen now reflects the changed data "));
+            })
+            .press(key::Enter)  // acknowledges the message
+            .then([&] {
+                EXPECT_EQ(ui->bytesAt(7, 36, 6), std::string(w.name).append(6, ' ').substr(0, 6));
+                EXPECT_TRUE(ui->showed(w.memo));
+            });
+    }
+    ui->press(w.confirmAgain ? key::Enter : key::Esc);  // OK or Cancel on what the form shows now
+    UpdateProject();
+
+    EXPECT_EQ(other->wait(), 0);
+    EXPECT_TRUE(ui->scriptEmpty());
+    EXPECT_EQ(ui->showed("The Record was changed by another station "), w.conflict);
+    if (w.confirmAgain) {
+        EXPECT_EQ(numbers(), (std::vector<double>{2}));
+    } else {
+        const auto projects = stored();
+        ASSERT_EQ(projects.size(), 2u);
+        EXPECT_EQ(projects[0].name, w.name);
+        EXPECT_EQ(projects[0].comments, w.memo);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, OtherStationWritesBeforeDelete,
+                         ::testing::Values(
+                             OtherWriteBeforeDelete{"NameChanged", "B name", "old comment", true, true},
+                             OtherWriteBeforeDelete{"MemoOnly", "Alpha", "new comment by B", true, true},
+                             OtherWriteBeforeDelete{"CancelledAfterSeeingIt", "B name", "new comment by B", true, false},
+                             OtherWriteBeforeDelete{"ByteIdentical", "Alpha", "old comment", false, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(TwoStations, SimultaneousAddsGetConsecutiveNumbers) {
     seed({{1, "existing"}});
     auto other = otherForm(key::Insert, 0, [](Child& c, RecordingBackend& ui) {

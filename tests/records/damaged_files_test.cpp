@@ -98,6 +98,48 @@ TEST_F(DamagedFileTest, ATableThatDoesNotMatchTheLayoutIsInvalid) {
     }
 }
 
+// Overwrites page `page` of the database file with garbage.
+void damagePage(const std::filesystem::path& file, std::int64_t page, std::int64_t pageSize) {
+    std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp((page - 1) * pageSize);
+    const std::string garbage(static_cast<std::size_t>(pageSize), '\xee');
+    f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+}
+
+// Damage met while reading through a key: in the key's index it is a key file to rebuild (46),
+// in the records themselves it stays a damaged file (90).
+TEST_F(DamagedFileTest, ADamagedIndexPageReadsAsInvalidKeysAndADamagedTablePageDoesNot) {
+    struct Case {
+        const char* tree;  // whose root page is damaged
+        Status expected;
+    } cases[] = {{"PROJECT_KEY", Status::KeysInvalid}, {"PROJECT", Status::NotADatabase}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tree);
+        TempDir fresh;
+        SqliteDriver d{fresh.path()};
+        ProjectStation s{d, ProjectLayout};
+        ASSERT_EQ(Status::Ok, s->create());
+        ASSERT_EQ(Status::Ok, s->open(OpenMode::Shared));
+        for (int n = 1; n <= 20; ++n) ASSERT_EQ(Status::Ok, addProject(s, n, "P" + std::to_string(n)));
+        ASSERT_EQ(Status::Ok, s->close());  // the last connection folds the log into the file
+        std::int64_t root = 0, pageSize = 0;
+        {
+            RawDb raw{fresh / "PROJECT.db"};
+            root = std::stoll(raw.scalar(std::string("SELECT rootpage FROM sqlite_master WHERE name = '") + c.tree + "'"));
+            pageSize = std::stoll(raw.scalar("PRAGMA page_size"));
+        }
+        ASSERT_FALSE(std::filesystem::exists(fresh / "PROJECT.db-wal"));
+        damagePage(fresh / "PROJECT.db", root, pageSize);
+
+        ASSERT_EQ(Status::Ok, s->open(OpenMode::Shared));
+        ASSERT_EQ(Status::Ok, s->set(PRO_PROJECT_KEY));
+        EXPECT_EQ(c.expected, s->next()) << errorText();
+        if (c.expected == Status::KeysInvalid)
+            EXPECT_NE(std::string::npos, errorText().find("an index of PROJECT.db is damaged")) << errorText();
+        ASSERT_EQ(Status::Ok, s->close());
+    }
+}
+
 TEST_F(DamagedFileTest, GarbageAndTruncatedFilesGetAStatus) {
     const auto size = std::filesystem::file_size(db());
     std::string original;

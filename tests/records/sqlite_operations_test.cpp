@@ -342,12 +342,7 @@ TEST_F(SqliteFileTest, PackedDecimalRoundTripsAtItsLimits) {
     EXPECT_FALSE(storeDecimalHundredths(lib.buf.LENGTH, 3, 100000));
     EXPECT_EQ(0, std::memcmp(before, lib.buf.LENGTH, 3));
 
-    // A value another tool stored that the field cannot hold is refused with a clear text.
-    ASSERT_EQ(SQLITE_OK, raw.exec("UPDATE LIBRARY SET LENGTH = 1000 WHERE FIELD_TYPE_DEF = '0'"));
-    lib.clear();
-    setText(lib.buf.FIELD_TYPE_DEF, "0");
-    EXPECT_EQ(Status::LayoutInvalid, lib->getByKey(LIB_LIB_KEY));
-    EXPECT_NE(std::string::npos, errorText().find("LENGTH")) << errorText();
+    // (A value another tool stored past the field's digits: foreign_values_test.cpp.)
     // Bytes that are no packed number are refused on writing.
     std::memset(lib.buf.LENGTH, 0xFF, 3);
     EXPECT_EQ(Status::InvalidRequest, lib->add());

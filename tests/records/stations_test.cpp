@@ -10,6 +10,8 @@ namespace zeb::test {
 namespace {
 
 constexpr int kWait = 1;  // seconds a hold or transaction waits in these tests
+// How long a write outside a transaction waits for the other station here (5 s in the program).
+constexpr std::chrono::milliseconds kWriteWait{300};
 
 class TwoStationsTest : public ::testing::Test {
 public:
@@ -27,7 +29,7 @@ public:
     }
 
     TempDir dir;
-    SqliteDriver driver{dir.path()};
+    SqliteDriver driver{dir.path(), SqliteSettings{.writeWait = kWriteWait}};
     ProjectStation a{driver, ProjectLayout};
     ProjectStation b{driver, ProjectLayout};
 };
@@ -146,10 +148,47 @@ TEST_F(TwoStationsTest, ASecondTransactionCannotStartWithinItsWait) {
 TEST_F(TwoStationsTest, AWriteOutsideATransactionWaitsThenReportsTheFileBusy) {
     ASSERT_EQ(Status::Ok, a->beginTransaction(kWait));
     ASSERT_EQ(Status::Ok, addProject(a, 4, "P4"));
-    EXPECT_EQ(Status::Busy, addProject(b, 5, "P5"));  // after the few seconds a write waits
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Status::Busy, addProject(b, 5, "P5"));  // after the time a write waits
+    EXPECT_GE(secondsSince(start), 0.25);
     EXPECT_EQ("PROJECT", errorFile());
     ASSERT_EQ(Status::Ok, a->commit());
     EXPECT_EQ(Status::Ok, addProject(b, 5, "P5"));
+}
+
+// Rows read ahead serve a sequence that runs on; once they are older than their freshness, the
+// next read comes from the file and shows what the other station wrote meanwhile.
+TEST(ReadAhead, RowsReadAheadServeOnlyWhileFresh) {
+    TempDir dir;
+    std::chrono::steady_clock::time_point now{};
+    SqliteDriver driver{dir.path(), SqliteSettings{.clock = [&now] { return now; }}};
+    ProjectStation a{driver, ProjectLayout};
+    ProjectStation b{driver, ProjectLayout};
+    ASSERT_EQ(Status::Ok, a->create());
+    ASSERT_EQ(Status::Ok, a->open(OpenMode::Shared));
+    ASSERT_EQ(Status::Ok, b->open(OpenMode::Shared));
+    for (int n = 1; n <= 5; ++n) ASSERT_EQ(Status::Ok, addProject(a, n, "P" + std::to_string(n)));
+
+    ASSERT_EQ(Status::Ok, a->set(PRO_PROJECT_KEY));
+    ASSERT_EQ(Status::Ok, a->next());
+    ASSERT_EQ(Status::Ok, a->next());  // reads ahead past project 2
+    ASSERT_EQ(2, a.buf.PROJECT_NO);
+    for (const double n : {3.0, 4.0}) {
+        b.clear();
+        b.buf.PROJECT_NO = n;
+        ASSERT_EQ(Status::Ok, b->getByKey(PRO_PROJECT_KEY));
+        ASSERT_EQ(Status::Ok, b->hold(kWait));
+        setText(b.buf.PROJECT_NAME, "changed by b");
+        ASSERT_EQ(Status::Ok, b->put());
+    }
+
+    now += std::chrono::milliseconds(150);
+    ASSERT_EQ(Status::Ok, a->next());
+    EXPECT_EQ("P3", trimmed(text(a.buf.PROJECT_NAME))) << "read ahead 150 ms ago: still served";
+    now += std::chrono::milliseconds(60);
+    ASSERT_EQ(Status::Ok, a->next());
+    EXPECT_EQ(4, a.buf.PROJECT_NO);
+    EXPECT_EQ("changed by b", trimmed(text(a.buf.PROJECT_NAME))) << "older than 200 ms: read again";
 }
 
 // ---- forked stations -------------------------------------------------------------------------

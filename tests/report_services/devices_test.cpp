@@ -222,10 +222,40 @@ TEST_F(DevicesTest, FileThatCannotBeWrittenIsRefusedWithAClearText) {
 
 TEST_F(DevicesTest, FullDiskShowsAtTheLatestOnClose) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    EXPECT_EQ(printTwoLinesTo("/dev/full"), Status::IoError);
-    EXPECT_NE(errorText().find("disk is full"), std::string::npos) << errorText();
     const ScopedEnv port("ZEB_LPT1", "/dev/full");
     EXPECT_EQ(printTwoLinesTo("LPT1"), Status::IoError);
+    EXPECT_NE(errorText().find("disk is full"), std::string::npos) << errorText();
+}
+
+// The data directory is shared: a name someone else prepared is never followed or emptied.
+TEST_F(DevicesTest, FileNameThatIsALinkOrNoRegularFileIsRefusedAndLeftAlone) {
+    const fs::path victim = dir_ / "victim.db";
+    std::ofstream(victim) << "precious";
+    fs::create_symlink(victim, dir_ / "report.txt");
+    fs::create_symlink(dir_ / "made-elsewhere.txt", dir_ / "dangling.txt");
+    fs::create_symlink(dir_ / "sub", dir_ / "linked-dir");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0644), 0);
+    struct Case { fs::path name; const char* said; };
+    const Case cases[] = {
+        {dir_ / "report.txt", "that is a symbolic link"},
+        {dir_ / "dangling.txt", "that is a symbolic link"},
+        {dir_ / "pipe", "that is not a regular file"},
+        {"/dev/null", "that is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(printTwoLinesTo(c.name.string()), Status::InvalidRequest) << c.name;
+        EXPECT_EQ(errorFile(), c.name.string());
+        EXPECT_NE(errorText().find(c.said), std::string::npos) << c.name << ": " << errorText();
+    }
+    EXPECT_EQ(readBytes(victim), "precious");
+    EXPECT_FALSE(fs::exists(dir_ / "made-elsewhere.txt"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "report.txt"));
+
+    // A regular file is still emptied and written, a link on the way to it still followed.
+    fs::create_directory(dir_ / "sub");
+    std::ofstream(dir_ / "sub" / "old.txt") << "a much longer text than the report";
+    ASSERT_EQ(printTwoLinesTo((dir_ / "linked-dir" / "old.txt").string()), Status::Ok) << errorText();
+    EXPECT_EQ(readBytes(dir_ / "sub" / "old.txt"), kFileText);
 }
 
 }  // namespace

@@ -185,14 +185,19 @@ TEST_F(ReportLayoutTest, FooterEndsEveryPageTheLastOneIncluded) {
               "HEAD\n\nitem c\n\nend\n\n\n\n\n  foot\n");
 }
 
-TEST_F(ReportLayoutTest, FooterFormFeedIsTheOnlyOneBetweenPages) {
-    // The viewer's print layout: one line per detail, a form feed as the footer.
-    char value[8];
+// The viewer's print layout, on pages of 4 lines: one line per detail, a form feed as the
+// footer.
+ReportLayout viewerLayout(char (&value)[8]) {
     ReportLayout layout;
     layout.pageLength = 4;
     layout.sections.push_back({SectionRole::Detail, 1, {fieldItem(1, 1, stringField(value))}});
     layout.sections.push_back({SectionRole::Footer, 1, {formFeedItem(1, 1)}});
-    Report report(layout);
+    return layout;
+}
+
+TEST_F(ReportLayoutTest, FooterFormFeedIsTheOnlyOneBetweenPages) {
+    char value[8];
+    Report report(viewerLayout(value));
     ASSERT_EQ(report.open(path()), Status::Ok);
     for (const char* v : {"l1", "", "l3", "l4", "l5"}) {
         assignString(reinterpret_cast<std::byte*>(value), sizeof value, v);
@@ -200,6 +205,26 @@ TEST_F(ReportLayoutTest, FooterFormFeedIsTheOnlyOneBetweenPages) {
     }
     ASSERT_EQ(report.close(), Status::Ok);
     EXPECT_EQ(readBytes(path()), "l1\n\nl3\n\fl4\nl5\n\f");
+}
+
+// The viewer prints a form feed of its file this way: the page ends there, and the next one
+// counts its lines afresh.
+TEST_F(ReportLayoutTest, BreakPageEndsThePageThereAndFeedsNoEmptyPage) {
+    char value[8];
+    Report report(viewerLayout(value));
+    ASSERT_EQ(report.open(path()), Status::Ok);
+    report.breakPage();  // before the first line: nothing to end
+    auto print = [&](const char* v) {
+        assignString(reinterpret_cast<std::byte*>(value), sizeof value, v);
+        ASSERT_EQ(report.print(1), Status::Ok);
+    };
+    print("l1");
+    report.breakPage();
+    report.breakPage();  // twice is one break
+    for (const char* v : {"l2", "l3", "l4", "l5"}) print(v);
+    report.breakPage();  // followed by nothing: no empty page
+    ASSERT_EQ(report.close(), Status::Ok);
+    EXPECT_EQ(readBytes(path()), "l1\n\fl2\nl3\nl4\n\fl5\n\f");
 }
 
 TEST_F(ReportLayoutTest, EmptyReportWritesNothing) {

@@ -57,6 +57,10 @@ const DialogCase kCases[] = {
     {"Ok at once in the first report of a run leaves it blank", "", {key::alt('o')}, ""},
     {"Ok at once keeps the destination of an earlier report", "/tmp/RPT00001.$$$", {key::alt('o')},
      "/tmp/RPT00001.$$$"},
+    {"Enter at once is Ok, not the radio under the cursor", "", {key::Enter}, ""},
+    {"Enter after moving to a radio is Ok and keeps what was there", "COM2", {key::Down, key::Enter}, "COM2"},
+    {"space chooses the radio under the cursor, Enter is then Ok", "", {key::Down, KeyCode{' '}, key::Enter},
+     "COM1"},
     {"a file name wider than the entry is kept whole, up to 64 characters", "",
      {KeyCode{'F'}, std::string(70, 'n'), key::Enter}, std::string(64, 'n')},
 };

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "report_run.h"
+#include "reports/progress_window.h"
 #include "report_services/report_fixture.h"
 
 namespace zeb::test {
@@ -37,18 +39,14 @@ protected:
     std::string reportToFile(const std::string& name, int records) {
         chooseFile(name);
         letRun(records + 60);
+        ui->then([] {});      // the viewer's looks for a key while it loads find none
         ui->press(key::Esc);  // Exit of the viewer
         ReportProjectList();
         EXPECT_TRUE(ui->scriptEmpty());
         return readFile(dir / name);
     }
     void expectGolden(const std::string& actual, const std::string& name) {
-        const std::string expected = golden(name);
-        if (actual != expected) {
-            const fs::path keep = fs::temp_directory_path() / ("actual_" + name);
-            std::ofstream(keep, std::ios::binary) << actual;
-            ADD_FAILURE() << "report differs from golden/" << name << "; what it printed is in " << keep;
-        }
+        zeb::test::expectGolden(actual, "reports", name);
     }
 };
 
@@ -103,16 +101,30 @@ TEST_F(ProjectListReport, ProgressWindowCountsWhileGenerating) {
     EXPECT_TRUE(shown("Page:     1"));
 }
 
-TEST_F(ProjectListReport, EscStopsAfterTheCurrentProject) {
+// Keys are looked for when the progress window redraws: on a clock that moves 50 ms at every
+// look, after every project; on one that stands still, after the first and the last only.
+TEST_F(ProjectListReport, EscStopsAfterTheProjectDuringWhichTheClockTicked) {
     for (int i = 1; i <= 5; ++i) addProject(i, "Project " + std::to_string(i), 0, 0, "", "");
-    chooseFile("projects.txt");
-    ui->press('x').idle().press(key::Esc);  // 'x' is discarded after project 1, Esc taken after 2
-    ReportProjectList();
-    EXPECT_TRUE(ui->scriptEmpty());
-    const std::string report = readFile(dir / "projects.txt");
-    EXPECT_NE(report.find("Project 2"), std::string::npos);
-    EXPECT_EQ(report.find("Project 3"), std::string::npos);
-    EXPECT_FALSE(shown("Viewing:"));
+    struct Case {
+        const char* clock;
+        std::chrono::milliseconds step;
+        const char* lastPrinted;
+        const char* notPrinted;
+    };
+    for (const Case& c : {Case{"moving", std::chrono::milliseconds(50), "Project 2", "Project 3"},
+                          Case{"still", std::chrono::milliseconds(0), "Project 5", nullptr}}) {
+        auto at = std::chrono::steady_clock::now();
+        ProgressWindow::useClock([&at, &c] { return at += c.step; });
+        chooseFile("projects.txt");
+        ui->press('x').idle().press(key::Esc);  // 'x' is discarded after project 1, then Esc
+        ReportProjectList();
+        ProgressWindow::useClock({});
+        EXPECT_TRUE(ui->scriptEmpty()) << c.clock;
+        const std::string report = readFile(dir / "projects.txt");
+        EXPECT_NE(report.find(c.lastPrinted), std::string::npos) << c.clock;
+        if (c.notPrinted) EXPECT_EQ(report.find(c.notPrinted), std::string::npos) << c.clock;
+        EXPECT_FALSE(shown("Viewing:")) << c.clock;  // stopped either way: nothing is viewed
+    }
 }
 
 // ---- to the screen, through a temporary file
@@ -178,7 +190,9 @@ class RefusedReport : public ProjectListReport, public ::testing::WithParamInter
 
 TEST_P(RefusedReport, IsToldAndLeavesNothingBehind) {
     const Refusal& r = GetParam();
-    if (std::string{r.fileName} == "/dev/full" && !fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    if (std::string{r.fileName} == "LPT4" && !fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    // A full disk behind a port: a report file name must be a regular file.
+    const ScopedEnv fullPort("ZEB_LPT4", "/dev/full");
     fs::create_directory(dir / "locked");
     std::ofstream{dir / "plain.txt"} << "a file, not a directory";
     ::chmod((dir / "locked").c_str(), 0500);
@@ -202,7 +216,7 @@ TEST_P(RefusedReport, IsToldAndLeavesNothingBehind) {
 const Refusal kRefusals[] = {
     {"a file in a missing directory", "missing/projects.txt", "", "Report could not be opened"},
     {"a file without permission", "locked/projects.txt", "", "Report could not be opened"},
-    {"a full disk", "/dev/full", "", "Report could not be written"},
+    {"a full disk", "LPT4", "", "Report could not be written"},
     {"the screen with a missing temporary directory", "", "missing", "Temporary report file could not be"},
     {"the screen with ZEBTMP naming a file", "", "plain.txt", "Temporary report file could not be"},
     {"the screen without permission in the temporary directory", "", "locked",

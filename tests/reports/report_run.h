@@ -15,6 +15,7 @@
 #include "runtime/records/sqlite_driver.h"
 #include "runtime/text/strings.h"
 #include "shell/open_file_guard.h"
+#include "reports/report_script.h"
 #include "support/recording_screen.h"
 #include "support/temp_dir.h"
 
@@ -48,13 +49,9 @@ protected:
         clearBuffers(ProjectFile());
     }
 
-    // The keys that answer the destination dialog.
-    void chooseFile(std::string_view name) { ui->press('F').type(name).press(key::Enter); }
-    void chooseScreen() { ui->press('S').press(key::alt('o')); }
-    // Lets the report's look for Esc after each record find nothing.
-    void letRun(int records) {
-        for (int i = 0; i < records; ++i) ui->idle();
-    }
+    void chooseFile(std::string_view name) { zeb::test::chooseFile(*ui, name); }
+    void chooseScreen() { zeb::test::chooseScreen(*ui); }
+    void letRun(int records) { zeb::test::letRun(*ui, records); }
 
     // Whether any frame showed the text: the progress window is up only while the report looks
     // for Esc, never while the program waits for a key.
@@ -62,13 +59,9 @@ protected:
 
     TempDir dir;
     ScopedCurrentDir inDir{dir.path()};
+    ProgressClockTickingEveryRecord clock;
     RecordingBackend* ui = nullptr;
 };
-
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in{path, std::ios::binary};
-    return {std::istreambuf_iterator<char>{in}, {}};
-}
 
 inline std::int32_t day(int year, int month, int dayOfMonth) { return *dayNumber(year, month, dayOfMonth); }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -33,15 +34,13 @@ bool gone(const fs::path& path) {
     return !fs::exists(path);
 }
 
-TEST(ReportTerminal, ListOfProjectsOnTheScreenIsViewedAndItsTemporaryFileDeleted) {
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-    TempDir data;
-    fs::create_directory(data / "tmp");
-    addProject(data.path(), 7, "Apollo");
-    const fs::path temporary = data / "tmp" / "RPT00001.$$$";
-    TmuxSession term("ZEBTMP='" + (data / "tmp").string() + "' '" + ZEB_BINARY + "'; echo zebdict-ended-$?; sleep 60",
-                     data.path().string());
+// The program, with its temporary files in data/tmp; the shell says how it ended.
+std::string programIn(const TempDir& data) {
+    return "ZEBTMP='" + (data / "tmp").string() + "' '" + ZEB_BINARY + "'; echo zebdict-ended-$?; sleep 60";
+}
 
+// From the start-up picture to the list of projects sent to the screen.
+void listOfProjectsOnTheScreen(TmuxSession& term) {
     ASSERT_TRUE(term.waitFor("\u2580")) << term.screen();
     term.sendKeys("Space");
     ASSERT_TRUE(term.waitFor("Project Builder   Reports")) << term.screen();
@@ -49,10 +48,19 @@ TEST(ReportTerminal, ListOfProjectsOnTheScreenIsViewedAndItsTemporaryFileDeleted
     term.sendKeys("Enter");
     ASSERT_TRUE(term.waitFor("List of Projects")) << term.screen();
     term.sendKeys("Enter");  // the first item of the pull-down
-
     ASSERT_TRUE(term.waitFor("Destination:")) << term.screen();
     term.sendKeys("S");    // SCREEN
     term.sendKeys("M-o");  // Ok
+}
+
+TEST(ReportTerminal, ListOfProjectsOnTheScreenIsViewedAndItsTemporaryFileDeleted) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    TempDir data;
+    fs::create_directory(data / "tmp");
+    addProject(data.path(), 7, "Apollo");
+    const fs::path temporary = data / "tmp" / "RPT00001.$$$";
+    TmuxSession term(programIn(data), data.path().string());
+    ASSERT_NO_FATAL_FAILURE(listOfProjectsOnTheScreen(term));
 
     ASSERT_TRUE(term.waitFor("Viewing: " + temporary.string())) << term.screen();
     const std::string viewed = term.screen();
@@ -66,6 +74,44 @@ TEST(ReportTerminal, ListOfProjectsOnTheScreenIsViewedAndItsTemporaryFileDeleted
     EXPECT_TRUE(gone(temporary));
     EXPECT_TRUE(fs::is_empty(data / "tmp"));
 
+    term.sendKeys("Escape");
+    term.sendKeys("x");
+    EXPECT_TRUE(term.waitFor("zebdict-ended-0")) << term.screen();
+}
+
+// Row `row` (from 1) of the screen shows `text` within ten seconds.
+bool rowShows(const TmuxSession& term, int row, const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+        std::istringstream lines(term.screen());
+        std::string line;
+        for (int r = 1; r <= row && std::getline(lines, line); ++r) {
+        }
+        if (line.find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// A terminal made smaller while the viewer shows 50 lines: the viewer goes back to 25 lines
+// instead of leaving only the notice of the size it needs.
+TEST(ReportTerminal, ViewerIn50LinesGoesBackTo25WhenTheTerminalShrinks) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    TempDir data;
+    fs::create_directory(data / "tmp");
+    addProject(data.path(), 7, "Apollo");
+    TmuxSession term(programIn(data), data.path().string(), 80, 50);
+    ASSERT_NO_FATAL_FAILURE(listOfProjectsOnTheScreen(term));
+    ASSERT_TRUE(term.waitFor("Viewing: ")) << term.screen();
+
+    term.sendKeys("M-m");
+    ASSERT_TRUE(rowShows(term, 49, "25/50 Mode")) << term.screen();  // 50 lines
+    term.resize(80, 40);
+    ASSERT_TRUE(rowShows(term, 24, "25/50 Mode")) << term.screen();  // 25 lines again
+    EXPECT_EQ(term.screen().find("zebdict needs a terminal"), std::string::npos) << term.screen();
+    EXPECT_NE(term.screen().find("PROJECT NO:    7 Apollo"), std::string::npos) << term.screen();
+
+    term.sendKeys("Escape");  // Exit of the viewer
+    ASSERT_TRUE(term.waitFor("Project Builder   Reports")) << term.screen();
     term.sendKeys("Escape");
     term.sendKeys("x");
     EXPECT_TRUE(term.waitFor("zebdict-ended-0")) << term.screen();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,12 +45,14 @@ protected:
         setText(ReportDestination, path.string());
         return path.string();
     }
-    // Lets every look for a key while the viewer loads or prints find none (waits for a key
-    // pass over the idle entries left).
-    RecordingBackend& quietly(int polls = 200) {
-        for (int i = 0; i < polls; ++i) ui->idle();
+    // Lets every look for a key find none until the viewer waits for one, as when nothing is
+    // typed while it loads or prints.
+    RecordingBackend& quietly() {
+        ui->then([] {});
         return *ui;
     }
+    // The lines loaded: the last one, as End shows it at the bottom of the list.
+    std::string lastLineShown() const { return lastScreen()[21].substr(0, 9); }
     bool shown(std::string_view text) const { return ui->allScreens().find(text) != std::string::npos; }
     const std::vector<std::string>& lastScreen() const { return ui->lastWait().rows; }
 
@@ -86,31 +91,51 @@ TEST_F(Viewer, ShowsUtf8TextInThePcCharacterSet) {
 }
 
 struct LineCase {
-    std::size_t length;
+    const char* what;
+    std::string line;
     bool viewable;
+    std::string shownAs;  // the line's first 80 characters on the screen
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.length << " bytes"; }
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
+
+std::string repeated(std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
 
 class LineLength : public Viewer, public ::testing::WithParamInterface<LineCase> {};
 
-TEST_P(LineLength, LongerThan150BytesIsNoText) {
-    const auto [length, viewable] = GetParam();
-    file("first line\n" + std::string(length, 'a') + "\nlast line\n");
+// The limit is 150 characters: a report's UTF-8 letters beyond ASCII take two or three bytes
+// each, but a byte that is no part of a UTF-8 character counts as one.
+TEST_P(LineLength, LongerThan150CharactersIsNoText) {
+    const LineCase& c = GetParam();
+    file("first line\n" + c.line + "\nlast line\n");
     quietly();
-    ui->press(viewable ? key::Esc : key::Enter);  // Exit, or the message's Ok
+    ui->press(c.viewable ? key::Esc : key::Enter);  // Exit, or the message's Ok
     ViewTextFile();
     EXPECT_TRUE(ui->scriptEmpty());
-    EXPECT_EQ(shown("The line length is greater than 150."), !viewable);
-    EXPECT_EQ(shown("The selected file is not an ASCII file."), !viewable);
-    EXPECT_EQ(shown("No view on this file is available."), !viewable);
-    EXPECT_EQ(shown("Viewing:"), viewable);
-    if (viewable) {
-        EXPECT_EQ(lastScreen()[1], std::string(80, 'a'));
+    EXPECT_EQ(shown("The line length is greater than 150."), !c.viewable);
+    EXPECT_EQ(shown("The selected file is not an ASCII file."), !c.viewable);
+    EXPECT_EQ(shown("No view on this file is available."), !c.viewable);
+    EXPECT_EQ(shown("Viewing:"), c.viewable);
+    if (c.viewable) {
+        EXPECT_EQ(lastScreen()[1], c.shownAs);
+        EXPECT_EQ(lastScreen()[2].substr(0, 9), "last line");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LineLength, ::testing::Values(LineCase{150, true}, LineCase{151, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineLength,
+    ::testing::Values(LineCase{"150 ASCII bytes", std::string(150, 'a'), true, std::string(80, 'a')},
+                      LineCase{"151 ASCII bytes", std::string(151, 'b'), false, {}},
+                      LineCase{"150 two-byte letters", repeated("\xC3\xA9", 150), true, std::string(80, '\x82')},
+                      LineCase{"150 three-byte box lines", repeated("\xE2\x94\x80", 150), true, std::string(80, '\xC4')},
+                      LineCase{"151 two-byte letters", repeated("\xC3\xA9", 151), false, {}},
+                      LineCase{"151 bytes that are no UTF-8", std::string(151, '\xC4'), false, {}},
+                      LineCase{"90 letters after 60 blanks", std::string(60, ' ') + repeated("\xC3\xBC", 90), true,
+                               std::string(60, ' ') + std::string(20, '\x81')}));
 
 class FileSize : public Viewer, public ::testing::WithParamInterface<std::size_t> {};
 
@@ -145,6 +170,22 @@ TEST_F(Viewer, EscWhileLoadingKeepsWhatWasRead) {
     EXPECT_TRUE(shown("Viewing:"));
 }
 
+// Keys are handled between lines: the viewer looks for one after every line, so an Esc
+// typed while line n loads ends the loading after line n.
+TEST_F(Viewer, EscWhileLoadingEndsItAfterTheLineBeingRead) {
+    file(numberedLines(1000));
+    for (const int looks : {30, 150, 420}) {
+        for (int i = 0; i < looks; ++i) ui->idle();  // nothing typed while these lines load
+        ui->press(key::Esc);
+        quietly().press(key::End).press(key::Esc);
+        ViewTextFile();
+        EXPECT_TRUE(ui->scriptEmpty());
+        char last[16];
+        std::snprintf(last, sizeof last, "line %04d", looks + 1);
+        EXPECT_EQ(lastLineShown(), last) << looks;
+    }
+}
+
 TEST_F(Viewer, KeysWhileLoadingScrollTheFirstScreen) {
     file(numberedLines(1000));
     for (int i = 0; i < 30; ++i) ui->press(key::Down);  // taken while the rest loads
@@ -156,13 +197,14 @@ TEST_F(Viewer, KeysWhileLoadingScrollTheFirstScreen) {
 
 TEST_F(Viewer, ListThatCannotGrowShowsWhatWasLoaded) {
     const std::string path = file(numberedLines(5000));
-    quietly().press(key::Enter).press(key::Esc);  // the message's Ok, Exit
-    TextViewer(path, 8 * 1024).run();
+    quietly().press(key::Enter);  // the message's Ok
+    ui->press(key::End).press(key::Esc);
+    TextViewer(path, 8 * sizeof(std::uint64_t)).run();  // room for the places of 8 x 64 lines
     EXPECT_TRUE(ui->scriptEmpty());
     EXPECT_TRUE(shown("Error: Not enough memory"));
     EXPECT_TRUE(shown("This file is too large to be read into memory"));  // the box holds 45
     EXPECT_TRUE(shown("The entire file will not be displayed."));
-    EXPECT_EQ(lastScreen()[0].substr(0, 9), "line 0001");
+    EXPECT_EQ(lastLineShown(), "line 0512");
 }
 
 TEST(ReadingProgressTest, OneMarkPerHundredLinesStartingOverAfterFifty) {
@@ -197,6 +239,27 @@ TEST_F(Viewer, ModeSwitchesBetween25And50LinesAndExitRestores25) {
     ASSERT_EQ(screens[screens.size() - 2].rows.size(), 25u);
     EXPECT_EQ(screens[screens.size() - 2].row(22).substr(0, 9), "line 0022");
     EXPECT_EQ(screens.back().rows.size(), 50u);
+}
+
+// A terminal made too small for 50 lines while the viewer shows them: back to 25 lines, which
+// it can show, rather than only the notice of the size it needs. At 25 lines nothing changes.
+TEST_F(Viewer, TerminalTooSmallFor50LinesGoesBackTo25) {
+    ui = &useRecordingScreen(50);
+    file(numberedLines(100));
+    quietly().press(key::alt('m'));
+    ui->then([this] { ui->setDeviceSize(40, 80); }).press(key::Resize);
+    ui->press(key::Down).press(key::Resize).press(key::Esc);
+    ViewTextFile();
+    EXPECT_TRUE(ui->scriptEmpty());
+    const auto& screens = ui->waits();
+    ASSERT_GE(screens.size(), 4u);
+    EXPECT_EQ(screens[screens.size() - 4].rows.size(), 50u);  // switched to 50 lines
+    for (std::size_t i = screens.size() - 3; i < screens.size(); ++i) {
+        ASSERT_EQ(screens[i].rows.size(), 25u);
+        EXPECT_EQ(screens[i].row(1).substr(0, 9), "line 0001");
+        EXPECT_NE(screens[i].row(24).find("25/50 Mode"), std::string::npos);
+    }
+    EXPECT_EQ(screen().lines(), 25);
 }
 
 TEST_F(Viewer, ModeCannotBeUsedOnA25LineTerminal) {
@@ -235,6 +298,36 @@ TEST_F(ViewerPrint, PrintAsksForThePortAndPrintsEveryLine) {
     EXPECT_EQ(pages[0].find("line 0059"), std::string::npos);
     EXPECT_NE(pages[1].find("line 0100\r\n" + std::string(80, 'w') + "\r\n"), std::string::npos);
     EXPECT_EQ(pages[2], "");
+}
+
+// A report's pages begin with a form feed: each is a page break for the printer, not a blank
+// before the page header, and the page after it counts its lines afresh (the viewer's own
+// break comes 58 lines after the last form feed).
+TEST_F(ViewerPrint, FormFeedsInTheFileBreakThePages) {
+    std::string report = numberedLines(30);
+    for (int page = 0; page < 2; ++page) {
+        report += "\fHEADER\n";
+        report += numberedLines(40);
+    }
+    report += "\fHEADER\n" + numberedLines(70) + "\f";
+    file(report);
+    quietly().press(key::alt('p'));
+    ui->press(key::Right).press(' ');
+    quietly().press(key::Esc);
+    ViewTextFile();
+    EXPECT_TRUE(ui->scriptEmpty());
+    const auto pages = pagesOf(readBytes(printer));
+    ASSERT_EQ(pages.size(), 6u);  // 30 lines; 41; 41; 58; the last 13; and after the last form feed nothing
+    EXPECT_EQ(std::count(pages[0].begin(), pages[0].end(), '\n'), 30);
+    for (int p = 1; p <= 2; ++p) {
+        EXPECT_EQ(pages[p].substr(0, 8), "HEADER\r\n") << p;
+        EXPECT_EQ(std::count(pages[p].begin(), pages[p].end(), '\n'), 41) << p;
+    }
+    EXPECT_EQ(pages[3].substr(0, 8), "HEADER\r\n");
+    EXPECT_EQ(std::count(pages[3].begin(), pages[3].end(), '\n'), 58);
+    EXPECT_EQ(pages[4].substr(0, 11), "line 0058\r\n");
+    EXPECT_EQ(std::count(pages[4].begin(), pages[4].end(), '\n'), 13);
+    EXPECT_EQ(pages[5], "");
 }
 
 TEST_F(ViewerPrint, PrinterNotReadyIsToldAndViewingGoesOn) {

@@ -8,6 +8,7 @@
 #include "fields.h"
 #include "runtime/core/date.h"
 #include "runtime/screen/headless_backend.h"
+#include "runtime/screen/key_parser.h"
 #include "runtime/screen/window.h"
 
 namespace zeb {
@@ -413,6 +414,33 @@ TEST_F(ControlsTest, NumbersAndDatesThePictureRefusesKeepTheFieldAndTheFocus) {
     EXPECT_EQ(hb.bytesAt(1, 2, 5), "  427");
 }
 
+TEST_F(ControlsTest, ARefusedNumberOrDateSaysWhyOnTheBottomLineUntilTheNextKey) {
+    struct Case {
+        const char* picture;
+        TestField field;
+        const char* typed;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"@d2", TestField::date(0), "13/45/2026", "Type the date as month/day/year, e.g. 3/15/2026"},
+        {"@n5", TestField::real(0), "12x", "Type a number of at most 5 characters, e.g. 12"},
+    };
+    int alerts = hb.alertCount();
+    for (Case c : cases) {
+        Window w(5, 60, Placement::at(1, 1));
+        w.entry(1, 2, c.picture, c.field.ref());
+        w.button(4, 2, "&Ok", key::Esc);
+        w.open();
+        hb.type(c.typed).press(key::Tab);
+        handleEvents(w, std::string_view(c.typed).size() + 1);
+        EXPECT_EQ(hb.alertCount(), ++alerts) << c.picture;
+        EXPECT_EQ(hb.bytesAt(25, 1, 80), " " + c.reason + std::string(79 - c.reason.size(), ' ')) << c.picture;
+        hb.press(key::Backspace);
+        handleEvents(w, 1);
+        EXPECT_EQ(hb.bytesAt(25, 1, 80), std::string(80, ' ')) << c.picture << ": gone with the next key";
+    }
+}
+
 TEST_F(ControlsTest, ControlsAreNumberedInOrderWithoutStaticItemsOrRadios) {
     TestField date = TestField::date(0), memo = TestField::string(300), category = TestField::string(10);
     TestField flag = TestField::byte(0);
@@ -568,7 +596,7 @@ TEST_F(ControlsTest, OptionGroupStoresTheRadioTextAsWrittenWithItsLeadingBlank) 
     EXPECT_EQ(w.accept(), group);
     EXPECT_EQ(category.text(), " Screen   ");
 
-    hb.press(key::Down).press(key::Down).press(' ');
+    hb.press(key::Down).press(' ');  // the radio below " Screen"
     EXPECT_EQ(w.accept(), group);
     EXPECT_EQ(category.text(), " local    ");
 
@@ -625,6 +653,188 @@ TEST_F(ControlsTest, TextBoxEditsWithinTheMemoLengthAndWrapsAtItsWidth) {
     hb.press(key::Tab);
     EXPECT_EQ(w.accept(), box);
     EXPECT_EQ(memo.text(), "abcdefxyz123  ");
+}
+
+}  // namespace
+}  // namespace zeb
+
+namespace zeb {
+namespace {
+
+std::string padded(std::string text, std::size_t size) {
+    text.resize(size, ' ');
+    return text;
+}
+
+// Radios laid out as the destination dialog lays out its ports: two columns of four.
+std::vector<Radio> portRadios() {
+    std::vector<Radio> radios;
+    for (int i = 0; i < 4; ++i) radios.push_back({2 + i, 4, "LPT" + std::to_string(i + 1)});
+    for (int i = 0; i < 4; ++i) radios.push_back({2 + i, 14, "COM" + std::to_string(i + 1)});
+    return radios;
+}
+
+struct SpatialCase {
+    const char* name;
+    std::vector<KeyCode> keys;  // from LPT1
+    int pointed;                // 0-based: LPT1..LPT4, COM1..COM4
+};
+
+class OptionGroupArrows : public ControlsTest, public ::testing::WithParamInterface<SpatialCase> {};
+
+TEST_P(OptionGroupArrows, MoveToTheNearestRadioThatWayOnTheScreen) {
+    TestField port = TestField::string(4, "LPT1");
+    Window w(8, 30, Placement::at(1, 1));
+    const int group = w.optionGroup(port.ref(), portRadios());
+    w.open();
+    for (KeyCode k : GetParam().keys) hb.press(k);
+    handleEvents(w, GetParam().keys.size());
+    EXPECT_EQ(static_cast<OptionGroup&>(w.control(group)).pointed(), GetParam().pointed);
+    EXPECT_EQ(port.text(), "LPT1") << "moving the pointer chooses nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, OptionGroupArrows,
+    ::testing::Values(SpatialCase{"DownReachesTheRadioBelow", {key::Down}, 1},
+                      SpatialCase{"RightReachesTheOtherColumn", {key::Right}, 4},
+                      SpatialCase{"RightThenDown", {key::Right, key::Down, key::Down}, 6},
+                      SpatialCase{"UpAtTheTopStays", {key::Up}, 0},
+                      SpatialCase{"LeftAtTheEdgeStays", {key::Left}, 0},
+                      SpatialCase{"DownAtTheBottomStays", {key::Down, key::Down, key::Down, key::Down}, 3},
+                      SpatialCase{"LeftComesBack", {key::Down, key::Right, key::Left}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ControlsTest, ALetterTypedAgainGoesOnToTheNextRadioThatStartsWithIt) {
+    TestField port = TestField::string(4, "LPT1");
+    Window w(8, 30, Placement::at(1, 1));
+    const int group = w.optionGroup(port.ref(), portRadios());
+    w.open();
+    for (const char* expected : {"COM1", "COM2", "COM3", "COM4", "COM1"}) {
+        hb.press('c');
+        EXPECT_EQ(w.accept(), group);
+        EXPECT_EQ(port.text(), expected);
+    }
+    hb.press('L');
+    EXPECT_EQ(w.accept(), group);
+    EXPECT_EQ(port.text(), "LPT1");
+}
+
+struct WrapCase {
+    const char* name;
+    const char* memo;
+    std::vector<std::string> shown;  // the box's rows
+};
+
+class TextBoxWrapping : public ControlsTest, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(TextBoxWrapping, WrapsAtBlanksAndCutsOnlyAWordLongerThanTheBox) {
+    TestField memo = TestField::string(60, GetParam().memo);
+    Window w(8, 40, Placement::at(1, 1));
+    w.textBox(2, 2, 4, 10, memo.ref());
+    w.open();
+    EXPECT_EQ(hb.region(2, 2, 4, 10), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, TextBoxWrapping,
+    ::testing::Values(
+        WrapCase{"WordsStayWhole", "payroll batch run", {"payroll   ", "batch run ", "          ", "          "}},
+        WrapCase{"ABlankAtTheEdge", "abcdefghij klm", {"abcdefghij", "klm       ", "          ", "          "}},
+        WrapCase{"ALongWordIsCut", "abcdefghijklmno pq", {"abcdefghij", "klmno pq  ", "          ", "          "}},
+        WrapCase{"LineBreaksStay", "ab cd\r\nefgh ijklmn", {"ab cd     ", "efgh      ", "ijklmn    ", "          "}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ControlsTest, TheCursorAndEditingFollowTheWrappedLinesAndTheTextKeepsNoWrap) {
+    TestField memo = TestField::string(60, "payroll batch run");
+    Window w(8, 40, Placement::at(1, 1));
+    const int box = w.textBox(2, 2, 4, 10, memo.ref());
+    w.button(7, 2, "E&xit", key::Esc);
+    w.open();
+    // Down to "batch run", End after "run": the cursor follows the wrapped lines.
+    hb.press(key::Down).press(key::End);
+    handleEvents(w, 2);
+    EXPECT_EQ(hb.cursorRow(), 3);
+    EXPECT_EQ(hb.cursorCol(), 2 + 9);
+    // End on the first line stops after "payroll", not on the next line.
+    hb.press(key::Up).press(key::End);
+    handleEvents(w, 2);
+    EXPECT_EQ(hb.cursorRow(), 2);
+    EXPECT_EQ(hb.cursorCol(), 2 + 7);
+    // Typing there lengthens the first word; deleting its first letter shortens it again.
+    hb.type("s").press(key::Home).press(key::Delete);
+    handleEvents(w, 3);
+    EXPECT_EQ(hb.region(2, 2, 2, 10), (std::vector<std::string>{"ayrolls   ", "batch run "}));
+    // Backspace at the start of the second line joins the words across the wrap.
+    hb.press(key::Down).press(key::Home).press(key::Backspace);
+    handleEvents(w, 3);
+    EXPECT_EQ(hb.region(2, 2, 2, 10), (std::vector<std::string>{"ayrollsbat", "ch run    "}));
+    hb.press(key::Tab);
+    EXPECT_EQ(w.accept(), box);
+    EXPECT_EQ(memo.text(), padded("ayrollsbatch run", 60)) << "the stored text carries no wrapping";
+}
+
+}  // namespace
+}  // namespace zeb
+
+namespace zeb {
+namespace {
+
+// A form of an entry, a text box and a default button, fed what a terminal sends.
+class TerminalInputTest : public ControlsTest {
+protected:
+    TestField name = TestField::string(20);
+    TestField memo = TestField::string(40);
+    Window w{12, 60, Placement::at(1, 1)};
+    int entry = w.entry(2, 2, "@s20", name.ref());
+    int box = w.textBox(4, 2, 3, 20, memo.ref());
+    int ok = w.button(10, 2, "  &Ok  ", key::Enter);
+
+    // The bytes as the terminal backend would turn them into keys, pressed in order.
+    void send(std::string_view bytes) {
+        KeyParser parser;
+        std::vector<KeyEvent> events;
+        for (char c : bytes) parser.feed(static_cast<unsigned char>(c), events);
+        for (const KeyEvent& e : events) hb.press(e.code);
+    }
+};
+
+TEST_F(TerminalInputTest, APasteIntoAnEntryEndsAtItsLineBreakAndNeverPressesTheDefaultButton) {
+    w.open();
+    send("\x1b[200~Apollo\r\nsecond line\x1b[201~");
+    hb.press(key::Tab);  // to the text box, storing the entry
+    EXPECT_EQ(w.accept(), entry);
+    EXPECT_EQ(name.text(), padded("Apollo", 20));
+    EXPECT_EQ(w.focused(), box);
+}
+
+TEST_F(TerminalInputTest, APasteIntoATextBoxKeepsItsLinesAndAPasteOnAButtonPressesNothing) {
+    w.select(box);
+    w.open();
+    send("\x1b[200~one\r\ntwo\x1b[201~");
+    hb.press(key::Tab);  // to Ok
+    EXPECT_EQ(w.accept(), box);
+    EXPECT_EQ(memo.text(), padded("one\r\ntwo", 40));
+    EXPECT_EQ(w.focused(), ok);
+    send("\x1b[200~ok\r\n\x1b[201~");  // the hot letter O and a line break, pasted
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(w.handleOneEvent(), 0) << "event " << i;
+    EXPECT_TRUE(hb.scriptEmpty());
+}
+
+TEST_F(TerminalInputTest, ACharacterTheFilesCannotHoldIsRefusedWithTheBellAndAReasonUntilTheNextKey) {
+    w.open();
+    std::vector<KeyEvent> events;
+    KeyParser parser;
+    for (char32_t c : std::u32string(U"a\u00f8\u20ac\u65e5b")) parser.feed(c, events);  // "aø€日b"
+    for (const KeyEvent& e : events) hb.press(e.code);
+    handleEvents(w, 3);
+    EXPECT_EQ(hb.alertCount(), 2);
+    EXPECT_NE(hb.rowBytes(25).find("cannot be stored"), std::string::npos) << hb.rowBytes(25);
+    handleEvents(w, 2);
+    EXPECT_EQ(hb.rowBytes(25).find("cannot be stored"), std::string::npos) << "the next key takes the reason away";
+    EXPECT_EQ(hb.alertCount(), 3);
+    hb.press(key::Tab);
+    EXPECT_EQ(w.accept(), entry);
+    EXPECT_EQ(name.text(), padded("ab", 20)) << "nothing else was typed";
 }
 
 }  // namespace

@@ -127,6 +127,37 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"LocatorNeverPicksAHeading", {'h'}, 2, 2}),
     [](const auto& info) { return info.param.name; });
 
+// Lines made up when asked for, as many as a very large text file has.
+class CountingSource : public ListSource {
+public:
+    explicit CountingSource(int lines) : lines_(lines) {}
+    int count() override { return lines_; }
+    std::string line(int n) override { return nameLine(n); }
+
+private:
+    int lines_;
+};
+
+// End reaches the last line however many there are (it stopped at line 2,097,152), and Home
+// the first.
+TEST_F(ListTest, EndReachesTheLastOfMillionsOfLines) {
+    for (const int lines : {2'097'151, 2'097'152, 2'097'153, 3'000'000}) {
+        CountingSource many(lines);
+        Window w(12, 40, Placement::at(1, 1));
+        const int list = w.list(1, 1, 6, 30, many);
+        w.button(10, 2, "E&xit", key::Esc);
+        w.open();
+        hb.press(key::End).press(key::Esc);
+        ASSERT_EQ(w.accept(), 2);
+        EXPECT_EQ(w.listControl(list).highlighted(), lines) << lines;
+        EXPECT_EQ(hb.bytesAt(6, 1, 12), "Item " + std::to_string(lines)) << lines;
+        w.select(list);  // Exit took the focus
+        hb.press(key::Home).press(key::Esc);
+        ASSERT_EQ(w.accept(), 2);
+        EXPECT_EQ(w.listControl(list).highlighted(), 1) << lines;
+    }
+}
+
 TEST_F(ListTest, ListCompletesOnEnterInsertDeleteAndDoubleClickWithTheKeyAsLastKey) {
     fill(5, 1);
     Window w(12, 40, Placement::at(1, 1));

@@ -49,6 +49,15 @@ INSTANTIATE_TEST_SUITE_P(
                     CentringCase{std::string(50, 'y'), std::string(45, 'y')},
                     CentringCase{"", std::string(45, ' ')}));
 
+TEST(ShowMessage, EscapeAcknowledgesTheBoxLikeOk) {
+    auto& screen = useRecordingScreen();
+    screen.press(zeb::key::Esc);
+    MessageLine1 = "told";
+    ShowMessage();
+    EXPECT_TRUE(screen.scriptEmpty()) << "one Escape closed the box";
+    EXPECT_TRUE(MessageLine1.empty());
+}
+
 TEST(ShowMessage, BlanksAllLinesSoTheNextBoxStartsEmpty) {
     auto& screen = useRecordingScreen();
     screen.press(zeb::key::Enter).press(zeb::key::Enter);

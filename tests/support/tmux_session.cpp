@@ -35,23 +35,34 @@ std::string run(const std::string& command) {
 
 bool TmuxSession::available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
-TmuxSession::TmuxSession(const std::string& command, const std::string& directory, int cols, int rows) {
+TmuxSession::TmuxSession(const std::string& command, const std::string& directory, int cols, int rows,
+                         const std::string& term) {
     static std::atomic<int> counter{0};
     name_ = "zebtest-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    const std::string start = "tmux new-session -d -s " + name_ + " -x " + std::to_string(cols) + " -y " +
+    const std::string start = tmux() + "new-session -d -s " + name_ + " -x " + std::to_string(cols) + " -y " +
                               std::to_string(rows) + " -c " + quote(directory) +
-                              " -e TERM=xterm-256color " + quote(command);
+                              " " + quote("TERM=" + quote(term) + "; export TERM; " + command);  // tmux would set its own TERM
     if (std::system(start.c_str()) != 0) throw std::runtime_error("tmux could not start: " + start);
-    std::system(("tmux set-option -t " + name_ + " remain-on-exit on >/dev/null").c_str());
+    std::system((tmux() + "set-option -t " + name_ + " remain-on-exit on >/dev/null").c_str());
 }
 
-TmuxSession::~TmuxSession() { std::system(("tmux kill-session -t " + name_ + " 2>/dev/null").c_str()); }
+TmuxSession::~TmuxSession() { std::system((tmux() + "kill-server 2>/dev/null").c_str()); }
+
+// Every session runs on a server of its own, so that tests starting sessions at the same time
+// never race to start or stop one shared server (and never touch the user's).
+std::string TmuxSession::tmux() const { return "tmux -L " + name_ + " "; }
 
 void TmuxSession::sendKeys(const std::string& keys, bool literal) {
-    std::system(("tmux send-keys -t " + name_ + (literal ? " -l " : " ") + quote(keys)).c_str());
+    std::system((tmux() + "send-keys -t " + name_ + (literal ? " -l " : " ") + quote(keys)).c_str());
 }
 
-std::string TmuxSession::screen() const { return run("tmux capture-pane -p -t " + name_); }
+void TmuxSession::resize(int cols, int rows) {
+    std::system((tmux() + "resize-window -t " + name_ + " -x " + std::to_string(cols) + " -y " + std::to_string(rows)).c_str());
+}
+
+std::string TmuxSession::screen() const { return run(tmux() + "capture-pane -p -t " + name_); }
+
+std::string TmuxSession::styledScreen() const { return run(tmux() + "capture-pane -e -p -t " + name_); }
 
 bool TmuxSession::waitFor(const std::string& text, std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -63,7 +74,7 @@ bool TmuxSession::waitFor(const std::string& text, std::chrono::milliseconds tim
 }
 
 std::string TmuxSession::query(const std::string& format) const {
-    std::string value = run("tmux display-message -p -t " + name_ + " " + quote(format));
+    std::string value = run(tmux() + "display-message -p -t " + name_ + " " + quote(format));
     while (!value.empty() && value.back() == '\n') value.pop_back();
     return value;
 }

@@ -138,6 +138,13 @@ TEST(PictureTest, ParsesTypedNumbersIntoADecimalWithinItsRange) {
         {"@n6.2", "", true, 0},           {"@n6.2", "1.999", false, 0}, {"@n6.2", "x", false, 0},
         {"@n8.2", "1000.00", false, 0},   // the picture allows it, three bytes do not
         {"@n8.3", "1.005", false, 0},     // the field keeps only hundredths
+        // Wide pictures allow more digits than any field holds; none may wrap round.
+        {"@n22.2", "184467440737095517", false, 0},
+        {"@n22.2", "-184467440737095517", false, 0},
+        {"@n22.2", "99999999999999999.9", false, 0},
+        {"@n22.2", "92233720368547759", false, 0},
+        {"@n22.2", "1844674407370955.17", false, 0},
+        {"@n22.2", "999.99", true, 99999},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.picture << " '" << c.typed << "'");
@@ -220,6 +227,8 @@ TEST(PictureTest, NumberAndDatePicturesOverAStringFieldStoreTheCheckedText) {
     EXPECT_EQ(stringOf(f.stringBytes.data(), 10), "1.50      ");
     EXPECT_TRUE(parseInto(pic("@d2"), "1/2/2003", f.string()));
     EXPECT_EQ(stringOf(f.stringBytes.data(), 10), "01/02/2003");
+    EXPECT_TRUE(parseInto(pic("N05"), std::string_view{}, f.string()));  // nothing typed: blanks
+    EXPECT_EQ(stringOf(f.stringBytes.data(), 10), "          ");
 }
 
 }  // namespace

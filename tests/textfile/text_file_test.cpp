@@ -55,15 +55,16 @@ TEST_F(TextFileTest, LinesEndWithLfOrCrLfAndTheLastNeedsNoEnd) {
                                                     {"last", 4, 5}}));
 }
 
-TEST_F(TextFileTest, LongLinesKeep255CharactersAndTellTheirTrueLength) {
-    const std::string l150(150, 'a'), l151(151, 'b'), l255(255, 'c'), l256(256, 'd'), l300(300, 'e');
+// Room for 255 characters of UTF-8, four bytes each at most.
+TEST_F(TextFileTest, LongLinesKeep1020BytesAndTellTheirTrueLength) {
+    const std::string l150(150, 'a'), l151(151, 'b'), l1020(1020, 'c'), l1021(1021, 'd'), l1300(1300, 'e');
     TextFile file;
-    ASSERT_EQ(file.open(write(l150 + "\n" + l151 + "\r\n" + l255 + "\r\n" + l256 + "\n" + l300).string()), Status::Ok);
+    ASSERT_EQ(file.open(write(l150 + "\n" + l151 + "\r\n" + l1020 + "\r\n" + l1021 + "\n" + l1300).string()), Status::Ok);
     EXPECT_EQ(readAll(file), (std::vector<ReadLine>{{l150, 150, 1},
                                                     {l151, 151, 2},
-                                                    {l255, 255, 3},
-                                                    {l256.substr(0, 255), 256, 4},
-                                                    {l300.substr(0, 255), 300, 5}}));
+                                                    {l1020, 1020, 3},
+                                                    {l1021.substr(0, 1020), 1021, 4},
+                                                    {l1300.substr(0, 1020), 1300, 5}}));
 }
 
 TEST_F(TextFileTest, LinesAcrossTheReadBufferAreWhole) {
@@ -72,11 +73,11 @@ TEST_F(TextFileTest, LinesAcrossTheReadBufferAreWhole) {
     std::vector<ReadLine> expected;
     std::uint64_t number = 0;
     while (bytes.size() < (3u << 20)) {
-        const std::size_t length = 1 + (number * 37) % 400;
+        const std::size_t length = 1 + (number * 37) % 1200;
         const std::string text(length, static_cast<char>('a' + number % 26));
         bytes += text + (number % 2 ? "\r\n" : "\n");
         ++number;
-        expected.push_back({text.substr(0, 255), length, number});
+        expected.push_back({text.substr(0, TextFile::kMaxLineBytes), length, number});
     }
     TextFile file;
     ASSERT_EQ(file.open(write(bytes).string()), Status::Ok);
@@ -84,6 +85,41 @@ TEST_F(TextFileTest, LinesAcrossTheReadBufferAreWhole) {
     const auto lines = readAll(file);
     ASSERT_EQ(lines.size(), expected.size());
     for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], expected[i]) << "line " << i + 1;
+}
+
+// The places next() tells, read again with readLines, give the same lines, also where a line
+// lies across the read buffer's edge.
+TEST_F(TextFileTest, LinesReadAgainAtTheirPlacesAreTheLinesRead) {
+    std::string bytes;
+    for (std::uint64_t number = 0; bytes.size() < (3u << 20); ++number) {
+        bytes += std::string(1 + (number * 37) % 1200, static_cast<char>('a' + number % 26));
+        bytes += number % 2 ? "\r\n" : "\n";
+    }
+    bytes += "four\rstill four\r\n\nlast";
+    TextFile file;
+    ASSERT_EQ(file.open(write(bytes).string()), Status::Ok);
+    std::string again;
+    std::vector<std::string_view> lines;
+    std::uint64_t expectedOffset = 0;
+    std::size_t count = 0;
+    while (file.next() == Status::Ok) {
+        ++count;
+        ASSERT_EQ(file.lineOffset(), expectedOffset) << "line " << count;
+        ASSERT_EQ(file.readLines(file.lineOffset(), file.nextOffset(), 1, again, lines), Status::Ok);
+        ASSERT_EQ(lines, std::vector<std::string_view>{file.line()}) << "line " << count;
+        expectedOffset = file.nextOffset();
+    }
+    EXPECT_EQ(expectedOffset, bytes.size());
+    // Several lines at once, and no more than asked for.
+    const std::uint64_t tail = bytes.size() - std::string_view{"four\rstill four\r\n\nlast"}.size();
+    ASSERT_EQ(file.readLines(tail, bytes.size(), 3, again, lines), Status::Ok);
+    EXPECT_EQ(lines, (std::vector<std::string_view>{"four\rstill four", "", "last"}));
+    ASSERT_EQ(file.readLines(tail, bytes.size(), 2, again, lines), Status::Ok);
+    EXPECT_EQ(lines.size(), 2u);
+    // A file that has shrunk since gives the lines still there.
+    fs::resize_file(dir_ / "report.txt", tail + 5);
+    ASSERT_EQ(file.readLines(tail, bytes.size(), 3, again, lines), Status::Ok);
+    EXPECT_EQ(lines, (std::vector<std::string_view>{"four\r"}));
 }
 
 TEST_F(TextFileTest, EmptyFileHasNoLines) {

@@ -321,6 +321,59 @@ TEST_F(BrowseTest, TheHighlightedRecordIsTheOneAFormWrites) {
     }
 }
 
+TEST_F(BrowseTest, ARecordAFormAddedOrMovedIsHighlightedWhereItLies) {
+    addMany(numbered(20));
+    struct Case {
+        const char* name;
+        std::function<void()> form;  // what "the form" does on this station
+        std::string highlighted;
+        std::string firstVisible;
+    };
+    const std::vector<Case> cases = {
+        {"an add off the page",
+         [&] {
+             clearRecord(LibraryLayout, buffersOf(mine).record);
+             setText(mine.FIELD_TYPE_DEF, "N15a");
+             ASSERT_EQ(Status::Ok, file->add());
+         },
+         "N15a", "N15"},
+        {"a change that moves the key",
+         [&] {
+             setText(mine.FIELD_TYPE_DEF, "N18a");
+             ASSERT_EQ(Status::Ok, file->put());
+         },
+         "N18a", "N17"},  // near the end: the page fills upward
+        {"a change that keeps the key",
+         [&] {
+             setText(mine.DATATYPE, "Changed");
+             ASSERT_EQ(Status::Ok, file->put());
+         },
+         "N02", "N01"},
+    };
+    for (const Case& c : cases) {
+        OwnList own(*file);
+        Browse& fresh = own.browse;
+        backend.press(key::Down).press(key::Enter);  // "the form" is called for N02
+        for (BrowseEvent e; (e = fresh.step()) != BrowseEvent::ControlEvent;)
+            if (e == BrowseEvent::FormatLine) fresh.setLine(nameOf(mine));
+        ASSERT_EQ(nameOf(mine), "N02") << c.name;
+        c.form();
+        backend.press(key::Esc);
+        for (BrowseEvent e; (e = fresh.step()) != BrowseEvent::ControlEvent;)
+            if (e == BrowseEvent::FormatLine) fresh.setLine(nameOf(mine));
+        EXPECT_EQ(highlightedRow(), c.highlighted) << c.name;
+        EXPECT_EQ(nameOf(mine), c.highlighted) << c.name;  // and it is the record in the buffer
+        ASSERT_FALSE(visible().empty()) << c.name;
+        EXPECT_EQ(visible().front(), c.firstVisible) << c.name;
+        // Back to N02 for the next case.
+        if (c.highlighted != "N02") {
+            findElsewhere(c.highlighted);
+            ASSERT_EQ(Status::Ok, other->remove());
+        }
+        if (c.highlighted == "N18a") addElsewhere("N02");
+    }
+}
+
 TEST_F(BrowseTest, AChangedHighlightedRecordIsShownAndReportedAfresh) {
     addMany({"A", "B", "C"});
     start();

@@ -86,6 +86,23 @@ TEST(WorkListOrder, AFileRecordMatchesAnUnmarkedChildEqualToItAndNeverAHeading) 
     EXPECT_FALSE(list.unchanged(2) || list.unchanged(3));
 }
 
+TEST(WorkListLocator, TypedTextFindsAChildByItsNameInMemory) {
+    WorkList list(StructureLayout, STR_STRUCTURE_KEY, 40);
+    list.addHeading("Name");
+    // The lines begin with something other than the name, so only the key can find them.
+    for (const char* name : {"Account", "Balance", "Customer", "Invoice", "Payroll"}) {
+        Child c(7, name);
+        ASSERT_EQ(list.add(std::string("7 | ") + name, c.buffers(), ""), Status::Ok);
+    }
+    struct Case {
+        const char* typed;
+        int line;
+    };
+    for (const Case c : {Case{"cu", 4}, Case{"PAY", 6}, Case{"b", 3}, Case{"d", 5}, Case{"z", 6}}) {
+        EXPECT_EQ(list.locate(c.typed, 1), c.line) << c.typed;
+    }
+}
+
 TEST(WorkListOrder, RunningOutOfMemoryIsStatusEightAndLeavesTheListAsItWas) {
     // Room for the heading and two children.
     const std::size_t entry = WorkList(StructureLayout, STR_STRUCTURE_KEY, 20).entryBytes();

@@ -52,6 +52,13 @@ std::size_t asciiRunEnd(std::string_view text, std::size_t from) {
 
 }  // namespace
 
+int byteOf(char32_t cp) {
+    if (cp < 0x80) return static_cast<int>(cp);
+    const auto& table = reverseTable();
+    const auto found = table.find(cp);
+    return found == table.end() || found->second < 0x80 ? -1 : found->second;
+}
+
 char32_t glyph(unsigned char byte) {
     if (byte < 0x20) return kLowGlyphs[byte];
     if (byte == 0x7F) return kDeleteGlyph;

@@ -16,6 +16,10 @@ std::string toUtf8(std::string_view bytes);
 // code page 437 lacks become '?'.
 std::string fromUtf8(std::string_view utf8);
 
+// The byte of a character typed as a code point: itself below 0x80, its PC letter's byte from
+// 0x80 on; -1 when code page 437 has no such letter.
+int byteOf(char32_t cp);
+
 // One code point as UTF-8.
 void appendUtf8(std::string& out, char32_t cp);
 

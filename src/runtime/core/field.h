@@ -35,7 +35,7 @@ inline std::string_view stringOf(const std::byte* p, std::size_t size) {
 }
 inline void assignString(std::byte* p, std::size_t size, std::string_view text) {
     const std::size_t n = text.size() < size ? text.size() : size;
-    std::memcpy(p, text.data(), n);
+    if (n > 0) std::memcpy(p, text.data(), n);  // an empty view may have no data at all
     std::memset(p + n, ' ', size - n);
 }
 

@@ -3,8 +3,13 @@
 namespace zeb {
 
 // Constant-initialised (the strings start empty), so it is ready before any static constructor
-// that might set a status.
+// that might set a status. Clang 14 (used for the fuzz targets) cannot constant-initialise the
+// strings of libstdc++; its programs set no status before main.
+#if defined(__clang__) && __clang_major__ < 15
+status_detail::LastOutcome status_detail::last;
+#else
 constinit status_detail::LastOutcome status_detail::last;
+#endif
 
 namespace {
 const status_detail::LastOutcome& last() { return status_detail::last; }
@@ -19,6 +24,8 @@ std::string errorText() {
     if (!last().detail.empty()) text += " (" + last().detail + ")";
     return text;
 }
+
+std::string errorCause() { return last().detail; }
 
 std::string_view statusText(Status s) {
     switch (s) {

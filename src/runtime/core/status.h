@@ -33,6 +33,7 @@ constexpr int code(Status s) { return static_cast<int>(s); }
 // The status of the last operation, with the file it concerned (blank when none).
 Status lastStatus();
 std::string errorText();   // the text of lastStatus()
+std::string errorCause();  // the cause within errorText() ("" when there is none)
 std::string errorFile();   // the file of the last failed operation, or ""
 std::string_view statusText(Status s);
 

@@ -1,11 +1,15 @@
 #include "runtime/records/lock_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
+
+#include "runtime/records/group_share.h"
 
 namespace zeb {
 namespace {
@@ -27,9 +31,37 @@ LockFile::~LockFile() { close(); }
 
 bool LockFile::open(const std::filesystem::path& path) {
     close();
-    do fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    while (fd_ < 0 && errno == EINTR);
-    return fd_ >= 0;
+    failure_.clear();
+    // The directory may be writable by others: a link planted under the name is never
+    // followed, and a missing file is made only where no name is, so nothing is ever created
+    // or opened elsewhere.
+    bool created = false;
+    for (int attempt = 0; attempt < 3 && fd_ < 0; ++attempt) {
+        do fd_ = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        while (fd_ < 0 && errno == EINTR);
+        if (fd_ >= 0 || errno != ENOENT) break;
+        do fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        while (fd_ < 0 && errno == EINTR);
+        created = fd_ >= 0;
+        if (!created && errno != EEXIST) break;  // EEXIST: another station made it just now
+    }
+    if (fd_ < 0) {
+        const int error = errno;
+        failure_ = error == ELOOP    ? "it is a symbolic link"
+                   : error == EISDIR ? "it is not a regular file"
+                                     : std::strerror(error);
+        errno = error;
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        failure_ = "it is not a regular file";
+        close();
+        errno = EINVAL;
+        return false;
+    }
+    if (created) shareWithGroup(fd_, path.parent_path());
+    return true;
 }
 
 void LockFile::close() {

@@ -18,8 +18,11 @@ public:
     LockFile(const LockFile&) = delete;
     LockFile& operator=(const LockFile&) = delete;
 
-    // Opens (creating when needed) the lock file; false with errno set on failure.
+    // Opens the lock file, creating it when no file of the name exists (writable for the group
+    // in a group-writable directory). A symbolic link or anything but a regular file under the
+    // name is refused. false on failure, with failure() telling why in words.
     bool open(const std::filesystem::path& path);
+    const std::string& failure() const { return failure_; }
     void close();  // drops every lock of this object
 
     // One attempt; false when another description holds a conflicting lock (or on error).
@@ -30,6 +33,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::string failure_;
 };
 
 }  // namespace zeb

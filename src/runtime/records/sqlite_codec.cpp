@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/core/cp437.h"
+#include "runtime/core/date.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/field.h"
 #include "runtime/records/sqlite_handle.h"
@@ -20,9 +21,18 @@ bool isAscii(const char* p, std::size_t n) {
     return seen < 0x80;
 }
 
+// The size without the trailing blanks; a long blank tail (an empty memo) is skipped eight
+// bytes at a time.
+std::size_t clippedSize(const char* p, std::size_t size) {
+    static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    while (size >= 8 && std::memcmp(p + size - 8, kBlanks, 8) == 0) size -= 8;
+    while (size > 0 && p[size - 1] == ' ') --size;
+    return size;
+}
+
 Status bindText(sqlite3_stmt* st, int param, const std::byte* bytes, std::size_t size) {
     const char* p = reinterpret_cast<const char*>(bytes);
-    while (size > 0 && p[size - 1] == ' ') --size;
+    size = clippedSize(p, size);
     int rc;
     if (isAscii(p, size)) {
         rc = sqlite3_bind_text64(st, param, p, size, SQLITE_STATIC, SQLITE_UTF8);
@@ -33,19 +43,27 @@ Status bindText(sqlite3_stmt* st, int param, const std::byte* bytes, std::size_t
     return rc == SQLITE_OK ? Status::Ok : statusForSqlite(rc);
 }
 
-// The column's text in code page 437, cut to `size`; the bytes written.
-std::size_t copyText(sqlite3_stmt* st, int col, std::byte* out, std::size_t size) {
+// The column's text in code page 437, cut to `size`, given to `take` as bytes.
+template <class Take>
+std::size_t withText(sqlite3_stmt* st, int col, std::size_t size, Take take) {
     const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
     const std::size_t n = p ? static_cast<std::size_t>(sqlite3_column_bytes(st, col)) : 0;
     if (n == 0 || isAscii(p, n)) {
         const std::size_t m = std::min(n, size);
-        std::memcpy(out, p, m);
+        take(reinterpret_cast<const std::byte*>(p), m);
         return m;
     }
     const std::string text = cp437::fromUtf8({p, n});
     const std::size_t m = std::min(text.size(), size);
-    std::memcpy(out, text.data(), m);
+    take(reinterpret_cast<const std::byte*>(text.data()), m);
     return m;
+}
+
+// The column's text in code page 437, cut to `size`; the bytes written.
+std::size_t copyText(sqlite3_stmt* st, int col, std::byte* out, std::size_t size) {
+    return withText(st, col, size, [out](const std::byte* p, std::size_t m) {
+        if (m != 0) std::memcpy(out, p, m);
+    });
 }
 
 // The column's text in code page 437, blank padded or cut to `size`.
@@ -82,36 +100,38 @@ Status bindMemo(sqlite3_stmt* st, int param, std::span<const std::byte> memo) {
 }
 
 Status readField(sqlite3_stmt* st, int col, const FieldDecl& field, std::byte* record, std::string& why) {
+    // Another tool may have stored any value (or NULL) in any column: a value the field cannot
+    // hold is read as the nearest one it can, so that it stays confined to its record.
     std::byte* p = record + field.offset;
     switch (field.type) {
         case FieldType::String: readText(st, col, p, field.size); return Status::Ok;
         case FieldType::Real: storeReal(p, sqlite3_column_double(st, col)); return Status::Ok;
         case FieldType::LongDate: {
+            // No day number lies outside 32 bits: such a value is no date at all.
             const sqlite3_int64 v = sqlite3_column_int64(st, col);
-            if (v < INT32_MIN || v > INT32_MAX) break;
-            storeLong(p, static_cast<std::int32_t>(v));
+            storeLong(p, v < INT32_MIN || v > INT32_MAX ? kNoDate : static_cast<std::int32_t>(v));
             return Status::Ok;
         }
         case FieldType::Byte: {
-            const sqlite3_int64 v = sqlite3_column_int64(st, col);
-            if (v < 0 || v > 255) break;
+            const sqlite3_int64 v = std::clamp<sqlite3_int64>(sqlite3_column_int64(st, col), 0, 255);
             *p = std::byte(static_cast<unsigned char>(v));
             return Status::Ok;
         }
         case FieldType::Decimal: {
-            const double v = std::round(sqlite3_column_double(st, col) * 100.0);
-            if (std::isfinite(v) && std::fabs(v) <= static_cast<double>(maxDecimalHundredths(field.size)) &&
-                storeDecimalHundredths(p, field.size, static_cast<std::int64_t>(v)))
-                return Status::Ok;
+            // Past its digits the field holds its largest value of the same sign (an infinity too).
+            const double max = static_cast<double>(maxDecimalHundredths(field.size));
+            const double stored = std::round(sqlite3_column_double(st, col) * 100.0);
+            const double v = std::isnan(stored) ? 0.0 : std::clamp(stored, -max, max);
+            if (storeDecimalHundredths(p, field.size, static_cast<std::int64_t>(v))) return Status::Ok;
             break;
         }
     }
-    why = "a stored value does not fit the field " + std::string(field.name);
+    why = "the field " + std::string(field.name) + " cannot be read";
     return Status::LayoutInvalid;
 }
 
-std::size_t readMemoText(sqlite3_stmt* st, int col, std::span<std::byte> memo) {
-    return copyText(st, col, memo.data(), memo.size());
+std::size_t appendMemoText(sqlite3_stmt* st, int col, std::size_t size, std::vector<std::byte>& out) {
+    return withText(st, col, size, [&out](const std::byte* p, std::size_t m) { out.insert(out.end(), p, p + m); });
 }
 
 }  // namespace zeb::sqlite_codec

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "runtime/core/status.h"
 #include "runtime/records/layout.h"
@@ -19,10 +20,12 @@ namespace zeb::sqlite_codec {
 Status bindField(sqlite3_stmt* st, int param, const FieldDecl& field, const std::byte* record, std::string& why);
 Status bindMemo(sqlite3_stmt* st, int param, std::span<const std::byte> memo);
 
-// Reads column `col` into the field of `record`; LayoutInvalid (and `why`) when a stored number
-// does not fit its field.
+// Reads column `col` into the field of `record`. A value the field cannot hold (a number past
+// its range, a NULL, text in a number column) is read as the field's nearest sound value: the
+// limit of its range, zero or blank, and a date outside any day number as no date.
+// LayoutInvalid (and `why`) only for a field of no known type.
 Status readField(sqlite3_stmt* st, int col, const FieldDecl& field, std::byte* record, std::string& why);
-// Reads the memo column's text into `memo`, cut to its size and not padded; the bytes written.
-std::size_t readMemoText(sqlite3_stmt* st, int col, std::span<std::byte> memo);
+// Appends the memo column's text to `out`, cut to `size` bytes and not padded; the bytes added.
+std::size_t appendMemoText(sqlite3_stmt* st, int col, std::size_t size, std::vector<std::byte>& out);
 
 }  // namespace zeb::sqlite_codec

@@ -4,10 +4,11 @@
 
 namespace zeb {
 
-SqliteDriver::SqliteDriver(std::filesystem::path directory) : directory_(std::move(directory)) {}
+SqliteDriver::SqliteDriver(std::filesystem::path directory, SqliteSettings settings)
+    : directory_(std::move(directory)), settings_(std::move(settings)) {}
 
 std::unique_ptr<RecordFile> SqliteDriver::bind(const RecordLayout& layout, RecordBuffers buffers) {
-    return std::make_unique<SqliteRecordFile>(directory_, layout, buffers);
+    return std::make_unique<SqliteRecordFile>(directory_, layout, buffers, settings_);
 }
 
 }  // namespace zeb

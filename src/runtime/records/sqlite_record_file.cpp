@@ -6,21 +6,21 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/records/group_share.h"
+#include "runtime/records/scratch_files.h"
 #include "runtime/records/sqlite_schema.h"
 
 // Opening, creating and repairing a file, and its transactions. Reading is in
 // sqlite_record_reads.cpp, writing and holds in sqlite_record_writes.cpp.
 
 namespace zeb {
-namespace {
-constexpr int kWriteWaitMs = 5000;  // writes outside a transaction wait this long for others
-}  // namespace
 
-SqliteRecordFile::SqliteRecordFile(std::filesystem::path directory, const RecordLayout& layout, RecordBuffers buffers)
+SqliteRecordFile::SqliteRecordFile(std::filesystem::path directory, const RecordLayout& layout, RecordBuffers buffers,
+                                   SqliteSettings settings)
     : directory_(std::move(directory)),
       layout_(layout),
       buffers_(buffers),
-      rowSize_(layout.recordSize + layout.memo.size),
+      settings_(std::move(settings)),
       selectColumns_(sqlite_schema::selectColumns(layout)),
       anchor_(layout.recordSize) {}
 
@@ -55,8 +55,9 @@ Status SqliteRecordFile::openStorage(OpenMode mode) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return fail(Status::FileNotFound, path.string() + " does not exist");
 
+    removeDeadScratchFilesOnce(directory_);
     if (!locks_.open(directory_ / (file + ".lck")))
-        return fail(Status::AccessDenied, "cannot open the lock file " + file + ".lck: " + std::strerror(errno));
+        return fail(Status::AccessDenied, "cannot open the lock file " + file + ".lck: " + locks_.failure());
     const bool exclusive = mode == OpenMode::Exclusive;
     if (!locks_.tryLock(0, exclusive ? LockKind::Write : LockKind::Read)) {
         locks_.close();
@@ -69,7 +70,7 @@ Status SqliteRecordFile::openStorage(OpenMode mode) {
                              nullptr);
     db_.reset(raw);
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db_.get(), kWriteWaitMs);
+        sqlite3_busy_timeout(db_.get(), static_cast<int>(settings_.writeWait.count()));
         rc = execute(db_.get(), "PRAGMA journal_mode=WAL");
     }
     if (rc == SQLITE_OK) rc = execute(db_.get(), "PRAGMA synchronous=FULL");
@@ -126,26 +127,39 @@ Status SqliteRecordFile::create() {
     const std::string file{layout_.fileName};
     const auto path = directory_ / (file + ".db");
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) return fail(Status::InvalidRequest, file + ".db already exists");
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+        return fail(Status::InvalidRequest, file + ".db already exists");
 
     // Built under a private name and linked into place, so that no station ever opens a
     // half-made file and two stations creating at once end with one file.
     static std::atomic<int> serial{0};
-    const auto scratch = directory_ / (file + ".db.new-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    removeDeadScratchFilesOnce(directory_);
+    const auto scratch = directory_ / scratchDatabaseName(file, ::getpid(), serial++);
+    removeScratchDatabase(scratch);  // left by a process of the same number long gone
     std::string sql = "PRAGMA journal_mode=WAL; BEGIN; " + sqlite_schema::createTableSql(layout_) + "; ";
     for (const KeyDecl& key : layout_.keys) sql += sqlite_schema::createIndexSql(layout_, key) + "; ";
     sql += "COMMIT;";
 
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(scratch.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    int rc = sqlite3_open_v2(scratch.c_str(), &raw,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
                              nullptr);
     SqliteDb db{raw};
+    std::string why;
+    // Before anything is written, so that the -wal and -shm files, which SQLite makes with the
+    // database's permissions, are the group's too.
+    if (rc == SQLITE_OK) {
+        if (const int error = shareWithGroup(scratch); error != 0) {
+            rc = SQLITE_CANTOPEN;
+            why = std::string("cannot give the group write permission: ") + std::strerror(error);
+        }
+    }
     if (rc == SQLITE_OK) rc = execute(db.get(), sql.c_str());
-    std::string why = rc == SQLITE_OK ? "" : (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc));
+    if (rc != SQLITE_OK && why.empty()) why = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
     db.reset();
     int linkError = 0;
     if (rc == SQLITE_OK && ::link(scratch.c_str(), path.c_str()) != 0) linkError = errno;
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(scratch.string() + suffix, ec);
+    removeScratchDatabase(scratch);
     if (rc != SQLITE_OK) return fail(statusForSqlite(rc), "cannot create " + file + ".db: " + why);
     if (linkError != 0 && linkError != EEXIST)  // EEXIST: another station created it just now
         return fail(Status::AccessDenied, "cannot create " + file + ".db: " + std::strerror(linkError));
@@ -217,7 +231,7 @@ Status SqliteRecordFile::beginTransaction(int seconds) {
     if (inTransaction_) return fail(Status::InvalidRequest, "a transaction is already running on this file");
     sqlite3_busy_timeout(db_.get(), std::max(seconds, 0) * 1000);
     const int rc = execute(db_.get(), "BEGIN IMMEDIATE");
-    sqlite3_busy_timeout(db_.get(), kWriteWaitMs);
+    sqlite3_busy_timeout(db_.get(), static_cast<int>(settings_.writeWait.count()));
     if ((rc & 0xFF) == SQLITE_BUSY) return fail(Status::TransactionBusy, "another station is saving a transaction");
     if (rc != SQLITE_OK) return failSqlite(rc);
     inTransaction_ = true;

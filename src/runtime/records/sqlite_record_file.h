@@ -14,12 +14,14 @@
 #include "runtime/records/lock_file.h"
 #include "runtime/records/record_file.h"
 #include "runtime/records/sqlite_handle.h"
+#include "runtime/records/sqlite_settings.h"
 
 namespace zeb {
 
 class SqliteRecordFile final : public RecordFile {
 public:
-    SqliteRecordFile(std::filesystem::path directory, const RecordLayout& layout, RecordBuffers buffers);
+    SqliteRecordFile(std::filesystem::path directory, const RecordLayout& layout, RecordBuffers buffers,
+                     SqliteSettings settings = {});
     ~SqliteRecordFile() override;
     SqliteRecordFile(const SqliteRecordFile&) = delete;
     SqliteRecordFile& operator=(const SqliteRecordFile&) = delete;
@@ -73,8 +75,15 @@ private:
         SqliteStatement duplicate;  // another record with the bound key values
     };
 
-    // Byte 0 of the lock file stands for opening the file; a hold on record `id` is a lock
-    // on byte 1 + id.
+    // The record ids this program gives out and holds: 1..2^62. Another tool may store any
+    // other (0, negative, up to 2^63-1); such a record is read like any other, but it cannot
+    // be held or written, and its id stands apart as kUnsoundId in current_.
+    static constexpr std::int64_t kMaxRecordId = std::int64_t{1} << 62;
+    static constexpr std::int64_t kUnsoundId = -1;
+    static constexpr bool soundId(std::int64_t id) { return id >= 1 && id <= kMaxRecordId; }
+
+    // Byte 0 of the lock file stands for opening the file; a hold on record `id` (a sound id)
+    // is a lock on byte 1 + id.
     static constexpr std::int64_t lockByteOfHold(std::int64_t id) { return 1 + id; }
 
     Status ok();
@@ -100,8 +109,11 @@ private:
     Status fetch(sqlite3_stmt* st, std::size_t limit);
     Status readById(std::int64_t id, bool& found);
     void deliver(std::size_t row);
+    void becomeCurrent(std::int64_t id);
+    Status refuseUnsound();
     Status claimIfArmed(Status whenGone);
     void discardBatch();
+    void setAnchor(const std::byte* record);
     Status guardAgainstOtherHolder(std::int64_t id, bool& lockedHere);
     Status writeCurrent(std::string_view what, SqliteStatement& slot, const std::function<std::string()>& sql,
                         const std::function<Status(sqlite3_stmt*, std::int64_t)>& bindAndStep);
@@ -110,7 +122,7 @@ private:
     std::filesystem::path directory_;
     const RecordLayout& layout_;
     RecordBuffers buffers_;
-    std::size_t rowSize_;
+    SqliteSettings settings_;
     std::string selectColumns_;
 
     SqliteDb db_;
@@ -125,9 +137,14 @@ private:
     // The sequence: its key, where it stands, and the record it continues from.
     int seqKey_ = -1;
     Cursor cursor_ = Cursor::Start;
-    std::vector<std::byte> anchor_;  // record bytes of the key position
+    // Record bytes of the key position: anchor_, or the batch's row anchorRow_ while a
+    // sequence runs through its batch.
+    static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+    std::vector<std::byte> anchor_;
+    std::size_t anchorRow_ = kNoRow;
     std::int64_t anchorId_ = 0;
     std::int64_t current_ = 0;       // record id of the current record, 0 when none
+    std::int64_t storedId_ = 0;      // the id as stored, when current_ is kUnsoundId
     bool positioned_ = false;        // set/setAt/reset since the last read
 
     // Holds: the record this station holds, and a claim armed for the next read.
@@ -135,10 +152,16 @@ private:
     bool armed_ = false;
     int armSeconds_ = 0;
 
-    // Rows read ahead for a sequence that runs on.
+    // Rows read ahead for a sequence that runs on: their records, and their memo texts one
+    // after the other, unpadded until delivered.
+    struct MemoText {
+        std::size_t at = 0;
+        std::size_t size = 0;
+    };
     std::vector<std::byte> batch_;
     std::vector<std::int64_t> batchIds_;
-    std::vector<std::size_t> batchMemoSizes_;  // memo text is kept unpadded until delivered
+    std::vector<MemoText> batchMemos_;
+    std::vector<std::byte> batchMemoBytes_;
     std::size_t batchCount_ = 0;
     std::size_t batchNext_ = 0;
     Direction batchDir_ = Forward;

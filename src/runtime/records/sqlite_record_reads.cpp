@@ -14,9 +14,6 @@ namespace {
 
 constexpr std::size_t kMaxBatch = 256;  // rows read ahead at most
 constexpr std::size_t kBatchGrowth = 16;
-// Rows read ahead are used only this soon after they were read, so that a sequence resumed
-// after a pause shows what other stations have written meanwhile.
-constexpr auto kBatchFreshness = std::chrono::milliseconds(200);
 
 // "?n", built by appending (GCC 12 warns falsely about `"?" + std::to_string(n)`).
 std::string param(std::size_t n) {
@@ -114,7 +111,14 @@ Status SqliteRecordFile::stepWrite(sqlite3_stmt* st) {
 
 // ---- reading --------------------------------------------------------------------------------
 
+void SqliteRecordFile::setAnchor(const std::byte* record) {
+    std::memcpy(anchor_.data(), record, layout_.recordSize);
+    anchorRow_ = kNoRow;
+}
+
 void SqliteRecordFile::discardBatch() {
+    // The anchor may still be a row of the batch: it is kept before the batch goes.
+    if (anchorRow_ != kNoRow) setAnchor(batch_.data() + anchorRow_ * layout_.recordSize);
     batchCount_ = 0;
     batchNext_ = 0;
     batchLimit_ = 0;
@@ -122,17 +126,19 @@ void SqliteRecordFile::discardBatch() {
 
 // Steps `st` (already bound) for up to `limit` rows into the batch.
 Status SqliteRecordFile::fetch(sqlite3_stmt* st, std::size_t limit) {
-    if (batch_.size() < limit * rowSize_) {
-        batch_.resize(limit * rowSize_);
+    const std::size_t recordSize = layout_.recordSize;
+    if (batch_.size() < limit * recordSize) {
+        batch_.resize(limit * recordSize);
         batchIds_.resize(limit);
-        batchMemoSizes_.resize(limit);
+        batchMemos_.resize(limit);
     }
     batchCount_ = 0;
     batchNext_ = 0;
+    batchMemoBytes_.clear();
     std::string why;
     int rc;
     while (batchCount_ < limit && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::byte* row = batch_.data() + batchCount_ * rowSize_;
+        std::byte* row = batch_.data() + batchCount_ * recordSize;
         batchIds_[batchCount_] = sqlite3_column_int64(st, 0);
         int col = 1;
         for (const FieldDecl& f : layout_.fields) {
@@ -141,25 +147,31 @@ Status SqliteRecordFile::fetch(sqlite3_stmt* st, std::size_t limit) {
                 return fail(s, why);
             }
         }
-        batchMemoSizes_[batchCount_] = sqlite_codec::readMemoText(st, col, {row + layout_.recordSize, layout_.memo.size});
+        MemoText& memo = batchMemos_[batchCount_];
+        memo.at = batchMemoBytes_.size();
+        memo.size = sqlite_codec::appendMemoText(st, col, layout_.memo.size, batchMemoBytes_);
         ++batchCount_;
     }
     if (batchCount_ < limit && rc != SQLITE_DONE) {
         discardBatch();
+        // A damaged page met on the way: when it lies in an index, rebuilding the keys mends it.
+        if ((rc & 0xFF) == SQLITE_CORRUPT && sqlite_schema::tableReadsWhole(db_.get(), layout_))
+            return fail(Status::KeysInvalid, "an index of " + std::string(layout_.fileName) +
+                                                 ".db is damaged; its keys must be rebuilt");
         return failSqlite(rc);
     }
-    batchTime_ = std::chrono::steady_clock::now();
+    batchTime_ = settings_.clock();
     return Status::Ok;
 }
 
 void SqliteRecordFile::deliver(std::size_t row) {
-    const std::byte* image = batch_.data() + row * rowSize_;
+    const std::byte* image = batch_.data() + row * layout_.recordSize;
     std::memcpy(buffers_.record.data(), image, layout_.recordSize);
-    const std::size_t memoSize = batchMemoSizes_[row];
-    std::memcpy(buffers_.memo.data(), image + layout_.recordSize, memoSize);
-    std::memset(buffers_.memo.data() + memoSize, ' ', layout_.memo.size - memoSize);
-    std::memcpy(anchor_.data(), image, layout_.recordSize);
-    current_ = anchorId_ = batchIds_[row];
+    const MemoText& memo = batchMemos_[row];
+    if (memo.size != 0) std::memcpy(buffers_.memo.data(), batchMemoBytes_.data() + memo.at, memo.size);
+    std::memset(buffers_.memo.data() + memo.size, ' ', layout_.memo.size - memo.size);
+    anchorRow_ = row;  // copied only if the batch goes while it is the anchor
+    becomeCurrent(anchorId_ = batchIds_[row]);
     cursor_ = Cursor::AfterRecord;
     positioned_ = false;
 }
@@ -184,6 +196,7 @@ Status SqliteRecordFile::readById(std::int64_t id, bool& found) {
 Status SqliteRecordFile::claimIfArmed(Status whenGone) {
     if (!armed_) return ok();
     armed_ = false;
+    if (current_ == kUnsoundId) return refuseUnsound();
     const std::int64_t id = current_;
     const bool claimed = locks_.lockWithin(lockByteOfHold(id), LockKind::Write, armSeconds_);
     if (claimed) {
@@ -203,7 +216,7 @@ Status SqliteRecordFile::claimIfArmed(Status whenGone) {
 Status SqliteRecordFile::read(Direction dir) {
     if (!open_) return fail(Status::FileNotOpen, "the file is not open");
     const bool continuing = batchLimit_ != 0 && batchDir_ == dir && !armed_ &&
-                            std::chrono::steady_clock::now() - batchTime_ < kBatchFreshness;
+                            settings_.clock() - batchTime_ < settings_.batchFreshness;
     if (continuing && batchNext_ < batchCount_) {
         deliver(batchNext_++);
         return ok();
@@ -244,10 +257,10 @@ Status SqliteRecordFile::read(Direction dir) {
     if (cursor_ != Cursor::Start) {
         if (const Status s = bindKey(st, seqKey_, anchor_.data(), param, why); s != Status::Ok) return fail(s, why);
         if (!uniqueKey(seqKey_)) {
-            // From a key value the sequence starts at its first record (ids are positive) or,
-            // going back, at its last.
+            // From a key value the sequence starts at its first record or, going back, at its
+            // last (whatever ids another tool stored).
             const std::int64_t id = cursor_ == Cursor::AfterRecord ? anchorId_
-                                    : dir == Forward             ? 0
+                                    : dir == Forward             ? std::numeric_limits<std::int64_t>::min()
                                                                  : std::numeric_limits<std::int64_t>::max();
             sqlite3_bind_int64(st, param++, id);
         }
@@ -308,7 +321,7 @@ Status SqliteRecordFile::setAt(int key) {
     if (!open_) return fail(Status::FileNotOpen, "the file is not open");
     if (!validKey(key)) return fail(Status::InvalidRequest, "no such key");
     seqKey_ = key;
-    std::memcpy(anchor_.data(), buffers_.record.data(), layout_.recordSize);
+    setAnchor(buffers_.record.data());
     cursor_ = Cursor::AtKey;
     positioned_ = true;
     return ok();
@@ -316,6 +329,7 @@ Status SqliteRecordFile::setAt(int key) {
 
 std::string SqliteRecordFile::position(int) {
     // Leaves the last status alone: callers test the status of the read before it.
+    if (current_ == kUnsoundId) return std::to_string(storedId_);
     return current_ == 0 ? std::string{} : std::to_string(current_);
 }
 
@@ -326,7 +340,7 @@ Status SqliteRecordFile::reset(int key, const std::string& position) {
     if (position.empty()) return set(key);
     std::int64_t id = 0;
     const auto [end, ec] = std::from_chars(position.data(), position.data() + position.size(), id);
-    if (ec != std::errc{} || end != position.data() + position.size() || id <= 0)
+    if (ec != std::errc{} || end != position.data() + position.size())
         return fail(Status::InvalidRequest, "not a position of this file: " + position);
     seqKey_ = key;
     anchorId_ = id;
@@ -370,7 +384,7 @@ bool SqliteRecordFile::duplicate(int key) {
     std::string why;
     int param = 1;
     if (const Status s = bindKey(st, key, buffers_.record.data(), param, why); s != Status::Ok) return refuse(s, why);
-    sqlite3_bind_int64(st, param, current_);
+    sqlite3_bind_int64(st, param, current_ == kUnsoundId ? storedId_ : current_);
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return refuse(statusForSqlite(rc), sqlite3_errmsg(db_.get()));
     ok();

@@ -21,6 +21,18 @@ Status SqliteRecordFile::guardAgainstOtherHolder(std::int64_t id, bool& lockedHe
     return Status::Ok;
 }
 
+// Makes record `id` the current one. An id outside 1..2^62 is kept as kUnsoundId, with the id
+// as stored for its position and for the message that refuses to hold or write it.
+void SqliteRecordFile::becomeCurrent(std::int64_t id) {
+    current_ = soundId(id) ? id : kUnsoundId;
+    storedId_ = id;
+}
+
+Status SqliteRecordFile::refuseUnsound() {
+    return fail(Status::InvalidRequest, "the record id " + std::to_string(storedId_) + " is outside 1.." +
+                                            std::to_string(kMaxRecordId) + ": it cannot be held or written");
+}
+
 void SqliteRecordFile::endHold(std::int64_t id) {
     locks_.unlock(lockByteOfHold(id));
     if (held_ == id) held_ = 0;
@@ -43,8 +55,8 @@ Status SqliteRecordFile::add() {
     std::string why;
     if (const Status s = bindRecord(st, why); s != Status::Ok) return fail(s, why);
     if (const Status s = stepWrite(st); s != Status::Ok) return s;
-    current_ = anchorId_ = sqlite3_last_insert_rowid(db_.get());
-    std::memcpy(anchor_.data(), buffers_.record.data(), layout_.recordSize);
+    becomeCurrent(anchorId_ = sqlite3_last_insert_rowid(db_.get()));
+    setAnchor(buffers_.record.data());
     cursor_ = Cursor::AfterRecord;
     positioned_ = false;
     armed_ = false;
@@ -59,6 +71,7 @@ Status SqliteRecordFile::writeCurrent(std::string_view what, SqliteStatement& sl
     discardBatch();
     if (!open_) return fail(Status::FileNotOpen, "the file is not open");
     if (current_ == 0) return fail(Status::InvalidRequest, "there is no current record to " + std::string{what});
+    if (current_ == kUnsoundId) return refuseUnsound();
     const std::int64_t id = current_;
     bool lockedHere = false;
     if (const Status s = guardAgainstOtherHolder(id, lockedHere); s != Status::Ok) return s;
@@ -89,8 +102,7 @@ Status SqliteRecordFile::put() {
         return stepWrite(st);
     });
     if (s != Status::Ok) return s;
-    if (cursor_ == Cursor::AfterRecord && anchorId_ == current_)
-        std::memcpy(anchor_.data(), buffers_.record.data(), layout_.recordSize);
+    if (cursor_ == Cursor::AfterRecord && anchorId_ == current_) setAnchor(buffers_.record.data());
     return ok();
 }
 
@@ -118,6 +130,7 @@ Status SqliteRecordFile::hold(int seconds) {
         armSeconds_ = seconds;
         return ok();
     }
+    if (current_ == kUnsoundId) return refuseUnsound();
     if (!locks_.lockWithin(lockByteOfHold(current_), LockKind::Write, seconds))
         return fail(Status::ParentHeld, "another station holds the record");
     if (held_ != 0 && held_ != current_) locks_.unlock(lockByteOfHold(held_));

@@ -138,4 +138,9 @@ Verdict verify(sqlite3* db, const RecordLayout& layout) {
     return {};
 }
 
+bool tableReadsWhole(sqlite3* db, const RecordLayout& layout) {
+    const std::string sql = "SELECT " + selectColumns(layout) + " FROM " + quoted(layout.fileName) + " NOT INDEXED";
+    return eachRow(db, sql, [](sqlite3_stmt*) {}) == SQLITE_OK;
+}
+
 }  // namespace zeb::sqlite_schema

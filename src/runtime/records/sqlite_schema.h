@@ -30,4 +30,8 @@ struct Verdict {
 // missing or of another type, KeysInvalid when an index is missing or does not match its key.
 Verdict verify(sqlite3* db, const RecordLayout& layout);
 
+// True when every record of the table reads in full without the help of an index: damage a
+// read met then lies in an index, and rebuilding the keys mends it.
+bool tableReadsWhole(sqlite3* db, const RecordLayout& layout);
+
 }  // namespace zeb::sqlite_schema

@@ -1,6 +1,7 @@
 #include "runtime/reports/output_channel.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -91,6 +92,13 @@ Failure describeFailure(int error, Target target) {
             default: break;
         }
     }
+    if (target == Target::File) {
+        switch (error) {
+            case ELOOP: return {Status::InvalidRequest, "that is a symbolic link"};
+            case ENXIO: return {Status::InvalidRequest, "that is not a regular file"};  // a FIFO or device
+            default: break;
+        }
+    }
     switch (error) {
         case ENOENT: return {Status::PathNotFound, "the directory does not exist"};
         case ENOTDIR: return {Status::PathNotFound, "a part of the path is not a directory"};
@@ -141,8 +149,24 @@ Status OutputChannel::finish() {
 
 std::unique_ptr<OutputChannel> openFileChannel(std::string_view fileName) {
     const std::string name{fileName};
-    UniqueFd fd = openForWriting(name, O_CREAT | O_TRUNC, 0644);
+    // The directory may be shared with others, so the name is not trusted: a symbolic link
+    // planted under it is not followed, only a regular file is written, and an existing file
+    // is emptied only once it is open and known to be one.
+    UniqueFd fd = openForWriting(name, O_CREAT | O_NOFOLLOW, 0644);
     if (!fd) {
+        openFailed(errno, name, Target::File);
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        openFailed(errno, name, Target::File);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        setStatus(Status::InvalidRequest, name, "that is not a regular file");
+        return nullptr;
+    }
+    if (::ftruncate(fd.get(), 0) != 0) {
         openFailed(errno, name, Target::File);
         return nullptr;
     }

@@ -56,7 +56,8 @@ struct Failure {
 };
 Failure describeFailure(int error, Target target);
 
-// A file named by the user: created or emptied.
+// A file named by the user: created or emptied. A name that is a symbolic link or anything but
+// a regular file is refused (InvalidRequest) and left as it is.
 std::unique_ptr<OutputChannel> openFileChannel(std::string_view fileName);
 // A temporary report file made by createTempReportFile; removed again if the report fails.
 std::unique_ptr<OutputChannel> openTempFileChannel(TempReportFile file);

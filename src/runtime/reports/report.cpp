@@ -114,6 +114,7 @@ Status Report::start(std::unique_ptr<OutputChannel> channel) {
     line_ = 0;
     pendingEmptyLines_ = 0;
     lastWasFormFeed_ = false;
+    pageBreakDue_ = false;
     publishCounters();
     return setStatus(Status::Ok);
 }
@@ -132,10 +133,11 @@ Status Report::print(int sectionNumber) {
     const int height = static_cast<int>(detailLines_.size());
     if (line_ == 0) {
         startPage();
-    } else if (line_ + height > bodyEnd() && line_ > headerHeight()) {
+    } else if (pageBreakDue_ || (line_ + height > bodyEnd() && line_ > headerHeight())) {
         endPage();
         startPage();
     }
+    pageBreakDue_ = false;
     for (const Line& line : detailLines_) {
         if (line_ >= bodyEnd()) {  // a section taller than a page goes on over the next
             endPage();

@@ -61,6 +61,11 @@ public:
     // number, or when the report is not open.
     Status print(int sectionNumber);
 
+    // Ends the current page here: the next section printed starts a new page, as when the
+    // page is full. Nothing changes before the first line of a page, and a break that no
+    // section follows feeds no empty page.
+    void breakPage() { pageBreakDue_ = line_ > 0; }
+
     // Ends the last page (its footer), writes everything out and closes the device; for a print
     // command, waits for it and reports its failure.
     Status close();
@@ -93,6 +98,7 @@ private:
     int line_ = 0;  // lines printed on the current page
     int pendingEmptyLines_ = 0;
     bool lastWasFormFeed_ = false;
+    bool pageBreakDue_ = false;
     // Working room kept from line to line and record to record.
     std::vector<Line> detailLines_;
     std::vector<Line> pageLines_;  // the page header or footer

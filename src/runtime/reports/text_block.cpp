@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/text/strings.h"
+#include "runtime/text/word_wrap.h"
 
 namespace zeb {
 
@@ -32,11 +33,7 @@ void wrapParagraph(std::string_view paragraph, std::size_t columns, std::size_t 
             out.emplace_back(paragraph);
             return;
         }
-        std::size_t cut = columns;
-        if (paragraph[columns] != ' ') {
-            const auto blank = paragraph.substr(0, columns).find_last_of(' ');
-            if (blank != std::string_view::npos && blank > 0) cut = blank;
-        }
+        const std::size_t cut = wrapCut(paragraph, columns);
         out.emplace_back(clip(paragraph.substr(0, cut)));
         paragraph.remove_prefix(cut);
         skipBlanks(paragraph);

@@ -37,6 +37,17 @@ public:
     // the model; the model is always 80 columns wide).
     virtual int deviceLines() const = 0;
     virtual int deviceCols() const = 0;
+
+    // True when a look for input now (poll(0)) would surely find none and change nothing, so
+    // that the screen may leave it out: a program busy with a file looks between every two of
+    // its lines, and the look would cost more than the line.
+    bool surelyQuiet() const { return quiet_; }
+
+protected:
+    void setQuiet(bool quiet) { quiet_ = quiet; }
+
+private:
+    bool quiet_ = false;
 };
 
 }  // namespace zeb

@@ -1,5 +1,6 @@
 #include "runtime/screen/choice_controls.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "runtime/screen/colours.h"
@@ -72,20 +73,47 @@ KeyOutcome OptionGroup::choose(int radio) {
     return KeyOutcome::Completed;
 }
 
+int OptionGroup::neighbour(KeyCode direction) const {
+    const Radio& from = radios_[static_cast<std::size_t>(pointed_)];
+    const bool across = direction == key::Left || direction == key::Right;
+    const int sign = direction == key::Up || direction == key::Left ? -1 : 1;
+    int best = -1;
+    int bestAlong = 0, bestAside = 0;
+    for (std::size_t i = 0; i < radios_.size(); ++i) {
+        const Radio& r = radios_[i];
+        // How far the radio lies in the direction of the key, and how far to the side of it.
+        const int along = sign * (across ? r.col - from.col : r.row - from.row);
+        const int aside = std::abs(across ? r.row - from.row : r.col - from.col);
+        if (along <= 0 || (across && aside != 0)) continue;  // Left and Right stay on the row
+        if (best < 0 || along < bestAlong || (along == bestAlong && aside < bestAside)) {
+            best = static_cast<int>(i);
+            bestAlong = along;
+            bestAside = aside;
+        }
+    }
+    return best;
+}
+
 KeyOutcome OptionGroup::key(KeyCode code) {
     const int n = static_cast<int>(radios_.size());
     if (n == 0) return KeyOutcome::Ignored;
     switch (code) {
         case key::Up:
-        case key::Left: pointed_ = (pointed_ + n - 1) % n; return KeyOutcome::Used;
         case key::Down:
-        case key::Right: pointed_ = (pointed_ + 1) % n; return KeyOutcome::Used;
+        case key::Left:
+        case key::Right:
+            // To the nearest radio that way on the screen; at the group's edge the pointer stays.
+            if (const int next = neighbour(code); next >= 0) pointed_ = next;
+            return KeyOutcome::Used;
         case ' ': return choose(pointed_);
         case key::Enter: return pointed_ == chosen() ? KeyOutcome::Ignored : choose(pointed_);
         default: break;
     }
-    if (key::isCharacter(code)) {  // the first letter of a radio chooses it
-        for (int i = 0; i < n; ++i) {
+    if (key::isCharacter(code)) {
+        // The next radio after the pointed one whose text starts with the letter, so that the
+        // letter typed again goes on to the next such radio.
+        for (int step = 1; step <= n; ++step) {
+            const int i = (pointed_ + step) % n;
             const std::string& t = radios_[static_cast<std::size_t>(i)].text;
             const auto lead = t.find_first_not_of(' ');
             if (lead != std::string::npos && asciiLower(t[lead]) == asciiLower(static_cast<char>(code)))

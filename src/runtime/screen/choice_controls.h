@@ -3,6 +3,8 @@
 //
 // An option group stores the text of the chosen radio, exactly as written (a leading blank
 // included), blank padded to the field; a field that matches no radio shows none chosen.
+// The arrow keys point to the nearest radio that way on the screen (Down: the one below);
+// space, Enter or a click chooses; a letter chooses the next radio that starts with it.
 // A check box stores 1 when ticked and 0 when clear in a BYTE field.
 #include <string>
 #include <vector>
@@ -34,6 +36,9 @@ public:
 
 private:
     int radioAt(int row, int col) const;
+    // The radio an arrow key points to from the pointed one, by their places on the screen;
+    // -1 when there is none that way.
+    int neighbour(KeyCode direction) const;
     KeyOutcome choose(int radio);
 
     FieldRef field_;

@@ -20,6 +20,7 @@
 //                 it is the screen's last key code. Highlight moves are reported to the
 //                 list's owner through its highlight hook, not by completion.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "runtime/core/cell.h"
@@ -73,6 +74,8 @@ public:
     virtual void focusGained() {}
     // The focus is about to go elsewhere: stores what was typed.
     virtual LeaveOutcome leave() { return LeaveOutcome::Unchanged; }
+    // After leave() refused: one line telling the user what to type instead ("" for none).
+    virtual std::string refusalReason() const { return {}; }
     // The focus goes without storing what was typed (Escape, the window closing, the program
     // moving the focus): the field keeps its value.
     virtual void abandon() {}

@@ -75,6 +75,18 @@ LeaveOutcome Entry::leave() {
     return LeaveOutcome::Changed;
 }
 
+std::string Entry::refusalReason() const {
+    switch (picture_.kind) {
+        case PictureKind::Date: return "Type the date as month/day/year, e.g. 3/15/2026";
+        case PictureKind::Number:
+        case PictureKind::ZeroPadded:
+            return "Type a number of at most " + std::to_string(picture_.width) + " characters" +
+                   (picture_.decimals > 0 ? ", e.g. 12.50" : ", e.g. 12");
+        case PictureKind::String: break;
+    }
+    return {};
+}
+
 void Entry::abandon() { editing_ = false; }
 
 void Entry::draw(Canvas& canvas, bool focused) {

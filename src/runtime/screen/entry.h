@@ -41,6 +41,7 @@ public:
     KeyOutcome click(const KeyEvent& event, int row, int col) override;
     void focusGained() override;
     LeaveOutcome leave() override;
+    std::string refusalReason() const override;
     void abandon() override;
 
 private:

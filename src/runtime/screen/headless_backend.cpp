@@ -8,10 +8,18 @@
 namespace zeb {
 
 HeadlessBackend::HeadlessBackend(int deviceLines, int deviceCols)
-    : deviceLines_(deviceLines), deviceCols_(deviceCols), cells_(25 * kScreenCols) {}
+    : deviceLines_(deviceLines), deviceCols_(deviceCols), cells_(25 * kScreenCols) {
+    scriptChanged();
+}
+
+// A look finds nothing and changes nothing while the script is empty or waits for a wait.
+void HeadlessBackend::scriptChanged() {
+    setQuiet(script_.empty() || script_.front().kind == Entry::Kind::Action);
+}
 
 HeadlessBackend& HeadlessBackend::press(KeyCode code) {
     script_.push_back({Entry::Kind::Key, KeyEvent{code, 0, 0}, {}});
+    scriptChanged();
     return *this;
 }
 
@@ -22,16 +30,19 @@ HeadlessBackend& HeadlessBackend::type(std::string_view bytes) {
 
 HeadlessBackend& HeadlessBackend::click(int row, int col) {
     script_.push_back({Entry::Kind::Key, KeyEvent{key::MouseClick, row, col}, {}});
+    scriptChanged();
     return *this;
 }
 
 HeadlessBackend& HeadlessBackend::doubleClick(int row, int col) {
     script_.push_back({Entry::Kind::Key, KeyEvent{key::MouseDoubleClick, row, col}, {}});
+    scriptChanged();
     return *this;
 }
 
 HeadlessBackend& HeadlessBackend::idle() {
     script_.push_back({Entry::Kind::Idle, {}, {}});
+    scriptChanged();
     return *this;
 }
 
@@ -42,12 +53,14 @@ HeadlessBackend& HeadlessBackend::retype(std::string_view bytes, int width) {
 
 HeadlessBackend& HeadlessBackend::then(std::function<void()> action) {
     script_.push_back({Entry::Kind::Action, {}, std::move(action)});
+    scriptChanged();
     return *this;
 }
 
 std::size_t HeadlessBackend::discardScript() {
     const std::size_t left = script_.size();
     script_.clear();
+    scriptChanged();
     return left;
 }
 
@@ -89,6 +102,7 @@ std::optional<KeyEvent> HeadlessBackend::poll(int timeoutMs) {
         if (script_.front().kind == Entry::Kind::Action && timeoutMs >= 0) break;  // not a real wait yet
         Entry entry = std::move(script_.front());
         script_.pop_front();  // before the action runs, which may add to the script
+        scriptChanged();
         switch (entry.kind) {
         case Entry::Kind::Key:
             return entry.event;

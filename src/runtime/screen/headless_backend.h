@@ -73,6 +73,8 @@ private:
         KeyEvent event;
         std::function<void()> action;
     };
+    void scriptChanged();
+
     std::deque<Entry> script_;
     int deviceLines_;
     int deviceCols_;

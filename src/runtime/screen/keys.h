@@ -30,14 +30,25 @@ inline constexpr KeyCode PgUp = 0x10B;
 inline constexpr KeyCode PgDn = 0x10C;
 inline constexpr KeyCode Home = 0x10D;
 inline constexpr KeyCode End = 0x10E;
-inline constexpr KeyCode F1 = 0x111;  // F1..F10 are F1 + 0 .. F1 + 9
+inline constexpr KeyCode F1 = 0x111;  // F1..F12 are F1 + 0 .. F1 + 11
 inline constexpr KeyCode F2 = F1 + 1;
 inline constexpr KeyCode F10 = F1 + 9;
+inline constexpr KeyCode F12 = F1 + 11;
 inline constexpr KeyCode AltA = 0x141;  // Alt+A..Alt+Z are AltA + 0 .. AltA + 25
+// A bracketed paste: its start and end, and a line break inside it (a new line in a text box,
+// the end of the paste in an entry; never the default button).
+inline constexpr KeyCode PasteStart = 0xF01;
+inline constexpr KeyCode PasteEnd = 0xF02;
+inline constexpr KeyCode PasteBreak = 0xF03;
+// A character typed that code page 437, and so a record buffer, cannot hold.
+inline constexpr KeyCode NotStorable = 0xF04;
+// The terminal became too small for the lines the screen shows, though not for 25 lines: a
+// screen showing more may go back to 25. Nothing else acts on it.
+inline constexpr KeyCode Resize = 0xF05;
 inline constexpr KeyCode MouseClick = 0xFA1;        // left button, at the event's row/column
 inline constexpr KeyCode MouseDoubleClick = 0xFA2;  // left button twice in quick succession
 
-constexpr KeyCode fn(int n) { return F1 + (n - 1); }  // fn(1) == F1 ... fn(10) == F10
+constexpr KeyCode fn(int n) { return F1 + (n - 1); }  // fn(1) == F1 ... fn(12) == F12
 
 // Alt+letter for an ASCII letter of either case; None for anything else.
 constexpr KeyCode alt(char letter) {

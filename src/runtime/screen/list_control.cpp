@@ -151,7 +151,8 @@ KeyOutcome ListControl::key(KeyCode code) {
         case key::Home: moveTo(-kFar, false); return KeyOutcome::Used;
         case key::Left: return scrollAcross(-kColumnStep);
         case key::Right: return scrollAcross(kColumnStep);
-        case key::End: moveTo(kFar, false); return KeyOutcome::Used;
+        // (A source holding more lines than kFar is asked for its last one itself.)
+        case key::End: moveTo(std::max(kFar, source_.count()), false); return KeyOutcome::Used;
         case key::Enter:
         case key::Insert:
         case key::Delete: return KeyOutcome::Completed;

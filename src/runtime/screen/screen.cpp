@@ -67,15 +67,31 @@ void Screen::placeCursor(int row, int col) {
 }
 
 void Screen::refresh() {
-    backend_->present(Frame{cells_, lines_, kScreenCols, cursorRow_, cursorCol_});
+    if (refusal_.empty()) {
+        backend_->present(Frame{cells_, lines_, kScreenCols, cursorRow_, cursorCol_});
+        return;
+    }
+    constexpr std::uint8_t kRefusalAttr = 0x4F;  // white on red
+    std::vector<Cell> shown = cells_;
+    std::string line = " " + refusal_;
+    line.resize(kScreenCols, ' ');
+    const auto bottom = static_cast<std::size_t>(lines_ - 1) * kScreenCols;
+    for (std::size_t c = 0; c < line.size(); ++c)
+        shown[bottom + c] = Cell{static_cast<unsigned char>(line[c]), kRefusalAttr};
+    backend_->present(Frame{shown, lines_, kScreenCols, cursorRow_, cursorCol_});
+}
+
+void Screen::refuse(std::string_view reason) {
+    alert();
+    refusal_.assign(reason.substr(0, kScreenCols - 2));
+    refresh();
 }
 
 void Screen::pressKey(KeyCode code) { pressEvent(KeyEvent{code, 0, 0}); }
 
 void Screen::pressEvent(KeyEvent event) { pressed_.push_back(event); }
 
-bool Screen::keyWaiting() {
-    if (!pressed_.empty() || !typed_.empty()) return true;
+bool Screen::lookForKey() {
     if (auto event = backend_->poll(0)) {
         typed_.push_back(*event);
         return true;
@@ -98,6 +114,7 @@ KeyEvent Screen::nextEvent() {
         }
         event = *got;
     }
+    refusal_.clear();  // a refusal is shown until the next key
     lastKey_ = event.code;
     return event;
 }

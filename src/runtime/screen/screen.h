@@ -59,6 +59,10 @@ public:
     void refresh();
     // Tells the user that what they typed was refused.
     void alert() { backend_->alert(); }
+    // Refuses what was typed with the bell and a one-line reason on the bottom row, shown over
+    // the screen until the next key is taken (the cells beneath are kept as they are).
+    void refuse(std::string_view reason);
+    const std::string& refusal() const { return refusal_; }
 
     // ---- keys
     KeyCode lastKey() const { return lastKey_; }
@@ -66,7 +70,11 @@ public:
     // Queued ahead of anything typed; keys pressed this way come in the order pressed.
     void pressKey(KeyCode code);
     void pressEvent(KeyEvent event);
-    bool keyWaiting();
+    // Inline, since a program busy with a file asks between every two of its lines.
+    bool keyWaiting() {
+        if (!pressed_.empty() || !typed_.empty()) return true;
+        return !backend_->surelyQuiet() && lookForKey();
+    }
     // Waits for the next event (refreshing first) and makes its code the last key.
     KeyEvent nextEvent();
     KeyCode takeKey() { return nextEvent().code; }
@@ -76,12 +84,15 @@ public:
     bool pause(int hundredths);
 
 private:
+    bool lookForKey();
+
     std::unique_ptr<Backend> backend_;
     int lines_ = 25;
     std::vector<Cell> cells_;
     int cursorRow_ = 0;
     int cursorCol_ = 0;
     KeyCode lastKey_ = key::None;
+    std::string refusal_;
     std::deque<KeyEvent> pressed_;  // by the program
     std::deque<KeyEvent> typed_;    // by the user, taken from the backend by keyWaiting
 };

@@ -3,17 +3,25 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <ctime>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/core/cp437.h"
+#include "runtime/screen/key_parser.h"
+#include "runtime/screen/monochrome.h"
 #include "runtime/screen/screen.h"
+#include "runtime/system/shutdown.h"
 #include "runtime/system/system.h"
 
 namespace zeb {
@@ -23,9 +31,23 @@ namespace {
 // terminal is given back exactly once.
 volatile std::sig_atomic_t gCursesActive = 0;
 
+// Bracketed paste: the terminal frames pasted text, so that it is typed and never taken
+// for keys.
+constexpr char kPasteOn[] = "\033[?2004h";
+constexpr char kPasteOff[] = "\033[?2004l";
+
+// How long the rest of an escape sequence may take to arrive; an Escape alone after it is the
+// Escape key.
+constexpr int kEscapeDelayMs = 25;
+
+void writeOut(const char* text, std::size_t size) {
+    [[maybe_unused]] const auto n = ::write(STDOUT_FILENO, text, size);
+}
+
 void restoreTerminal() {
     if (gCursesActive) {
         gCursesActive = 0;
+        writeOut(kPasteOff, sizeof kPasteOff - 1);
         endwin();
     }
 }
@@ -41,7 +63,10 @@ void installRestoreHooks() {
     if (installed) return;
     installed = true;
     addExitHook(restoreTerminal);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT}) {
+    // A hang-up or a shutdown stops the program from its input loop (shutdown.h), which
+    // undoes the open forms' work first; only the faults end it from the handler.
+    installShutdownSignals();
+    for (int sig : {SIGSEGV, SIGABRT}) {
         struct sigaction action {};
         action.sa_handler = onFatalSignal;
         sigemptyset(&action.sa_mask);
@@ -63,10 +88,11 @@ public:
         noecho();
         nonl();
         keypad(stdscr, TRUE);
-        set_escdelay(25);
+        set_escdelay(kEscapeDelayMs);
         mousemask(BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED, nullptr);
         mouseinterval(300);
         setupColours();
+        writeOut(kPasteOn, sizeof kPasteOn - 1);
     }
 
     ~TerminalBackend() override {
@@ -83,28 +109,58 @@ public:
     }
 
     std::optional<KeyEvent> poll(int timeoutMs) override {
+        // A quick look asks the terminal once per tick of the coarse clock (a few milliseconds)
+        // at most: a program busy with a file looks between every two of its lines, and asking
+        // the terminal each time would cost more than the lines. Keys already read are not held.
+        if (timeoutMs == 0 && ready_.empty() && !parser_.pending() && !shuttingDown() && !lookDue()) return std::nullopt;
         using Clock = std::chrono::steady_clock;
         const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
         for (;;) {
+            if (shuttingDown()) return KeyEvent{key::Esc};  // whatever still asks is answered
+            if (!ready_.empty()) {
+                const KeyEvent event = ready_.front();
+                ready_.pop_front();
+                if (!tooSmall()) return event;  // keys typed at the size notice are dropped
+                continue;
+            }
             int wait = -1;
             if (timeoutMs >= 0) {
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
                 wait = left > 0 ? static_cast<int>(left) : 0;
             }
-            timeout(wait);
+            // The rest of a sequence begun is waited for, however short the caller's wait.
+            if (parser_.pending()) wait = kEscapeDelayMs;
             wint_t ch = 0;
-            const int kind = get_wch(&ch);
-            if (kind == ERR) {
-                if (timeoutMs >= 0) return std::nullopt;
-                continue;
+            const Input input = read(wait, ch);
+            std::vector<KeyEvent> keys;
+            switch (input) {
+                case Input::Stop: shutDown();
+                case Input::Resize:
+                    draw();
+                    // Told to the program, which may show fewer lines; keys are not, while the
+                    // notice shows.
+                    if (LINES < lines_ && LINES >= 25 && COLS >= kScreenCols) return KeyEvent{key::Resize};
+                    continue;
+                case Input::Interrupted: continue;
+                case Input::Nothing:
+                    if (parser_.pending()) {
+                        parser_.expire(keys);
+                        break;
+                    }
+                    if (timeoutMs >= 0) return std::nullopt;
+                    continue;
+                case Input::Character: parser_.feed(static_cast<char32_t>(ch), keys); break;
+                case Input::FunctionKey:
+                    parser_.expire(keys);  // a key curses knew ends any sequence begun
+                    if (auto event = functionKey(ch)) {
+                        keys.push_back(*event);
+                    } else {
+                        reparse(ch, keys);
+                    }
+                    break;
             }
-            if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
-                draw();
-                continue;
-            }
-            std::optional<KeyEvent> event = kind == KEY_CODE_YES ? functionKey(ch) : characterKey(ch);
-            if (event && !tooSmall()) return event;  // keys typed at the size notice are dropped
-            if (timeoutMs == 0) return std::nullopt;
+            ready_.insert(ready_.end(), keys.begin(), keys.end());
+            if (ready_.empty() && timeoutMs == 0 && !parser_.pending()) return std::nullopt;
         }
     }
 
@@ -114,6 +170,49 @@ public:
     int deviceCols() const override { return COLS; }
 
 private:
+    enum class Input { Nothing, Character, FunctionKey, Resize, Interrupted, Stop };
+
+    bool lookDue() {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        const long long tick = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+        if (tick == lastLook_) return false;
+        lastLook_ = tick;
+        return true;
+    }
+
+    // One character or key from curses, waiting up to `wait` ms (-1: as long as it takes)
+    // on the terminal and on the shutdown pipe at once.
+    Input read(int wait, wint_t& ch) {
+        timeout(0);
+        int kind = get_wch(&ch);
+        if (kind == ERR) {
+            pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {shutdownWakeFd(), POLLIN, 0}};
+            const int ready = ::poll(fds, shutdownWakeFd() >= 0 ? 2 : 1, wait);
+            if (shutdownSignal() != 0) return Input::Stop;
+            if (ready < 0) return errno == EINTR ? Input::Interrupted : Input::Stop;
+            if (ready == 0) return Input::Nothing;
+            kind = get_wch(&ch);
+            if (kind == ERR) {
+                // Readable with nothing to read: the terminal is gone.
+                if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return Input::Stop;
+                return Input::Interrupted;
+            }
+        }
+        if (kind == KEY_CODE_YES) return ch == KEY_RESIZE ? Input::Resize : Input::FunctionKey;
+        return Input::Character;
+    }
+
+    // A key curses knows by a name of its own terminal description only (the Linux console's
+    // "kcbt2" for ESC [ Z): what the terminal sent for it, read again as a sequence.
+    void reparse(wint_t code, std::vector<KeyEvent>& keys) {
+        char* sent = keybound(static_cast<int>(code), 0);
+        if (sent == nullptr) return;
+        for (const char* c = sent; *c != '\0'; ++c) parser_.feed(static_cast<unsigned char>(*c), keys);
+        parser_.expire(keys);
+        std::free(sent);
+    }
+
     void setupColours() {
         if (!has_colors()) return;
         start_color();
@@ -136,8 +235,10 @@ private:
         style = A_NORMAL;
         if (!colours_) {
             pair = 0;
-            if (bg != 0) style |= A_REVERSE;
-            if (fg >= 8) style |= A_BOLD;
+            const MonochromeStyle mono = monochrome(attr);
+            if (mono.reverse) style |= A_REVERSE;
+            if (mono.bold) style |= A_BOLD;
+            if (mono.underline) style |= A_UNDERLINE;
             return;
         }
         if (full_) {
@@ -214,42 +315,16 @@ private:
                 return std::nullopt;
             }
             default:
-                for (int n = 1; n <= 10; ++n)
+                for (int n = 1; n <= 12; ++n)
                     if (ch == static_cast<wint_t>(KEY_F(n))) return KeyEvent{key::fn(n)};
                 return std::nullopt;
         }
     }
 
-    std::optional<KeyEvent> characterKey(wint_t ch) {
-        switch (ch) {
-            case 27: {
-                // Alt+letter arrives as Escape followed at once by the letter.
-                timeout(0);
-                wint_t next = 0;
-                const int kind = get_wch(&next);
-                if (kind == OK && next < 0x80) {
-                    if (const KeyCode alt = key::alt(static_cast<char>(next))) return KeyEvent{alt};
-                }
-                if (kind != ERR) unget_wch(next);
-                return KeyEvent{key::Esc};
-            }
-            case '\r':
-            case '\n': return KeyEvent{key::Enter};
-            case '\t': return KeyEvent{key::Tab};
-            case 8:
-            case 127: return KeyEvent{key::Backspace};
-            default: break;
-        }
-        if (ch < 0x20) return std::nullopt;  // other control keys mean nothing here
-        if (ch < 0x80) return KeyEvent{static_cast<KeyCode>(ch)};
-        std::string utf8;
-        cp437::appendUtf8(utf8, static_cast<char32_t>(ch));
-        const std::string byte = cp437::fromUtf8(utf8);
-        if (byte.size() != 1 || byte[0] == '?') return std::nullopt;  // not in the character set
-        return KeyEvent{static_cast<unsigned char>(byte[0])};
-    }
-
     SCREEN* term_;
+    KeyParser parser_;
+    std::deque<KeyEvent> ready_;  // keys parsed and not yet taken
+    long long lastLook_ = -1;     // the coarse clock at the last quick look
     bool colours_ = false;
     bool full_ = false;
     std::vector<Cell> cells_ = std::vector<Cell>(25 * kScreenCols);

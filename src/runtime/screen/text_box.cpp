@@ -4,6 +4,7 @@
 
 #include "runtime/screen/colours.h"
 #include "runtime/text/strings.h"
+#include "runtime/text/word_wrap.h"
 
 namespace zeb {
 namespace {
@@ -27,23 +28,29 @@ TextBox::TextBox(int row, int col, int rows, int cols, FieldRef memo, bool displ
 std::vector<TextBox::VisualLine> TextBox::layout() const {
     std::vector<VisualLine> lines;
     const auto n = static_cast<int>(text_.size());
+    const std::string_view text = text_;
     int start = 0;
     for (;;) {
         int end = start;
         while (end < n && breakAt(text_, end) == 0) ++end;
-        // The paragraph [start, end) in pieces of the box width; a paragraph that fills its
-        // last piece exactly gets an empty line after it, where the cursor goes on typing.
+        // The paragraph [start, end) in lines of the box width, wrapped at blanks; a paragraph
+        // whose last line is full gets an empty line after it, where the cursor goes on typing.
         int at = start;
-        do {
-            const int length = std::min(cols_, end - at);
-            lines.push_back({at, length});
-            at += length;
-        } while (at < end);
-        if (end > start && (end - start) % cols_ == 0) lines.push_back({end, 0});
+        while (end - at > cols_) {
+            const int cut = static_cast<int>(wrapCut(text.substr(static_cast<std::size_t>(at),
+                                                                  static_cast<std::size_t>(end - at)),
+                                                      static_cast<std::size_t>(cols_)));
+            int next = at + cut;
+            while (next < end && text_[static_cast<std::size_t>(next)] == ' ') ++next;
+            lines.push_back({at, cut, next});
+            at = next;
+        }
+        lines.push_back({at, end - at, -1});
+        if (end - at == cols_) lines.push_back({end, 0, -1});
         if (end >= n) break;
         start = end + breakAt(text_, end);
         if (start >= n) {
-            lines.push_back({start, 0});
+            lines.push_back({start, 0, -1});
             break;
         }
     }
@@ -133,7 +140,7 @@ KeyOutcome TextBox::key(KeyCode code) {
     const auto toLine = [&](int target) {
         target = std::clamp(target, 0, static_cast<int>(lines.size()) - 1);
         const auto& l = lines[static_cast<std::size_t>(target)];
-        cursor_ = l.start + std::min(column, l.length);
+        cursor_ = l.start + std::min(column, l.lastColumn());
     };
     // Offsets inside a CR LF pair are never cursor positions.
     const auto insidePair = [&](int at) {
@@ -141,7 +148,8 @@ KeyOutcome TextBox::key(KeyCode code) {
                text_[static_cast<std::size_t>(at - 1)] == '\r' && text_[static_cast<std::size_t>(at)] == '\n';
     };
     switch (code) {
-        case key::Enter: insertBytes("\r\n"); return KeyOutcome::Used;
+        case key::Enter:
+        case key::PasteBreak: insertBytes("\r\n"); return KeyOutcome::Used;
         case key::Left:
             if (cursor_ > 0 && insidePair(--cursor_)) --cursor_;
             return KeyOutcome::Used;
@@ -154,7 +162,7 @@ KeyOutcome TextBox::key(KeyCode code) {
         case key::PgDn: toLine(line + rows_); return KeyOutcome::Used;
         case key::Home: cursor_ = lines[static_cast<std::size_t>(line)].start; return KeyOutcome::Used;
         case key::End:
-            cursor_ = lines[static_cast<std::size_t>(line)].start + lines[static_cast<std::size_t>(line)].length;
+            cursor_ = lines[static_cast<std::size_t>(line)].start + lines[static_cast<std::size_t>(line)].lastColumn();
             return KeyOutcome::Used;
         case key::Backspace:
             if (cursor_ > 0) {
@@ -177,7 +185,7 @@ KeyOutcome TextBox::click(const KeyEvent&, int row, int col) {
     const auto lines = layout();
     const int target = std::clamp(firstLine_ + (row - row_), 0, static_cast<int>(lines.size()) - 1);
     const auto& l = lines[static_cast<std::size_t>(target)];
-    cursor_ = l.start + std::clamp(col - col_, 0, l.length);
+    cursor_ = l.start + std::clamp(col - col_, 0, l.lastColumn());
     return KeyOutcome::Used;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// A multi-line text box on a memo field: rows x cols on screen, the text wrapped hard at the
-// box width and scrolled to keep the cursor in view. Line breaks are stored as carriage return
+// A multi-line text box on a memo field: rows x cols on screen, the text wrapped at blanks
+// (runtime/text/word_wrap.h; a word longer than the box is cut) and scrolled to keep the
+// cursor in view. The wrapping is only how the text is shown: it never changes the text. Line breaks are stored as carriage return
 // + line feed; the text never grows beyond the memo's length. Cursor keys, Home/End (of the
 // line), PgUp/PgDn, Backspace/Delete and Enter (a new line) edit it. A display-only box shows
 // the memo and takes no focus.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,11 @@ public:
 private:
     struct VisualLine {
         int start;   // byte offset in text_
-        int length;  // bytes shown (line break excluded)
+        int length;  // bytes shown (line break and the blanks of a wrap excluded)
+        int next;    // where the next line starts when this one wraps; -1 at a paragraph's end
+        // The cursor's last column on the line: after its text, or on its last character when
+        // a word was cut there (the column after is the next line's first).
+        int lastColumn() const { return next == start + length ? std::max(0, length - 1) : length; }
     };
     std::vector<VisualLine> layout() const;
     int lineOf(const std::vector<VisualLine>& lines, int offset) const;

@@ -11,6 +11,9 @@ namespace {
 
 using namespace glyph;
 
+constexpr std::string_view kNotStorableReason =
+    "That character cannot be stored: the files hold code page 437 characters only";
+
 [[noreturn]] void misuse(const char* what, std::string_view detail) {
     std::fprintf(stderr, "zebdict: %s: %.*s\n", what, static_cast<int>(detail.size()), detail.data());
     std::abort();
@@ -326,7 +329,11 @@ int Window::moveFocus(int target, bool& moved, bool discard) {
             outcome = c.leave();
         }
         if (outcome == LeaveOutcome::Refused) {
-            screen().alert();  // the focus stays, so the user must be told why
+            // The focus stays, so the user must be told why.
+            if (const std::string why = c.refusalReason(); !why.empty())
+                screen().refuse(why);
+            else
+                screen().alert();
             return 0;
         }
     }
@@ -379,6 +386,25 @@ int Window::controlAt(int screenRow, int screenCol) const {
 int Window::handle(const KeyEvent& event) {
     const KeyCode code = event.code;
     bool moved = false;
+
+    if (code == key::PasteStart || code == key::PasteEnd) {
+        pasting_ = code == key::PasteStart;
+        pasteCut_ = false;
+        return 0;
+    }
+    if (pasteCut_) return 0;  // the rest of a paste that an entry ended
+    if (code == key::NotStorable) {
+        screen().refuse(kNotStorableReason);
+        return 0;
+    }
+    if (code == key::PasteBreak) {
+        // A new line where the control takes one (a text box); elsewhere the paste ends here.
+        if (usable(focus_) && control(focus_).key(code) != KeyOutcome::Ignored) return 0;
+        pasteCut_ = pasting_;
+        return 0;
+    }
+    // Pasted text is text: it never presses a button by its letters.
+    if (pasting_ && key::isCharacter(code) && usable(focus_) && control(focus_).isButton()) return 0;
 
     if (key::isMouse(code)) {
         const int n = controlAt(event.row, event.col);

@@ -23,6 +23,10 @@
 // items, and any control it covered) and takes no focus, keys, clicks or bound keys until it is
 // shown again. Two controls that share a place on the screen take turns this way.
 //
+// Pasted text (keys.h: PasteStart .. PasteEnd) is typed text: it never presses a button, and a
+// line break in it starts a new line in a text box and ends the paste anywhere else (the rest
+// is dropped). A character the files cannot hold is refused with the bell and a reason.
+//
 // Ranges of control numbers: (0, 0) means every control; a last of 0 means just `first`.
 #include <cstdint>
 #include <memory>
@@ -200,6 +204,8 @@ private:
     int focusBeforePress_ = 0;
     int completed_ = 0;
     int pending_ = 0;
+    bool pasting_ = false;   // between the start and the end of a bracketed paste
+    bool pasteCut_ = false;  // a line break ended the paste before its end came
 };
 
 }  // namespace zeb

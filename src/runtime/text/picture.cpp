@@ -142,7 +142,10 @@ std::optional<TypedNumber> readTyped(std::string_view t) {
     return n;
 }
 
-std::int64_t scaledBy(const TypedNumber& n, int decimals) {
+// The typed value * 10^decimals; nullopt when that needs more digits than a whole number here
+// holds, so that a wide picture never wraps round into a small value that seems to fit.
+std::optional<std::int64_t> scaledBy(const TypedNumber& n, int decimals) {
+    if (static_cast<int>(n.whole.size()) + decimals > kMaxDigits) return std::nullopt;
     std::int64_t v = 0;
     for (char c : n.whole) v = v * 10 + (c - '0');
     for (int i = 0; i < decimals; ++i)
@@ -183,16 +186,23 @@ bool storeNumber(const Picture& p, const TypedNumber& n, FieldRef f) {
             storeReal(f.data, n.negative && v == 0 ? 0.0 : v);
             return true;
         }
-        case FieldType::Decimal:
+        case FieldType::Decimal: {
             if (scale > 2) return false;
-            return storeDecimalHundredths(f.data, f.size, scaledBy(n, 2));
+            const auto hundredths = scaledBy(n, 2);
+            return hundredths && storeDecimalHundredths(f.data, f.size, *hundredths);
+        }
         case FieldType::Byte:
-        case FieldType::LongDate:
+        case FieldType::LongDate: {
             if (scale > 0) return false;
-            return storeWhole(f, scaledBy(n, 0));
-        case FieldType::String:
-            assignString(f.data, f.size, clip(leftJustify(formatScaled(p, scaledBy(n, scale), scale))));
+            const auto whole = scaledBy(n, 0);
+            return whole && storeWhole(f, *whole);
+        }
+        case FieldType::String: {
+            const auto scaled = scaledBy(n, scale);
+            if (!scaled) return false;
+            assignString(f.data, f.size, clip(leftJustify(formatScaled(p, *scaled, scale))));
             return true;
+        }
     }
     return false;
 }

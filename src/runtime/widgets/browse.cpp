@@ -10,6 +10,8 @@ void Browse::start(RecordFile& file, int key, Window& window, int listControl) {
     file_ = &file;
     window_ = &window;
     list_ = listControl;
+    key_ = key;
+    handedOver_.reset();
     pager_.emplace(file, key, std::max(1, window.listControl(listControl).dataRows()));
     rows_.clear();
     formatting_.reset();
@@ -32,6 +34,7 @@ void Browse::end() {
     reported_.reset();
     completed_ = 0;
     current_.clear();
+    handedOver_.reset();
     file_ = nullptr;
     window_ = nullptr;
     list_ = 0;
@@ -65,8 +68,15 @@ bool Browse::reportReadError(Status s) {
 
 // The whole page afresh from the file, every line formatted anew: the records around the
 // highlighted one may have been added, changed or deleted since they were read.
+// After a control event the procedure may have called a form: a record it added, or changed
+// so that its key moved, is the file's current record now, and it is highlighted wherever it
+// lies; otherwise the record highlighted before stays so.
 void Browse::reread() {
-    const RecordPager::Anchored a = pager_->refresh(highlightedRow().value_or(0));
+    const std::size_t row = highlightedRow().value_or(0);
+    const std::string touched = handedOver_ ? file_->position(key_) : std::string();
+    const bool follow = handedOver_ && !touched.empty() && touched != *handedOver_;
+    handedOver_.reset();
+    const RecordPager::Anchored a = follow ? pager_->around(touched, row) : pager_->refresh(row);
     reportReadError(a.status);
     rows_.assign(pager_->page().size(), Row{});
     highlightRow(a.row);
@@ -159,6 +169,7 @@ BrowseEvent Browse::step() {
         }
         if (completed_ != 0) {
             completed_ = 0;
+            handedOver_ = current_;
             rereadDue_ = true;
             mayReportEmpty_ = true;
             return BrowseEvent::ControlEvent;
@@ -216,7 +227,8 @@ int Browse::locate(std::string_view prefix, int first) {
     if (!pager_ || !pager_->canLocate()) return ListSource::locate(prefix, first);
     const std::vector<PagedRecord> before = pager_->page();
     const std::vector<Row> lines = rows_;
-    const RecordPager::Anchored a = pager_->locate(prefix);
+    const RecordPager::Anchored a = pager_->locate(prefix, highlightedRow().value_or(0));
+    if (a.status == Status::InvalidRequest) return 0;  // text the key cannot hold, as a letter for a number
     afterPageChange(before, lines);
     if (reportReadError(a.status) || pager_->empty()) return 0;
     return static_cast<int>(headings_.size() + a.row + 1);

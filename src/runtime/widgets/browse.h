@@ -24,11 +24,14 @@
 // afresh from the file around the highlighted record when the browse starts and at the first
 // step after every ControlEvent or NothingToList (a form may have added, changed or deleted
 // records, here or at another station); when the highlighted record has vanished, its
-// neighbour is highlighted. Scrolling and the locator read only the records coming into view.
+// neighbour is highlighted. A record the procedure added after a control event, or changed so
+// that its key moved, is highlighted where it now lies (the file's current record when the
+// step comes back). Scrolling and the locator read only the records coming into view.
 //
-// Keys on the list: Up/Down, PgUp/PgDn, Home/End, a click; typed characters locate by the
-// key's first field when that is a string (from the first record not below the typed text),
-// otherwise among the lines in view. Enter, a double click, Insert and Delete complete the list.
+// Keys on the list: Up/Down, PgUp/PgDn, Home/End, a click; typed characters locate by the key
+// over the whole file (RecordPager::locate: a name by its first letters, a number digit by
+// digit), otherwise among the lines in view. Enter, a double click, Insert and Delete complete
+// the list.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -94,7 +97,9 @@ private:
     bool rereadDue_ = false;
     bool mayReportEmpty_ = false;
     bool drawDue_ = false;
+    int key_ = 0;
     std::string current_;                    // the record last made current, until the page reads
+    std::optional<std::string> handedOver_;  // the record current when a control event was reported
     std::optional<PagedRecord> reported_;    // the record last reported highlighted
     int completed_ = 0;                      // a completion still to report
     Status shownError_ = Status::Ok;         // the read error last shown to the user

@@ -99,6 +99,7 @@ ListNext BrowseList::answerEmptyFile() {
     zeb::clearBuffers(file_);
     w.display();
     w.disable(empty_.firstDisabled, empty_.lastDisabled);
+    if (!empty_.call) return ListNext::Leave;
     if (file_.records() > 0) {
         w.select(empty_.add);
         return ListNext::KeepBrowsing;

@@ -38,7 +38,8 @@ using ListHandler = std::function<ListNext()>;
 // disabled. When the file still holds records (none of them listed), the focus goes to `add`.
 // When it holds none, `call` runs with the cleared buffers, as an add of the first record;
 // if that leaves no current record in the file the list is left, otherwise the buttons are
-// enabled again and browsing goes on.
+// enabled again and browsing goes on. A list without `call` (a picker that adds nothing) is
+// left at once, with the cleared buffers as its answer.
 struct EmptyFileRule {
     int add = 0;
     int firstDisabled = 0;

@@ -1,6 +1,7 @@
 #include "runtime/widgets/record_pager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <optional>
 
@@ -13,13 +14,20 @@ bool PagedRecord::sameContent(const PagedRecord& other) const {
 RecordPager::RecordPager(RecordFile& file, int key, int rows)
     : file_(file), key_(key), rows_(rows < 1 ? 1 : static_cast<std::size_t>(rows)) {}
 
-bool RecordPager::canLocate() const {
+// The field typed text locates by: the key's first string field (the fields before it, the
+// group the list is in, stay those of the highlighted record), or else a leading number.
+std::optional<std::size_t> RecordPager::locateField() const {
     const RecordLayout& layout = file_.layout();
-    if (key_ < 0 || static_cast<std::size_t>(key_) >= layout.keys.size()) return false;
+    if (key_ < 0 || static_cast<std::size_t>(key_) >= layout.keys.size()) return std::nullopt;
     const KeyDecl& key = layout.keys[static_cast<std::size_t>(key_)];
-    if (key.fields.empty()) return false;
-    return layout.fields[static_cast<std::size_t>(key.fields[0])].type == FieldType::String;
+    for (std::size_t i = 0; i < key.fields.size(); ++i)
+        if (layout.fields[static_cast<std::size_t>(key.fields[i])].type == FieldType::String) return i;
+    if (!key.fields.empty() && layout.fields[static_cast<std::size_t>(key.fields[0])].type == FieldType::Real)
+        return 0;
+    return std::nullopt;
 }
+
+bool RecordPager::canLocate() const { return locateField().has_value(); }
 
 PagedRecord RecordPager::snapshot() const {
     const RecordBuffers b = file_.buffers();
@@ -150,31 +158,82 @@ std::vector<std::string> spellings(std::string_view prefix) {
 }
 }  // namespace
 
-RecordPager::Anchored RecordPager::locate(std::string_view prefix) {
-    if (!canLocate()) return {setStatus(Status::InvalidRequest, file_.name()), 0};
+// The first record not below the key in the buffer; nullopt with NoRecord past the end.
+std::optional<PagedRecord> RecordPager::seek(Status& s) {
+    s = file_.setAt(key_);
+    if (s == Status::Ok) s = file_.next();
+    if (s != Status::Ok) return std::nullopt;
+    return snapshot();
+}
+
+RecordPager::Anchored RecordPager::locate(std::string_view prefix, std::size_t fromRow) {
+    const std::optional<std::size_t> at = locateField();
+    if (!at || prefix.empty()) return {setStatus(Status::InvalidRequest, file_.name()), 0};
     const RecordLayout& layout = file_.layout();
     const RecordBuffers b = file_.buffers();
-    const FieldRef field = fieldRef(layout, b.record, layout.keys[static_cast<std::size_t>(key_)].fields[0]);
-
-    // The first record at or after the text as typed is the nearest; a record that really
-    // begins with the text in another case is better.
-    std::optional<PagedRecord> found;
-    for (const std::string& spelling : spellings(prefix)) {
+    const std::span<const int> keyFields = layout.keys[static_cast<std::size_t>(key_)].fields;
+    const FieldRef field = fieldRef(layout, b.record, keyFields[*at]);
+    // The probe: the highlighted record's group, the typed text, everything after it lowest.
+    const auto probe = [&] {
         clearRecord(layout, b.record);
-        assignString(field.data, field.size, spelling);
-        Status s = file_.setAt(key_);
-        if (s == Status::Ok) s = file_.next();
-        if (s == Status::NoRecord) continue;
-        if (s != Status::Ok) return emptyPage(s);
-        const bool begins = beginsWithIgnoringCase(stringOf(field.data, field.size), prefix);
-        if (!found || begins) found = snapshot();
-        if (begins) break;
+        if (!page_.empty()) {
+            const PagedRecord& group = page_[std::min(fromRow, page_.size() - 1)];
+            for (std::size_t i = 0; i < *at; ++i) {
+                const FieldDecl& f = layout.fields[static_cast<std::size_t>(keyFields[i])];
+                std::copy_n(group.record.begin() + static_cast<std::ptrdiff_t>(f.offset), f.size,
+                            b.record.begin() + static_cast<std::ptrdiff_t>(f.offset));
+            }
+        }
+    };
+
+    std::optional<PagedRecord> found;
+    if (field.type == FieldType::Real) {
+        // A number is typed digit by digit: 1, then 12 finds the first number from 12 on.
+        double number = 0;
+        const auto [end, error] = std::from_chars(prefix.data(), prefix.data() + prefix.size(), number);
+        if (error != std::errc() || end != prefix.data() + prefix.size())
+            return {setStatus(Status::InvalidRequest, file_.name()), 0};
+        probe();
+        storeReal(field.data, number);
+        Status s = Status::Ok;
+        found = seek(s);
+        if (s != Status::Ok && s != Status::NoRecord) return emptyPage(s);
+    } else {
+        // The first record at or after the text as typed is the nearest; a record that really
+        // begins with the text in another case is better.
+        for (const std::string& spelling : spellings(prefix)) {
+            probe();
+            assignString(field.data, field.size, spelling);
+            Status s = Status::Ok;
+            std::optional<PagedRecord> r = seek(s);
+            if (s == Status::NoRecord) continue;
+            if (s != Status::Ok) return emptyPage(s);
+            const bool begins = beginsWithIgnoringCase(stringOf(field.data, field.size), prefix);
+            if (!found || begins) found = std::move(r);
+            if (begins) break;
+        }
     }
     if (!found) return last();  // every key is below the text: the nearest is the last record
+    return placed(std::move(*found), 0);
+}
+
+// The page showing `record`: the page as it is when the record is on it, else a page read
+// with it on `row`.
+RecordPager::Anchored RecordPager::placed(PagedRecord record, std::size_t row) {
     const auto onPage = std::find_if(page_.begin(), page_.end(),
-                                     [&](const PagedRecord& r) { return r.position == found->position; });
-    if (onPage != page_.end()) return {Status::Ok, static_cast<std::size_t>(onPage - page_.begin())};
-    return fillAround(std::move(*found), 0);
+                                     [&](const PagedRecord& r) { return r.position == record.position; });
+    if (onPage != page_.end()) {
+        *onPage = std::move(record);
+        return {Status::Ok, static_cast<std::size_t>(onPage - page_.begin())};
+    }
+    return fillAround(std::move(record), row);
+}
+
+RecordPager::Anchored RecordPager::around(const std::string& position, std::size_t row) {
+    Status s = file_.reset(key_, position);
+    if (s == Status::Ok) s = file_.next();
+    if (s == Status::Ok && file_.position(key_) == position) return fillAround(snapshot(), row);
+    return refresh(row);
 }
 
 RecordPager::Shifted RecordPager::shift(int delta) {

@@ -8,6 +8,7 @@
 // between two calls. The calls leave the file's buffers as their last read left them; load()
 // puts a row back.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,10 +41,17 @@ public:
     // above allow. When it has vanished its neighbour in key order takes its place; an empty
     // page reads the first page.
     Anchored refresh(std::size_t row);
-    // The page around the first record whose key's first field begins with `prefix`, in any
-    // case of the ASCII letters; when none does, around the first record not below it as typed
-    // (the last record when every key is below it). Needs canLocate().
-    Anchored locate(std::string_view prefix);
+    // The page around the record typed text points at, by the key: for a key with a string
+    // field, the first record whose first string field begins with `prefix`, in any case of
+    // the ASCII letters, among those sharing the fields before it with the record on
+    // `fromRow`; when none does, the first record not below the text as typed. For a key that
+    // leads with a number, the first record whose number is not below `prefix` read as a
+    // number (InvalidRequest when it is not one). The last record when every key is below.
+    // Only the page it lands on is read. Needs canLocate().
+    Anchored locate(std::string_view prefix, std::size_t fromRow);
+    // The page with the record at `position` on `row` (as near as the records above allow);
+    // as refresh(row) when that record is not in the file.
+    Anchored around(const std::string& position, std::size_t row);
 
     // Moves the page by up to `delta` records toward the end (negative: toward the start),
     // reading only the records that come into view; `moved` is how many rows left the top
@@ -58,7 +66,8 @@ public:
 
     const std::vector<PagedRecord>& page() const { return page_; }
     bool empty() const { return page_.empty(); }
-    // True when the key's first field is a string, so that locate() can position on it.
+    // True when the key has a string field or leads with a number, so that locate() can
+    // position on it.
     bool canLocate() const;
 
     // Copies a row's record and memo into the file's buffers.
@@ -79,6 +88,9 @@ private:
                     std::vector<PagedRecord>& out);
     Anchored fillAround(PagedRecord anchor, std::size_t row);
     Anchored emptyPage(Status s);
+    Anchored placed(PagedRecord record, std::size_t row);
+    std::optional<std::size_t> locateField() const;
+    std::optional<PagedRecord> seek(Status& s);
     PagedRecord snapshot() const;
 
     RecordFile& file_;

@@ -1,0 +1,122 @@
+// The element report of a project with 100,000 elements written to a file, as the user runs it
+// (the project picked, the destination dialog answered with a file name, the progress window,
+// the look for Esc after every element, the viewer opened on the file and left at once), beside
+// the sqlite3 shell printing the same fields of the same rows to a file, in key order.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ratio_reporter.h"
+#include "dictionary/files.h"
+#include "reports/dictionary_reports.h"
+#include "runtime/records/sqlite_driver.h"
+#include "runtime/screen/headless_backend.h"
+#include "shell/open_file_guard.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStructures = 1000;
+constexpr int kElementsEach = 100;
+
+std::string words(const std::string& word, int count) {
+    std::string text;
+    for (int w = 0; w < count; ++w) text += word + std::to_string(w) + " ";
+    return text;
+}
+
+struct ElementData {
+    fs::path dir;
+
+    ElementData() {
+        char pattern[] = "/tmp/zeb-element-report-bench-XXXXXX";
+        dir = ::mkdtemp(pattern);
+        fs::current_path(dir);  // the report's file name is typed relative to it
+        bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir));
+        InitRecordBuffers();
+        OpenFileGuard(ProjectFile());
+        for (int p = 1; p <= 2; ++p) {
+            clearBuffers(ProjectFile());
+            PRO.PROJECT_NO = p;
+            setText(PRO.PROJECT_NAME, "Project " + std::to_string(p));
+            ProjectFile().add();
+        }
+        OpenFileGuard(ElementsFile());
+        zeb::RecordFile& file = ElementsFile();
+        file.beginTransaction(5);
+        // Project 1 with every element, then a few of project 2, which end the report.
+        for (int s = 1; s <= kStructures + 1; ++s) {
+            for (int e = 1; e <= (s <= kStructures ? kElementsEach : 5); ++e) {
+                const int i = s * kElementsEach + e;
+                clearBuffers(file);
+                ELE.PROJECT_NO = s <= kStructures ? 1 : 2;
+                setText(ELE.STRUCTURE, "Structure " + std::to_string(s));
+                setText(ELE.ELEMENT, "ELEMENT_" + std::to_string(e));
+                setText(ELE.DESCRIPTION, "Description of element " + std::to_string(i) + " of the structure");
+                setText(ELE.DATATYPE, " Alphanumeric");
+                setText(ELE.FORMAT, "@s" + std::to_string(e % 40 + 1));
+                ELE.LENGTH = e % 40 + 1;
+                setText(ELE.USE, "Used on screen " + std::to_string(i % 13));
+                ELE.COLUMN = e;
+                setText(ELE.RULES_TEXT, words("rule", 5 + i % 20));
+                setText(ELE.COMMENTS, words("comment", 10 + i % 30));
+                file.add();
+            }
+        }
+        file.commit();
+    }
+    ~ElementData() {
+        bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir));
+        fs::remove_all(dir);
+    }
+};
+
+ElementData& data() {
+    static ElementData d;
+    return d;
+}
+
+void ElementReportToFile(benchmark::State& state) {
+    ElementData& d = data();
+    const fs::path out = d.dir / "elements.txt";
+    for (auto _ : state) {
+        zeb::HeadlessBackend& ui = zeb::useHeadlessScreen();
+        ui.press(zeb::key::Enter);  // project 1 in the picker
+        ui.press('F').type("elements.txt").press(zeb::key::Enter);
+        for (int i = 0; i <= kStructures * kElementsEach; ++i) ui.idle();  // no Esc while it runs
+        // The viewer: its large-file warning acknowledged, the loading stopped, Exit.
+        ui.press(zeb::key::Enter).press(zeb::key::Esc).press(zeb::key::Esc);
+        ReportElementsByStructure();
+        if (!ui.scriptEmpty() || !fs::exists(out)) state.SkipWithError("the report did not run to its end");
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size(out));
+}
+
+void SqliteShellToFile(benchmark::State& state) {
+    ElementData& d = data();
+    const std::string command = "sqlite3 '" + (d.dir / "ELEMENTS.db").string() +
+                                "' 'SELECT PROJECT_NO, STRUCTURE, ELEMENT, DESCRIPTION, DATATYPE, FORMAT, LENGTH, USE, "
+                                "\"COLUMN\", RULES_TEXT, COMMENTS FROM ELEMENTS WHERE PROJECT_NO = 1 "
+                                "ORDER BY PROJECT_NO, STRUCTURE, ELEMENT' > '" +
+                                (d.dir / "sqlite.txt").string() + "'";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("sqlite3 failed");
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size(d.dir / "sqlite.txt"));
+}
+
+}  // namespace
+
+BENCHMARK(SqliteShellToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(ElementReportToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
+int main(int argc, char** argv) {
+    return zeb::bench::runWithComparisons(argc, argv,
+                                          {{"element report to a file / sqlite3 shell to a file",
+                                            "ElementReportToFile/repeats:5/real_time",
+                                            "SqliteShellToFile/repeats:5/real_time", 2.0}});
+}
