@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ratio_reporter.h"
+#include "sqlite_shell.h"
 #include "dictionary/files.h"
 #include "reports/dictionary_reports.h"
 #include "runtime/records/sqlite_driver.h"
@@ -98,15 +99,10 @@ void ElementReportToFile(benchmark::State& state) {
 
 void SqliteShellToFile(benchmark::State& state) {
     ElementData& d = data();
-    const std::string command = "sqlite3 '" + (d.dir / "ELEMENTS.db").string() +
-                                "' 'SELECT PROJECT_NO, STRUCTURE, ELEMENT, DESCRIPTION, DATATYPE, FORMAT, LENGTH, USE, "
-                                "\"COLUMN\", RULES_TEXT, COMMENTS FROM ELEMENTS WHERE PROJECT_NO = 1 "
-                                "ORDER BY PROJECT_NO, STRUCTURE, ELEMENT' > '" +
-                                (d.dir / "sqlite.txt").string() + "'";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) state.SkipWithError("sqlite3 failed");
-    }
-    state.counters["bytes"] = static_cast<double>(fs::file_size(d.dir / "sqlite.txt"));
+    zeb::bench::sqliteShellToFile(state, d.dir / "ELEMENTS.db",
+                                  "SELECT PROJECT_NO, STRUCTURE, ELEMENT, DESCRIPTION, DATATYPE, FORMAT, LENGTH, USE, \"COLUMN\", "
+                                  "RULES_TEXT, COMMENTS FROM ELEMENTS WHERE PROJECT_NO = 1 ORDER BY PROJECT_NO, STRUCTURE, ELEMENT",
+                                  d.dir / "sqlite.txt");
 }
 
 }  // namespace

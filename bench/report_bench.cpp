@@ -22,6 +22,7 @@
 
 #include "project_records.h"
 #include "ratio_reporter.h"
+#include "sqlite_shell.h"
 #include "dictionary/files.h"
 #include "reports/report_destination.h"
 #include "reports/report_project_list.h"
@@ -151,14 +152,10 @@ int runReportInTerminal(const char* dir) {
 
 void SqliteShellToFile(benchmark::State& state) {
     ProjectData& d = data();
-    const std::string command = "sqlite3 '" + (d.dir / "PROJECT.db").string() +
-                                "' 'SELECT PROJECT_NO, PROJECT_NAME, DATE_OF_PROJECT, DATE_COMPLETED, PROJECT_MILES, "
-                                "PROJECT_TEXT FROM PROJECT ORDER BY PROJECT_NO' > '" +
-                                (d.dir / "sqlite.txt").string() + "'";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) state.SkipWithError("sqlite3 failed");
-    }
-    state.counters["bytes"] = static_cast<double>(fs::file_size(d.dir / "sqlite.txt"));
+    zeb::bench::sqliteShellToFile(state, d.dir / "PROJECT.db",
+                                  "SELECT PROJECT_NO, PROJECT_NAME, DATE_OF_PROJECT, DATE_COMPLETED, PROJECT_MILES, PROJECT_TEXT FROM PROJECT "
+                                  "ORDER BY PROJECT_NO",
+                                  d.dir / "sqlite.txt");
 }
 
 // Reading the 100,000 projects alone, as the report reads them: what of the report's time is
