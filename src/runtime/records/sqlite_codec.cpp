@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -14,11 +15,17 @@
 namespace zeb::sqlite_codec {
 namespace {
 
-// Without an early exit, so that the compiler tests many bytes at a time.
+// Eight bytes at a time: every text column of every record read passes here.
 bool isAscii(const char* p, std::size_t n) {
-    unsigned char seen = 0;
-    for (std::size_t i = 0; i < n; ++i) seen |= static_cast<unsigned char>(p[i]);
-    return seen < 0x80;
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        seen |= word;
+    }
+    for (; i < n; ++i) seen |= static_cast<unsigned char>(p[i]);
+    return (seen & 0x8080808080808080ull) == 0;
 }
 
 // The size without the trailing blanks; a long blank tail (an empty memo) is skipped eight
