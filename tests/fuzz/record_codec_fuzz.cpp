@@ -1,6 +1,6 @@
 // The record codec reading values another tool wrote: any SQLite value (integer, real, text,
 // blob or NULL) into every kind of field. A status, never a crash, and never a byte written
-// outside the field.
+// outside the field; a text read as exact is written back as the very text stored.
 //
 // Input: one byte choosing the value's type and the field, then the value's bytes.
 #include <sqlite3.h>
@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "runtime/core/cp437.h"
 #include "runtime/core/decimal.h"
 #include "runtime/records/sqlite_codec.h"
 
@@ -65,11 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zeb::FieldDecl field{"F", type, kGuard, fieldSize};
     std::vector<std::byte> record(kGuard + fieldSize + kGuard, std::byte{0xA5});
     std::string why;
-    const zeb::Status s = zeb::sqlite_codec::readField(st, 0, field, record.data(), why);
+    bool exact = true;
+    const zeb::Status s = zeb::sqlite_codec::readField(st, 0, field, record.data(), why, exact);
     // A value read as sound leaves a sound packed decimal.
     if (s == zeb::Status::Ok && type == zeb::FieldType::Decimal &&
         !zeb::loadDecimalHundredths(record.data() + kGuard, fieldSize))
         std::abort();
+    if (s == zeb::Status::Ok && type == zeb::FieldType::String && exact) {
+        std::string_view held{reinterpret_cast<const char*>(record.data() + kGuard), fieldSize};
+        while (!held.empty() && held.back() == ' ') held.remove_suffix(1);
+        if (zeb::cp437::toUtf8(held) != zeb::sqlite_codec::storedText(st, 0)) std::abort();
+    }
     for (std::size_t i = 0; i < kGuard; ++i)
         if (record[i] != std::byte{0xA5} || record[kGuard + fieldSize + i] != std::byte{0xA5}) std::abort();
     sqlite3_reset(st);

@@ -113,6 +113,21 @@ TEST_F(ProjectForm, TheCommitKeyCommitsFromInsideTheComments) {
     EXPECT_TRUE(ui->scriptEmpty());
 }
 
+// A name another tool stored with characters the screen's code page lacks survives a change of
+// another field byte for byte.
+TEST_F(ProjectForm, ChangingTheMilestoneKeepsANameStoredWithCharactersOutsideTheCodePage) {
+    const std::string name = "\xC3\x98resund \xE2\x80\x93 \xE2\x82\xAC";  // Øresund – €
+    seed({{1, "Alpha"}});
+    ASSERT_EQ(SQLITE_OK, RawDb{dir / "PROJECT.db"}.exec("UPDATE PROJECT SET PROJECT_NAME = '" + name + "'"));
+    loadProject(1);
+    request(key::Enter);
+    ui->press(key::Tab).press(key::Tab).press(key::Tab).type("Build").press(key::Enter);
+    UpdateProject();
+    EXPECT_EQ(stored().at(0).milestone, "Build");
+    EXPECT_EQ(RawDb{dir / "PROJECT.db"}.scalar("SELECT PROJECT_NAME FROM PROJECT"), name);
+    EXPECT_TRUE(ui->scriptEmpty());
+}
+
 TEST_F(ProjectForm, CancelledChangeLeavesTheProjectAsItWas) {
     seed({{1, "Alpha"}});
     loadProject(1);

@@ -98,10 +98,18 @@ TEST_F(DamagedFileTest, ATableThatDoesNotMatchTheLayoutIsInvalid) {
     }
 }
 
-// Overwrites page `page` of the database file with garbage.
-void damagePage(const std::filesystem::path& file, std::int64_t page, std::int64_t pageSize) {
+// Overwrites the root page of `tree` (a table or an index) in a closed database file with
+// garbage.
+void damageRootPage(const std::filesystem::path& file, const std::string& tree) {
+    std::int64_t root = 0, pageSize = 0;
+    {
+        RawDb raw{file};
+        root = std::stoll(raw.scalar("SELECT rootpage FROM sqlite_master WHERE name = '" + tree + "'"));
+        pageSize = std::stoll(raw.scalar("PRAGMA page_size"));
+    }
+    ASSERT_FALSE(std::filesystem::exists(file.string() + "-wal"));  // the pages are all in the file
     std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
-    f.seekp((page - 1) * pageSize);
+    f.seekp((root - 1) * pageSize);
     const std::string garbage(static_cast<std::size_t>(pageSize), '\xee');
     f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
 }
@@ -122,22 +130,78 @@ TEST_F(DamagedFileTest, ADamagedIndexPageReadsAsInvalidKeysAndADamagedTablePageD
         ASSERT_EQ(Status::Ok, s->open(OpenMode::Shared));
         for (int n = 1; n <= 20; ++n) ASSERT_EQ(Status::Ok, addProject(s, n, "P" + std::to_string(n)));
         ASSERT_EQ(Status::Ok, s->close());  // the last connection folds the log into the file
-        std::int64_t root = 0, pageSize = 0;
-        {
-            RawDb raw{fresh / "PROJECT.db"};
-            root = std::stoll(raw.scalar(std::string("SELECT rootpage FROM sqlite_master WHERE name = '") + c.tree + "'"));
-            pageSize = std::stoll(raw.scalar("PRAGMA page_size"));
-        }
-        ASSERT_FALSE(std::filesystem::exists(fresh / "PROJECT.db-wal"));
-        damagePage(fresh / "PROJECT.db", root, pageSize);
+        damageRootPage(fresh / "PROJECT.db", c.tree);
 
         ASSERT_EQ(Status::Ok, s->open(OpenMode::Shared));
         ASSERT_EQ(Status::Ok, s->set(PRO_PROJECT_KEY));
         EXPECT_EQ(c.expected, s->next()) << errorText();
-        if (c.expected == Status::KeysInvalid)
+        if (c.expected == Status::KeysInvalid) {
             EXPECT_NE(std::string::npos, errorText().find("an index of PROJECT.db is damaged")) << errorText();
+        }
         ASSERT_EQ(Status::Ok, s->close());
     }
+}
+
+// The read that meets the damaged index tells 46, and the open-file guard's repair (close, open
+// exclusively, rebuild, close, open shared) mends it: every record reads back in key order and
+// the file is whole again.
+TEST_F(DamagedFileTest, ADamagedIndexPageIsRebuiltByTheOpenFileGuardsRepair) {
+    ASSERT_EQ(Status::Ok, pro->open(OpenMode::Shared));
+    for (int n = 40; n > 20; --n) ASSERT_EQ(Status::Ok, addProject(pro, n, "P" + std::to_string(n)));  // key order is not id order
+    ASSERT_EQ(Status::Ok, pro->close());
+    damageRootPage(db(), "PROJECT_KEY");
+
+    ASSERT_EQ(Status::Ok, pro->open(OpenMode::Shared));
+    ASSERT_EQ(Status::Ok, pro->set(PRO_PROJECT_KEY));
+    ASSERT_EQ(Status::KeysInvalid, pro->next()) << errorText();
+
+    ASSERT_EQ(Status::Ok, pro->close());
+    ASSERT_EQ(Status::Ok, pro->open(OpenMode::Exclusive));
+    ASSERT_EQ(Status::Ok, pro->buildKeys()) << errorText();
+    ASSERT_EQ(Status::Ok, pro->close());
+    ASSERT_EQ(Status::Ok, pro->open(OpenMode::Shared)) << errorText();
+    EXPECT_EQ(40, pro->records());
+    ASSERT_EQ(Status::Ok, pro->set(PRO_PROJECT_KEY));
+    int expected = 1;
+    Status s;
+    while ((s = pro->next()) == Status::Ok) {
+        EXPECT_EQ(expected, pro.buf.PROJECT_NO);
+        EXPECT_EQ("P" + std::to_string(expected), trimmed(text(pro.buf.PROJECT_NAME)));
+        ++expected;
+    }
+    EXPECT_EQ(Status::NoRecord, s) << errorText();
+    EXPECT_EQ(41, expected);
+    EXPECT_EQ(Status::DuplicateKey, addProject(pro, 7, "again"));  // unique once more
+    ASSERT_EQ(Status::Ok, pro->close());
+    RawDb raw{db()};
+    EXPECT_EQ("ok", raw.scalar("PRAGMA integrity_check"));
+}
+
+// Damage among the records themselves is no key to rebuild: the rebuild refuses and leaves the
+// schema as it found it.
+TEST_F(DamagedFileTest, ARebuildDoesNotGoPastADamagedTablePage) {
+    damageRootPage(db(), "PROJECT");
+    EXPECT_EQ(Status::NotADatabase, pro->buildKeys());
+    EXPECT_EQ("PROJECT", errorFile());
+    RawDb raw{db()};
+    EXPECT_EQ("1", raw.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'PROJECT_KEY'"));
+}
+
+// A file of no bytes (another tool or a crash left it) is not a data file, and nothing may write
+// to it before that is seen: not an open of either mode, a rebuild or a create.
+TEST_F(DamagedFileTest, AFileOfNoBytesIsRefusedAndLeftAsItIs) {
+    std::filesystem::resize_file(db(), 0);
+    std::ofstream(dir / "PROJECT.db-wal", std::ios::binary) << "a log another tool left";
+    for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+        EXPECT_EQ(Status::NotADatabase, pro->open(mode));
+        EXPECT_NE(std::string::npos, errorText().find("PROJECT.db is empty")) << errorText();
+        EXPECT_EQ("PROJECT", errorFile());
+    }
+    EXPECT_EQ(Status::NotADatabase, pro->buildKeys());
+    EXPECT_NE(Status::Ok, pro->create());
+    EXPECT_EQ(0u, std::filesystem::file_size(db()));
+    EXPECT_EQ(23u, std::filesystem::file_size(dir / "PROJECT.db-wal"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "PROJECT.db-shm"));
 }
 
 TEST_F(DamagedFileTest, GarbageAndTruncatedFilesGetAStatus) {

@@ -336,6 +336,24 @@ private:
     Buffer scratch_{};
 };
 
+// The side of a kill-point trial that a forked station runs: loads the list and makes `edits`,
+// tells the parent it is ready, waits for the word to commit, and tells the parent when the
+// commit begins and when it returned Written. Its exit status: 0, or 10 to 12 for the step
+// that failed.
+template <class F>
+int committingStation(Child& c, const std::filesystem::path& dir, const std::vector<Edit<typename F::Value>>& edits,
+                      int patienceMs) {
+    FamilyWorkList<F> work(dir);
+    if (work.load() != Status::Ok || work.apply(edits) != Status::Ok) return 10;
+    c.tellParent();
+    if (!c.heardFromParent(patienceMs)) return 11;
+    c.tellParent();
+    if (work.commit().result != CommitOutcome::Result::Written) return 12;
+    c.tellParent();
+    c.heardFromParent(patienceMs);
+    return 0;
+}
+
 // The families as typed-test parameters, named by their traits.
 struct FamilyName {
     template <class F>

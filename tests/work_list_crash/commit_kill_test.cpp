@@ -75,26 +75,12 @@ protected:
 
     std::filesystem::path templateDir() const { return root / "template"; }
 
-    // The station's side of a trial: tells the parent when it is ready, waits for the word to
-    // commit, and tells the parent when it begins and when the commit returned.
-    int station(Child& c, const std::filesystem::path& dir) {
-        FamilyWorkList<F> work(dir);
-        if (work.load() != Status::Ok || work.apply(edits) != Status::Ok) return 10;
-        c.tellParent();
-        if (!c.heardFromParent(kPatienceMs)) return 11;
-        c.tellParent();
-        if (work.commit().result != CommitOutcome::Result::Written) return 12;
-        c.tellParent();
-        c.heardFromParent(kPatienceMs);
-        return 0;
-    }
-
     void run(int number, KillPoint point, Clock::duration delay, Trial<Value>& trial) {
         const std::filesystem::path dir = root / ("trial-" + std::to_string(number));
         std::filesystem::create_directories(dir);
         std::filesystem::copy_file(templateDir() / database, dir / database);
         {
-            Child child([&](Child& c) { return station(c, dir); });
+            Child child([&](Child& c) { return committingStation<F>(c, dir, edits, kPatienceMs); });
             ASSERT_TRUE(child.started());
             ASSERT_TRUE(child.heardFromChild(kPatienceMs)) << "the station did not load its list";
             if (point != KillPoint::BeforeCommit) {

@@ -50,38 +50,55 @@ Status bindText(sqlite3_stmt* st, int param, const std::byte* bytes, std::size_t
     return rc == SQLITE_OK ? Status::Ok : statusForSqlite(rc);
 }
 
-// The column's text in code page 437, cut to `size`, given to `take` as bytes.
+// The column's text in code page 437, cut to `size`, given to `take` as bytes. `exact` is
+// cleared unless writing those bytes back would store the same text.
 template <class Take>
-std::size_t withText(sqlite3_stmt* st, int col, std::size_t size, Take take) {
-    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    const std::size_t n = p ? static_cast<std::size_t>(sqlite3_column_bytes(st, col)) : 0;
-    if (n == 0 || isAscii(p, n)) {
+std::size_t withText(sqlite3_stmt* st, int col, std::size_t size, bool& exact, Take take) {
+    const std::string_view stored = storedText(st, col);
+    const std::size_t n = stored.size();
+    if (n == 0 || isAscii(stored.data(), n)) {
         const std::size_t m = std::min(n, size);
-        take(reinterpret_cast<const std::byte*>(p), m);
+        if (n != 0 && (m < n || stored.back() == ' ')) exact = false;
+        take(reinterpret_cast<const std::byte*>(stored.data()), m);
         return m;
     }
-    const std::string text = cp437::fromUtf8({p, n});
+    const std::string text = cp437::fromUtf8(stored);
     const std::size_t m = std::min(text.size(), size);
+    if (m < text.size() || text.back() == ' ' || cp437::toUtf8(text) != stored) exact = false;
     take(reinterpret_cast<const std::byte*>(text.data()), m);
     return m;
 }
 
 // The column's text in code page 437, cut to `size`; the bytes written.
-std::size_t copyText(sqlite3_stmt* st, int col, std::byte* out, std::size_t size) {
-    return withText(st, col, size, [out](const std::byte* p, std::size_t m) {
+std::size_t copyText(sqlite3_stmt* st, int col, std::byte* out, std::size_t size, bool& exact) {
+    return withText(st, col, size, exact, [out](const std::byte* p, std::size_t m) {
         if (m != 0) std::memcpy(out, p, m);
     });
 }
 
 // The column's text in code page 437, blank padded or cut to `size`.
-void readText(sqlite3_stmt* st, int col, std::byte* out, std::size_t size) {
-    const std::size_t n = copyText(st, col, out, size);
+void readText(sqlite3_stmt* st, int col, std::byte* out, std::size_t size, bool& exact) {
+    const std::size_t n = copyText(st, col, out, size, exact);
     std::memset(out + n, ' ', size - n);
 }
 
 Status checked(int rc) { return rc == SQLITE_OK ? Status::Ok : statusForSqlite(rc); }
 
 }  // namespace
+
+std::string_view storedText(sqlite3_stmt* st, int col) {
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return p ? std::string_view{p, static_cast<std::size_t>(sqlite3_column_bytes(st, col))} : std::string_view{};
+}
+
+Status bindStoredText(sqlite3_stmt* st, int param, std::string_view utf8) {
+    return checked(sqlite3_bind_text64(st, param, utf8.data(), utf8.size(), SQLITE_STATIC, SQLITE_UTF8));
+}
+
+bool holdsText(std::span<const std::byte> text, std::string_view read) {
+    const std::size_t size = clippedSize(reinterpret_cast<const char*>(text.data()), text.size());
+    return size == clippedSize(read.data(), read.size()) && std::memcmp(text.data(), read.data(), size) == 0;
+}
 
 Status bindField(sqlite3_stmt* st, int param, const FieldDecl& field, const std::byte* record, std::string& why) {
     const std::byte* p = record + field.offset;
@@ -106,12 +123,12 @@ Status bindMemo(sqlite3_stmt* st, int param, std::span<const std::byte> memo) {
     return bindText(st, param, memo.data(), memo.size());
 }
 
-Status readField(sqlite3_stmt* st, int col, const FieldDecl& field, std::byte* record, std::string& why) {
+Status readField(sqlite3_stmt* st, int col, const FieldDecl& field, std::byte* record, std::string& why, bool& exact) {
     // Another tool may have stored any value (or NULL) in any column: a value the field cannot
     // hold is read as the nearest one it can, so that it stays confined to its record.
     std::byte* p = record + field.offset;
     switch (field.type) {
-        case FieldType::String: readText(st, col, p, field.size); return Status::Ok;
+        case FieldType::String: readText(st, col, p, field.size, exact); return Status::Ok;
         case FieldType::Real: storeReal(p, sqlite3_column_double(st, col)); return Status::Ok;
         case FieldType::LongDate: {
             // No day number lies outside 32 bits: such a value is no date at all.
@@ -137,8 +154,8 @@ Status readField(sqlite3_stmt* st, int col, const FieldDecl& field, std::byte* r
     return Status::LayoutInvalid;
 }
 
-std::size_t appendMemoText(sqlite3_stmt* st, int col, std::size_t size, std::vector<std::byte>& out) {
-    return withText(st, col, size, [&out](const std::byte* p, std::size_t m) { out.insert(out.end(), p, p + m); });
+std::size_t appendMemoText(sqlite3_stmt* st, int col, std::size_t size, std::vector<std::byte>& out, bool& exact) {
+    return withText(st, col, size, exact, [&out](const std::byte* p, std::size_t m) { out.insert(out.end(), p, p + m); });
 }
 
 }  // namespace zeb::sqlite_codec

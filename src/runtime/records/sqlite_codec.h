@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/core/status.h"
@@ -24,8 +25,18 @@ Status bindMemo(sqlite3_stmt* st, int param, std::span<const std::byte> memo);
 // its range, a NULL, text in a number column) is read as the field's nearest sound value: the
 // limit of its range, zero or blank, and a date outside any day number as no date.
 // LayoutInvalid (and `why`) only for a field of no known type.
-Status readField(sqlite3_stmt* st, int col, const FieldDecl& field, std::byte* record, std::string& why);
+// `exact` is cleared when the field cannot hold the stored text exactly (characters outside
+// code page 437, more than fits, trailing blanks): writing the field back would change it.
+Status readField(sqlite3_stmt* st, int col, const FieldDecl& field, std::byte* record, std::string& why, bool& exact);
 // Appends the memo column's text to `out`, cut to `size` bytes and not padded; the bytes added.
-std::size_t appendMemoText(sqlite3_stmt* st, int col, std::size_t size, std::vector<std::byte>& out);
+// `exact` as for readField.
+std::size_t appendMemoText(sqlite3_stmt* st, int col, std::size_t size, std::vector<std::byte>& out, bool& exact);
+
+// Text kept as another tool stored it: the column's UTF-8, and binding it again in place (so
+// `utf8` must stay unchanged until the statement is reset).
+std::string_view storedText(sqlite3_stmt* st, int col);
+Status bindStoredText(sqlite3_stmt* st, int param, std::string_view utf8);
+// Whether `text` (a field or memo) holds the bytes `read`, trailing blanks aside.
+bool holdsText(std::span<const std::byte> text, std::string_view read);
 
 }  // namespace zeb::sqlite_codec

@@ -65,6 +65,23 @@ Status SqliteRecordFile::openStorage(OpenMode mode) {
                                                     : "another station has opened the file exclusively");
     }
 
+    if (const Status s = connect(path); s != Status::Ok) {
+        closeStorage();
+        return s;
+    }
+    mode_ = mode;
+    return Status::Ok;
+}
+
+Status SqliteRecordFile::connect(const std::filesystem::path& path) {
+    const std::string file{layout_.fileName};
+    // SQLite takes a file of no bytes for an empty database and would write its header (and
+    // delete a -wal file beside it) on the first statement. This program never leaves one (a new
+    // file is linked into place whole), so another tool or a crash did: it is not ours to fill.
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) == 0 && !ec)
+        return fail(Status::NotADatabase, file + ".db is empty (0 bytes) and not a data file; it is left as it is");
+
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
                              nullptr);
@@ -74,26 +91,28 @@ Status SqliteRecordFile::openStorage(OpenMode mode) {
         rc = execute(db_.get(), "PRAGMA journal_mode=WAL");
     }
     if (rc == SQLITE_OK) rc = execute(db_.get(), "PRAGMA synchronous=FULL");
-    if (rc != SQLITE_OK) {
-        const Status s = statusForSqlite(rc);
-        const std::string why = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc);
-        closeStorage();
-        return fail(s, s == Status::NotADatabase ? file + ".db is damaged or not a data file: " + why : why);
-    }
-    mode_ = mode;
-    return Status::Ok;
+    if (rc == SQLITE_OK) return Status::Ok;
+    const Status s = statusForSqlite(rc);
+    const std::string why = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc);
+    db_.reset();
+    return fail(s, s == Status::NotADatabase ? file + ".db is damaged or not a data file: " + why : why);
+}
+
+void SqliteRecordFile::finalizeStatements() {
+    for (KeyStatements& k : keyStatements_) k = KeyStatements{};
+    byId_.reset();
+    insert_.reset();
+    update_.reset();
+    erase_.reset();
+    count_.reset();
 }
 
 void SqliteRecordFile::closeStorage() {
     discardBatch();
     if (db_ && inTransaction_) execute(db_.get(), "ROLLBACK");
     inTransaction_ = false;
+    finalizeStatements();
     keyStatements_.clear();
-    byId_.reset();
-    insert_.reset();
-    update_.reset();
-    erase_.reset();
-    count_.reset();
     db_.reset();
     locks_.close();  // drops the open lock and any hold
     open_ = false;
@@ -187,23 +206,18 @@ Status SqliteRecordFile::buildKeys() {
 Status SqliteRecordFile::rebuildIndexes() {
     discardBatch();
     if (inTransaction_) return fail(Status::InvalidRequest, "keys cannot be rebuilt inside a transaction");
-    int rc = execute(db_.get(), "BEGIN IMMEDIATE");
+    int rc = SQLITE_OK;
+    const Status s = replaceIndexes(-1, rc);
+    if ((rc & 0xFF) == SQLITE_CORRUPT && sqlite_schema::tableReadsWhole(db_.get(), layout_))
+        return rebuildPastDamagedIndex();
+    return s;
+}
+
+Status SqliteRecordFile::replaceIndexes(std::int64_t records, int& rc) {
+    rc = execute(db_.get(), "BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) return failSqlite(rc);
     std::vector<std::string> existing;
-    {
-        sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(db_.get(),
-                                "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL",
-                                -1, &raw, nullptr);
-        SqliteStatement st{raw};
-        if (rc == SQLITE_OK) {
-            sqlite3_bind_text(st.get(), 1, layout_.fileName.data(), static_cast<int>(layout_.fileName.size()),
-                              SQLITE_STATIC);
-            while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
-                existing.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
-            if (rc == SQLITE_DONE) rc = SQLITE_OK;
-        }
-    }
+    rc = sqlite_schema::indexNames(db_.get(), layout_, existing);
     for (std::size_t i = 0; rc == SQLITE_OK && i < existing.size(); ++i)
         rc = execute(db_.get(), ("DROP INDEX " + sqlite_schema::quoted(existing[i])).c_str());
     for (std::size_t i = 0; rc == SQLITE_OK && i < layout_.keys.size(); ++i) {
@@ -214,6 +228,12 @@ Status SqliteRecordFile::rebuildIndexes() {
                                                   std::string(layout_.keys[i].name) + "; the key cannot be built");
         }
     }
+    std::int64_t now = records;
+    if (rc == SQLITE_OK && records >= 0) rc = sqlite_schema::countRecords(db_.get(), layout_, now);
+    if (rc == SQLITE_OK && now != records) {
+        execute(db_.get(), "ROLLBACK");
+        return fail(Status::NotADatabase, lostRecords(records, now));
+    }
     if (rc == SQLITE_OK) rc = execute(db_.get(), "COMMIT");
     if (rc != SQLITE_OK) {
         const Status s = failSqlite(rc);
@@ -221,6 +241,42 @@ Status SqliteRecordFile::rebuildIndexes() {
         return s;
     }
     return ok();
+}
+
+// Dropping an index frees its pages and so walks them, and so do REINDEX and VACUUM: a damaged
+// page stops them all. The indexes are struck from the schema instead, built anew on a fresh
+// connection, and VACUUM then copies the file without the abandoned pages. The records are
+// counted before and after each step; a count that differs is refused.
+Status SqliteRecordFile::rebuildPastDamagedIndex() {
+    std::int64_t before = 0;
+    int rc = sqlite_schema::countRecords(db_.get(), layout_, before);
+    if (rc == SQLITE_OK) rc = execute(db_.get(), "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = sqlite_schema::forgetIndexes(db_.get(), layout_);
+    if (rc == SQLITE_OK) rc = execute(db_.get(), "COMMIT");
+    if (rc != SQLITE_OK) {
+        const Status s = failSqlite(rc);
+        execute(db_.get(), "ROLLBACK");
+        return s;
+    }
+    // The open lock is kept throughout, so the file stays this station's alone.
+    finalizeStatements();
+    db_.reset();
+    if (const Status s = connect(directory_ / (std::string(layout_.fileName) + ".db")); s != Status::Ok) {
+        closeStorage();
+        return s;
+    }
+    if (const Status s = replaceIndexes(before, rc); s != Status::Ok) return s;
+    std::int64_t after = -1;
+    rc = execute(db_.get(), "VACUUM");
+    if (rc == SQLITE_OK) rc = sqlite_schema::countRecords(db_.get(), layout_, after);
+    if (rc != SQLITE_OK) return failSqlite(rc);
+    if (after != before) return fail(Status::NotADatabase, lostRecords(before, after));
+    return ok();
+}
+
+std::string SqliteRecordFile::lostRecords(std::int64_t before, std::int64_t after) const {
+    return std::string(layout_.fileName) + ".db held " + std::to_string(before) + " records and now reads " +
+           std::to_string(after) + "; the keys were not rebuilt";
 }
 
 // ---- transactions ---------------------------------------------------------------------------

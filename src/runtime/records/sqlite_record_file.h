@@ -95,14 +95,24 @@ private:
     std::span<const int> keyFields(int key) const;
 
     Status openStorage(OpenMode mode);
+    // Opens the SQLite connection on `path` (a file of no bytes is refused untouched).
+    Status connect(const std::filesystem::path& path);
+    void finalizeStatements();
     void closeStorage();
     Status rebuildIndexes();
+    // In one transaction: drops the table's indexes and creates one per key. With `records` >= 0
+    // the table must still count that many records before the commit. `rc` is the SQLite result
+    // code of a failed statement.
+    Status replaceIndexes(std::int64_t records, int& rc);
+    Status rebuildPastDamagedIndex();
+    std::string lostRecords(std::int64_t before, std::int64_t after) const;
 
     // The statement in `slot`, prepared from sql() the first time.
     sqlite3_stmt* prepared(SqliteStatement& slot, const std::function<std::string()>& sql);
     sqlite3_stmt* statementFor(SqliteStatement& slot, int key, Query query, Direction dir);
     Status bindKey(sqlite3_stmt* st, int key, const std::byte* record, int& param, std::string& why);
-    Status bindRecord(sqlite3_stmt* st, std::string& why);
+    // With `asStored`, kept texts whose fields are unchanged are bound as stored.
+    Status bindRecord(sqlite3_stmt* st, bool asStored, std::string& why);
     Status stepWrite(sqlite3_stmt* st);
 
     Status read(Direction dir);
@@ -167,6 +177,26 @@ private:
     Direction batchDir_ = Forward;
     std::size_t batchLimit_ = 0;  // size of the batch read last; 0 when the run was interrupted
     std::chrono::steady_clock::time_point batchTime_;
+
+    // Text another tool stored that the buffers cannot hold exactly (characters outside code
+    // page 437, more than fits, trailing blanks), kept with the bytes it was read as: put writes
+    // it back as stored while its field still holds those bytes. Only such texts are kept, so a
+    // record that reads exactly costs nothing here.
+    static constexpr int kMemo = -1;  // the field index that stands for the memo
+    struct KeptText {
+        std::size_t row = 0;  // in the batch
+        int field = kMemo;
+        std::string stored;  // UTF-8, as stored
+        std::string read;    // the buffer bytes it was read as
+    };
+    std::vector<KeptText> batchKept_;  // for the rows of the batch, in row order
+    std::vector<KeptText> kept_;       // for the current record
+    void keepText(std::size_t row, int field, sqlite3_stmt* st, int col, const std::byte* read, std::size_t size);
+    void keepFieldTexts(sqlite3_stmt* st, std::byte* row);  // of the row being fetched
+    void keepRowTexts(std::size_t row);                     // the row delivered: its texts become kept_
+    std::span<const std::byte> keptBytes(int field) const;
+    // The stored text to bind for `field`, or nullptr when it reads exactly or was edited.
+    const KeptText* keptFor(int field) const;
 };
 
 }  // namespace zeb

@@ -92,13 +92,56 @@ Status SqliteRecordFile::bindKey(sqlite3_stmt* st, int key, const std::byte* rec
     return Status::Ok;
 }
 
-Status SqliteRecordFile::bindRecord(sqlite3_stmt* st, std::string& why) {
+Status SqliteRecordFile::bindRecord(sqlite3_stmt* st, bool asStored, std::string& why) {
     int param = 1;
-    for (const FieldDecl& f : layout_.fields) {
-        const Status s = sqlite_codec::bindField(st, param++, f, buffers_.record.data(), why);
+    for (std::size_t i = 0; i < layout_.fields.size(); ++i, ++param) {
+        const KeptText* kept = asStored ? keptFor(static_cast<int>(i)) : nullptr;
+        const Status s = kept ? sqlite_codec::bindStoredText(st, param, kept->stored)
+                              : sqlite_codec::bindField(st, param, layout_.fields[i], buffers_.record.data(), why);
         if (s != Status::Ok) return s;
     }
+    if (const KeptText* kept = asStored ? keptFor(kMemo) : nullptr)
+        return sqlite_codec::bindStoredText(st, param, kept->stored);
     return sqlite_codec::bindMemo(st, param, buffers_.memo);
+}
+
+// ---- stored text the buffers cannot hold exactly ---------------------------------------------
+
+void SqliteRecordFile::keepText(std::size_t row, int field, sqlite3_stmt* st, int col, const std::byte* read,
+                                std::size_t size) {
+    batchKept_.push_back(
+        {row, field, std::string(sqlite_codec::storedText(st, col)), std::string(reinterpret_cast<const char*>(read), size)});
+}
+
+// A field of the row did not read exactly: reading the fields again one by one finds which.
+void SqliteRecordFile::keepFieldTexts(sqlite3_stmt* st, std::byte* row) {
+    std::string why;
+    for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
+        const FieldDecl& f = layout_.fields[i];
+        bool exact = true;
+        const int col = static_cast<int>(i) + 1;
+        if (sqlite_codec::readField(st, col, f, row, why, exact) == Status::Ok && !exact)
+            keepText(batchCount_, static_cast<int>(i), st, col, row + f.offset, f.size);
+    }
+}
+
+void SqliteRecordFile::keepRowTexts(std::size_t row) {
+    kept_.clear();
+    const auto from = std::lower_bound(batchKept_.begin(), batchKept_.end(), row,
+                                       [](const KeptText& k, std::size_t r) { return k.row < r; });
+    for (auto it = from; it != batchKept_.end() && it->row == row; ++it) kept_.push_back(*it);
+}
+
+std::span<const std::byte> SqliteRecordFile::keptBytes(int field) const {
+    if (field == kMemo) return buffers_.memo;
+    const FieldDecl& f = layout_.fields[static_cast<std::size_t>(field)];
+    return buffers_.record.subspan(f.offset, f.size);
+}
+
+const SqliteRecordFile::KeptText* SqliteRecordFile::keptFor(int field) const {
+    for (const KeptText& k : kept_)
+        if (k.field == field) return sqlite_codec::holdsText(keptBytes(field), k.read) ? &k : nullptr;
+    return nullptr;
 }
 
 Status SqliteRecordFile::stepWrite(sqlite3_stmt* st) {
@@ -135,21 +178,26 @@ Status SqliteRecordFile::fetch(sqlite3_stmt* st, std::size_t limit) {
     batchCount_ = 0;
     batchNext_ = 0;
     batchMemoBytes_.clear();
+    batchKept_.clear();
     std::string why;
     int rc;
     while (batchCount_ < limit && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::byte* row = batch_.data() + batchCount_ * recordSize;
         batchIds_[batchCount_] = sqlite3_column_int64(st, 0);
         int col = 1;
+        bool exact = true;
         for (const FieldDecl& f : layout_.fields) {
-            if (const Status s = sqlite_codec::readField(st, col++, f, row, why); s != Status::Ok) {
+            if (const Status s = sqlite_codec::readField(st, col++, f, row, why, exact); s != Status::Ok) {
                 discardBatch();
                 return fail(s, why);
             }
         }
+        if (!exact) keepFieldTexts(st, row);
         MemoText& memo = batchMemos_[batchCount_];
         memo.at = batchMemoBytes_.size();
-        memo.size = sqlite_codec::appendMemoText(st, col, layout_.memo.size, batchMemoBytes_);
+        exact = true;
+        memo.size = sqlite_codec::appendMemoText(st, col, layout_.memo.size, batchMemoBytes_, exact);
+        if (!exact) keepText(batchCount_, kMemo, st, col, batchMemoBytes_.data() + memo.at, memo.size);
         ++batchCount_;
     }
     if (batchCount_ < limit && rc != SQLITE_DONE) {
@@ -170,6 +218,7 @@ void SqliteRecordFile::deliver(std::size_t row) {
     const MemoText& memo = batchMemos_[row];
     if (memo.size != 0) std::memcpy(buffers_.memo.data(), batchMemoBytes_.data() + memo.at, memo.size);
     std::memset(buffers_.memo.data() + memo.size, ' ', layout_.memo.size - memo.size);
+    if (!kept_.empty() || !batchKept_.empty()) keepRowTexts(row);
     anchorRow_ = row;  // copied only if the batch goes while it is the anchor
     becomeCurrent(anchorId_ = batchIds_[row]);
     cursor_ = Cursor::AfterRecord;

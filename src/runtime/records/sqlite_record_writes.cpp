@@ -1,7 +1,9 @@
 #include "runtime/records/sqlite_record_file.h"
 
 #include <cstring>
+#include <vector>
 
+#include "runtime/records/sqlite_codec.h"
 #include "runtime/records/sqlite_schema.h"
 
 // Adding, rewriting and deleting records, and the holds that guard them.
@@ -53,8 +55,11 @@ Status SqliteRecordFile::add() {
     if (!st) return failSqlite(sqlite3_errcode(db_.get()));
     StatementRun run{st};
     std::string why;
-    if (const Status s = bindRecord(st, why); s != Status::Ok) return fail(s, why);
+    // A new record is written as the buffers hold it: texts kept for the record read last
+    // belong to that record only.
+    if (const Status s = bindRecord(st, false, why); s != Status::Ok) return fail(s, why);
     if (const Status s = stepWrite(st); s != Status::Ok) return s;
+    kept_.clear();
     becomeCurrent(anchorId_ = sqlite3_last_insert_rowid(db_.get()));
     setAnchor(buffers_.record.data());
     cursor_ = Cursor::AfterRecord;
@@ -97,11 +102,13 @@ Status SqliteRecordFile::put() {
     };
     const Status s = writeCurrent("write", update_, sql, [&](sqlite3_stmt* st, std::int64_t id) {
         std::string why;
-        if (const Status bound = bindRecord(st, why); bound != Status::Ok) return fail(bound, why);
+        if (const Status bound = bindRecord(st, true, why); bound != Status::Ok) return fail(bound, why);
         sqlite3_bind_int64(st, static_cast<int>(layout_.fields.size()) + 2, id);
         return stepWrite(st);
     });
     if (s != Status::Ok) return s;
+    // Edited texts are now stored as typed; the others stay kept.
+    std::erase_if(kept_, [&](const KeptText& k) { return !sqlite_codec::holdsText(keptBytes(k.field), k.read); });
     if (cursor_ == Cursor::AfterRecord && anchorId_ == current_) setAnchor(buffers_.record.data());
     return ok();
 }
@@ -117,6 +124,7 @@ Status SqliteRecordFile::remove() {
     });
     if (s != Status::Ok) return s;
     current_ = 0;
+    kept_.clear();
     return ok();
 }
 

@@ -41,6 +41,18 @@ bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
+// Runs `sql` with the table's name bound to ?1, handing each row to `row`; the SQLite result code.
+template <class Row>
+int eachRowOfTable(sqlite3* db, const char* sql, const RecordLayout& layout, Row row) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    SqliteStatement st{raw};
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_bind_text(st.get(), 1, layout.fileName.data(), static_cast<int>(layout.fileName.size()), SQLITE_STATIC);
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) row(st.get());
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 Verdict failure(sqlite3* db, int rc) { return {statusForSqlite(rc), sqlite3_errmsg(db)}; }
 
 }  // namespace
@@ -141,6 +153,27 @@ Verdict verify(sqlite3* db, const RecordLayout& layout) {
 bool tableReadsWhole(sqlite3* db, const RecordLayout& layout) {
     const std::string sql = "SELECT " + selectColumns(layout) + " FROM " + quoted(layout.fileName) + " NOT INDEXED";
     return eachRow(db, sql, [](sqlite3_stmt*) {}) == SQLITE_OK;
+}
+
+int indexNames(sqlite3* db, const RecordLayout& layout, std::vector<std::string>& names) {
+    names.clear();
+    return eachRowOfTable(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL",
+                          layout, [&](sqlite3_stmt* st) { names.push_back(text(st, 0)); });
+}
+
+int countRecords(sqlite3* db, const RecordLayout& layout, std::int64_t& count) {
+    count = -1;
+    return eachRow(db, "SELECT count(*) FROM " + quoted(layout.fileName) + " NOT INDEXED",
+                   [&](sqlite3_stmt* st) { count = sqlite3_column_int64(st, 0); });
+}
+
+int forgetIndexes(sqlite3* db, const RecordLayout& layout) {
+    int rc = execute(db, "PRAGMA writable_schema=ON");
+    if (rc == SQLITE_OK)
+        rc = eachRowOfTable(db, "DELETE FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL",
+                            layout, [](sqlite3_stmt*) {});
+    const int off = execute(db, "PRAGMA writable_schema=OFF");
+    return rc != SQLITE_OK ? rc : off;
 }
 
 }  // namespace zeb::sqlite_schema

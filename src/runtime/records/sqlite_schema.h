@@ -4,8 +4,10 @@
 // is never reused, and one index per key named after the key.
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/core/status.h"
 #include "runtime/records/layout.h"
@@ -33,5 +35,14 @@ Verdict verify(sqlite3* db, const RecordLayout& layout);
 // True when every record of the table reads in full without the help of an index: damage a
 // read met then lies in an index, and rebuilding the keys mends it.
 bool tableReadsWhole(sqlite3* db, const RecordLayout& layout);
+
+// The names of the table's indexes, those made by CREATE INDEX; the SQLite result code.
+int indexNames(sqlite3* db, const RecordLayout& layout, std::vector<std::string>& names);
+// The number of records, counted in the table itself; the SQLite result code.
+int countRecords(sqlite3* db, const RecordLayout& layout, std::int64_t& count);
+// Strikes the table's indexes from the schema without reading them, inside the caller's
+// transaction; their pages are left unreferenced until VACUUM copies the file without them. The
+// connection's own picture of the schema is stale afterwards: it must be closed.
+int forgetIndexes(sqlite3* db, const RecordLayout& layout);
 
 }  // namespace zeb::sqlite_schema
