@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ratio_reporter.h"
+#include "support/temp_dir.h"
 #include "sqlite_shell.h"
 #include "dictionary/files.h"
 #include "reports/dictionary_reports.h"
@@ -31,11 +32,10 @@ std::string words(const std::string& word, int count) {
 }
 
 struct ElementData {
-    fs::path dir;
+    zeb::test::TempDir scratch;
+    const fs::path& dir = scratch.path();
 
     ElementData() {
-        char pattern[] = "/tmp/zeb-element-report-bench-XXXXXX";
-        dir = ::mkdtemp(pattern);
         fs::current_path(dir);  // the report's file name is typed relative to it
         bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir));
         InitRecordBuffers();
@@ -70,10 +70,8 @@ struct ElementData {
         }
         file.commit();
     }
-    ~ElementData() {
-        bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir));
-        fs::remove_all(dir);
-    }
+    // The program's files let go of the directory before it goes.
+    ~ElementData() { bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir)); }
 };
 
 ElementData& data() {

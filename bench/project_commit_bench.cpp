@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ratio_reporter.h"
+#include "support/temp_dir.h"
 #include "dictionary/records.h"
 #include "dictionary/saved_record.h"
 #include "dictionary/update_snapshots.h"
@@ -22,13 +23,12 @@ constexpr int kProjects = 100000;
 constexpr double kChanged = 50000;
 
 struct ProjectDatabase {
-    std::filesystem::path dir;
+    zeb::test::TempDir scratch;
+    const std::filesystem::path& dir = scratch.path();
     ProjectBuffer buf{};
     std::unique_ptr<zeb::RecordFile> file;
 
     ProjectDatabase() {
-        char pattern[] = "/tmp/zeb-commit-bench-XXXXXX";
-        dir = ::mkdtemp(pattern);
         zeb::SqliteDriver driver(dir);
         file = driver.bind(ProjectLayout, buffersOf(buf));
         file->create();
@@ -44,10 +44,7 @@ struct ProjectDatabase {
         }
         file->commit();
     }
-    ~ProjectDatabase() {
-        file.reset();
-        std::filesystem::remove_all(dir);
-    }
+    ~ProjectDatabase() { file.reset(); }  // closed before the directory goes
 };
 
 ProjectDatabase& database() {

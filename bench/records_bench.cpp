@@ -4,7 +4,7 @@
 // ratio of each pair at the end.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
+#include <cstdlib>
 
 #include <cstdio>
 #include <cstring>
@@ -19,28 +19,16 @@
 #include "dictionary/records.h"
 #include "runtime/records/sqlite_driver.h"
 #include "ratio_reporter.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 constexpr int kRecords = 100000;
 constexpr int kAdds = 10000;
 
-// A scratch directory for the run, removed at the end.
-struct BenchDir {
-    std::filesystem::path path;
-    BenchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zebdict-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path = pattern;
-    }
-    ~BenchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-BenchDir& benchDir() {
-    static BenchDir dir;
+// The run's files, removed at the end.
+const zeb::test::TempDir& benchDir() {
+    static zeb::test::TempDir dir;
     return dir;
 }
 
@@ -71,7 +59,7 @@ std::filesystem::path scanFile(int count = kRecords, Order order = Order::Shuffl
     static std::map<std::pair<int, Order>, std::filesystem::path> made;
     const auto found = made.find({count, order});
     if (found != made.end()) return found->second;
-    const auto d = benchDir().path / ("scan-" + std::to_string(count) + "-" + nameOf(order));
+    const auto d = benchDir().path() / ("scan-" + std::to_string(count) + "-" + nameOf(order));
     std::filesystem::create_directories(d);
     zeb::SqliteDriver driver{d};
     ProjectBuffer b{};
@@ -223,7 +211,7 @@ void GetByKeyRawSqlite(benchmark::State& state) {
 // A fresh empty PROJECT file for each round of adds.
 std::filesystem::path freshFile(const char* what) {
     static int round = 0;
-    const auto d = benchDir().path / (std::string(what) + std::to_string(round++));
+    const auto d = benchDir().path() / (std::string(what) + std::to_string(round++));
     std::filesystem::create_directories(d);
     ProjectBuffer b{};
     zeb::SqliteDriver{d}.bind(ProjectLayout, buffersOf(b))->create();

@@ -22,6 +22,7 @@
 
 #include "project_records.h"
 #include "ratio_reporter.h"
+#include "support/temp_dir.h"
 #include "sqlite_shell.h"
 #include "dictionary/files.h"
 #include "reports/report_destination.h"
@@ -40,11 +41,10 @@ constexpr const char* kTerminalChild = "--report-through-terminal";
 std::string selfPath;  // this program, started again as the terminal's child
 
 struct ProjectData {
-    fs::path dir;
+    zeb::test::TempDir scratch;
+    const fs::path& dir = scratch.path();
 
     ProjectData() {
-        char pattern[] = "/tmp/zeb-report-bench-XXXXXX";
-        dir = ::mkdtemp(pattern);
         fs::current_path(dir);  // the report's file name is typed relative to it
         bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir));
         InitRecordBuffers();
@@ -54,10 +54,8 @@ struct ProjectData {
             return comments;
         });
     }
-    ~ProjectData() {
-        bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir));
-        fs::remove_all(dir);
-    }
+    // The program's files let go of the directory before it goes.
+    ~ProjectData() { bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir)); }
 };
 
 ProjectData& data() {

@@ -28,6 +28,7 @@
 #include "dictionary/work_list_file.h"
 #include "elements/element_family.h"
 #include "ratio_reporter.h"
+#include "support/temp_dir.h"
 #include "runtime/core/field.h"
 #include "runtime/records/sqlite_driver.h"
 
@@ -299,12 +300,10 @@ struct Elements {
 // A scratch directory holding the family's file, removed at the end.
 template <class F>
 struct ChildDatabase {
-    std::filesystem::path dir;
+    zeb::test::TempDir scratch;
+    const std::filesystem::path& dir = scratch.path();
 
     ChildDatabase() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zebdict-worklist-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        dir = pattern;
         zeb::SqliteDriver driver{dir};
         auto buf = std::make_unique<typename F::Buffer>();
         auto file = driver.bind(F::layout(), buffersOf(*buf));
@@ -313,10 +312,6 @@ struct ChildDatabase {
             std::abort();
         F::populate(*file, *buf);
         if (file->commit() != zeb::Status::Ok) std::abort();
-    }
-    ~ChildDatabase() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     std::filesystem::path path() const { return dir / (std::string(F::layout().fileName) + ".db"); }
 };

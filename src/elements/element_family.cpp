@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dictionary/files.h"
+#include "dictionary/structure_children.h"
 #include "runtime/screen/glyphs.h"
 #include "runtime/text/picture.h"
 
@@ -10,8 +11,6 @@ namespace {
 
 const zeb::Picture kProjectNumber = *zeb::parsePicture("@N5");
 const std::string kSeparator = std::string(" ") + static_cast<char>(zeb::glyph::kVertical) + " ";
-
-bool ofStructure() { return ELE.PROJECT_NO == STR.PROJECT_NO && text(ELE.STRUCTURE) == text(STR.STRUCTURE); }
 
 std::string rule() {
     std::string line(91, static_cast<char>(zeb::glyph::kHorizontal));
@@ -21,18 +20,7 @@ std::string rule() {
 
 }  // namespace
 
-ChildFamily elementFamily() {
-    ChildFamily f;
-    f.file = &ElementsFile();
-    f.key = ELE_ELEMENT_KEY;
-    f.copyParentKey = [] {
-        ELE.PROJECT_NO = STR.PROJECT_NO;
-        setText(ELE.STRUCTURE, text(STR.STRUCTURE));
-    };
-    f.ofParent = ofStructure;
-    f.displayLine = elementLine;
-    return f;
-}
+ChildFamily elementFamily() { return structureChildren(ElementsFile(), ELE_ELEMENT_KEY, elementLine); }
 
 std::string elementLine() {
     // Built in place: the list is loaded line by line, thousands of them.

@@ -1,6 +1,7 @@
 #include "elements/update_elements.h"
 
 #include "dictionary/files.h"
+#include "dictionary/structure_children.h"
 #include "dictionary/work_list_form.h"
 #include "elements/element_family.h"
 #include "elements/library_fill.h"
@@ -8,17 +9,6 @@
 #include "runtime/screen/window.h"
 
 namespace {
-
-WorkListFormSettings elementSettings() {
-    WorkListFormSettings s;
-    s.parent = &StructureFile();
-    s.heldLine1 = "This Structure Entry is being updated";
-    s.heldLine2 = "by another user.    Try again later. ";
-    s.family = elementFamily();
-    s.lineSize = kElementLineSize;
-    s.headings = elementHeadings();
-    return s;
-}
 
 void drawFrame(zeb::Window& w) {
     w.repeat(1, 1, zeb::glyph::kFullBlock, 30);
@@ -31,7 +21,7 @@ void drawFrame(zeb::Window& w) {
 }  // namespace
 
 void UpdateElements() {
-    WorkListForm form(elementSettings());
+    WorkListForm form(structureChildForm(elementFamily(), kElementLineSize, elementHeadings()));
     zeb::RecordFile& file = ElementsFile();
     LibraryFill library;
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dictionary/files.h"
+#include "dictionary/structure_children.h"
 #include "dictionary/work_list_form.h"
 #include "runtime/screen/glyphs.h"
 #include "runtime/screen/window.h"
@@ -26,30 +27,11 @@ std::string keyRule() {
     return rule;
 }
 
-bool ofStructure() { return KIN.PROJECT_NO == STR.PROJECT_NO && text(KIN.STRUCTURE) == text(STR.STRUCTURE); }
-
-WorkListFormSettings keySettings() {
-    WorkListFormSettings s;
-    s.parent = &StructureFile();
-    s.heldLine1 = "This Structure Entry is being updated";
-    s.heldLine2 = "by another user.    Try again later. ";
-    s.family.file = &KeysIndxFile();
-    s.family.key = KIN_KEY_IDX_KEY;
-    s.family.copyParentKey = [] {
-        KIN.PROJECT_NO = STR.PROJECT_NO;
-        setText(KIN.STRUCTURE, text(STR.STRUCTURE));
-    };
-    s.family.ofParent = ofStructure;
-    s.family.displayLine = keyLine;
-    s.lineSize = kLineSize;
-    s.headings = {"Key/index Name          Element       More-- Asc/desc", keyRule()};
-    return s;
-}
-
 }  // namespace
 
 void UpdateKeys() {
-    WorkListForm form(keySettings());
+    WorkListForm form(structureChildForm(structureChildren(KeysIndxFile(), KIN_KEY_IDX_KEY, keyLine), kLineSize,
+                                         {"Key/index Name          Element       More-- Asc/desc", keyRule()}));
     zeb::RecordFile& file = KeysIndxFile();
 
     zeb::Window w(25, 78, zeb::Placement::at(1, 2));

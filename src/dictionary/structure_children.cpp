@@ -1,0 +1,41 @@
+#include "dictionary/structure_children.h"
+
+#include <utility>
+
+#include "dictionary/files.h"
+#include "runtime/records/record_file.h"
+
+namespace {
+constexpr int kProjectNo = 0;  // the leading fields of every child file of a structure
+constexpr int kStructure = 1;
+}  // namespace
+
+ChildFamily structureChildren(zeb::RecordFile& children, int key, std::function<std::string()> line) {
+    zeb::RecordFile* file = &children;
+    ChildFamily f;
+    f.file = file;
+    f.key = key;
+    f.copyParentKey = [file] {
+        zeb::storeReal(zeb::fieldOf(*file, kProjectNo).data, STR.PROJECT_NO);
+        const zeb::FieldRef name = zeb::fieldOf(*file, kStructure);
+        zeb::assignString(name.data, name.size, text(STR.STRUCTURE));
+    };
+    f.ofParent = [file] {
+        const zeb::FieldRef name = zeb::fieldOf(*file, kStructure);
+        return zeb::loadReal(zeb::fieldOf(*file, kProjectNo).data) == STR.PROJECT_NO &&
+               zeb::stringOf(name.data, name.size) == text(STR.STRUCTURE);
+    };
+    f.displayLine = std::move(line);
+    return f;
+}
+
+WorkListFormSettings structureChildForm(ChildFamily family, std::size_t lineSize, std::vector<std::string> headings) {
+    WorkListFormSettings s;
+    s.parent = &StructureFile();
+    s.heldLine1 = "This Structure Entry is being updated";
+    s.heldLine2 = "by another user.    Try again later. ";
+    s.family = std::move(family);
+    s.lineSize = lineSize;
+    s.headings = std::move(headings);
+    return s;
+}
