@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/screen/colours.h"
+#include "runtime/text/strings.h"
 
 namespace zeb {
 
@@ -40,8 +41,7 @@ bool Button::isBoundTo(KeyCode code) const {
 
 char Button::hotLetter() const {
     if (label_.hotIndex < 0) return 0;
-    const char c = label_.shown[static_cast<std::size_t>(label_.hotIndex)];
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return asciiLower(label_.shown[static_cast<std::size_t>(label_.hotIndex)]);
 }
 
 void Button::draw(Canvas& canvas, bool focused) {

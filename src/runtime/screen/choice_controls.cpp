@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "runtime/screen/colours.h"
+#include "runtime/text/strings.h"
 
 namespace zeb {
 namespace {
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 

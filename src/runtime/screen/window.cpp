@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "runtime/screen/glyphs.h"
+#include "runtime/text/strings.h"
 
 namespace zeb {
 namespace {
@@ -367,7 +368,7 @@ int Window::buttonForKey(KeyCode code) const {
 }
 
 int Window::buttonForLetter(char letter) const {
-    if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+    letter = asciiLower(letter);
     if (letter == 0) return 0;
     for (int n = 1; n <= lastControl(); ++n) {
         const Control& c = *controls_[static_cast<std::size_t>(n - 1)];

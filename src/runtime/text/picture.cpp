@@ -21,7 +21,6 @@ constexpr int kDateWidth = 10;
 constexpr int kMaxDigits = 18;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::optional<int> readNumber(std::string_view digits) {
     if (digits.empty() || digits.size() > 3) return std::nullopt;
@@ -258,11 +257,11 @@ bool storeDate(std::int32_t day, FieldRef f) {
 }  // namespace
 
 std::optional<Picture> parsePicture(std::string_view text) {
-    if (text.size() >= 2 && lower(text[0]) == 'n' && isDigit(text[1]))
+    if (text.size() >= 2 && asciiLower(text[0]) == 'n' && isDigit(text[1]))
         return widthPicture(PictureKind::ZeroPadded, text.substr(1));
     if (text.size() < 3 || text[0] != '@') return std::nullopt;
     const std::string_view body = text.substr(2);
-    switch (lower(text[1])) {
+    switch (asciiLower(text[1])) {
         case 'n': return numberPicture(body);
         case 's': return widthPicture(PictureKind::String, body);
         case 'd':

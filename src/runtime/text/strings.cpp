@@ -38,9 +38,21 @@ std::string fit(std::string_view text, std::size_t width) {
 
 std::string upper(std::string_view text) {
     std::string out{text};
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : out) c = asciiUpper(c);
     return out;
+}
+
+std::string lower(std::string_view text) {
+    std::string out{text};
+    for (char& c : out) c = asciiLower(c);
+    return out;
+}
+
+bool beginsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (asciiLower(text[i]) != asciiLower(prefix[i])) return false;
+    return true;
 }
 
 bool isNumeric(std::string_view text) {

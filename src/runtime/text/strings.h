@@ -24,8 +24,13 @@ std::string leftJustify(std::string_view text);
 // Exactly `width` characters: the text cut, or padded on the right with blanks.
 std::string fit(std::string_view text, std::size_t width);
 
-// ASCII letters in upper case; every other byte unchanged.
+// ASCII letters in upper (lower) case; every other byte unchanged.
+inline char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string upper(std::string_view text);
+std::string lower(std::string_view text);
+// Whether `text` begins with `prefix`, ASCII letters compared without their case.
+bool beginsWithIgnoringCase(std::string_view text, std::string_view prefix);
 
 // True when the text, without surrounding blanks, is a number: an optional sign, digits and
 // at most one decimal point, with at least one digit ("2", "-12.5", " 7 "). A blank text is not

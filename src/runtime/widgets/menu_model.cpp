@@ -1,15 +1,15 @@
 #include "runtime/widgets/menu_model.h"
+#include "runtime/text/strings.h"
 
 #include <algorithm>
 
 namespace zeb {
 
 namespace {
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The letter a plain key stands for when it may pick a hot letter (in lower case), or 0.
 char letterOf(KeyCode code) {
-    if (key::isCharacter(code) && code < 0x80) return lower(static_cast<char>(code));
+    if (key::isCharacter(code) && code < 0x80) return asciiLower(static_cast<char>(code));
     return 0;
 }
 
@@ -28,7 +28,7 @@ MenuLabel MenuLabel::parse(std::string_view text) {
     return label;
 }
 
-char MenuLabel::hot() const { return hotIndex ? lower(shown[*hotIndex]) : 0; }
+char MenuLabel::hot() const { return hotIndex ? asciiLower(shown[*hotIndex]) : 0; }
 
 MenuModel::MenuModel(std::vector<MenuEntryDecl> entries, int screenCols) : screenCols_(screenCols) {
     int number = -1;

@@ -1,4 +1,5 @@
 #include "runtime/widgets/record_pager.h"
+#include "runtime/text/strings.h"
 
 #include <algorithm>
 #include <charconv>
@@ -135,25 +136,13 @@ RecordPager::Anchored RecordPager::refresh(std::size_t row) {
 }
 
 namespace {
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool beginsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (asciiLower(text[i]) != asciiLower(prefix[i])) return false;
-    return true;
-}
-
 // The spellings a typed prefix is tried in: keys order upper before lower case, and users type
 // "acc" when they look for "Account".
 std::vector<std::string> spellings(std::string_view prefix) {
-    std::string lower(prefix), upper(prefix), capital(prefix);
-    for (char& c : lower) c = asciiLower(c);
-    for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    if (!capital.empty()) capital.front() = upper.front();
+    const std::string capital = prefix.empty() ? "" : asciiUpper(prefix.front()) + std::string(prefix.substr(1));
     std::vector<std::string> out{std::string(prefix)};
-    for (std::string* s : {&capital, &upper, &lower})
-        if (std::find(out.begin(), out.end(), *s) == out.end()) out.push_back(*s);
+    for (const std::string& s : {capital, upper(prefix), lower(prefix)})
+        if (std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
     return out;
 }
 }  // namespace
