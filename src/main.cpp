@@ -1,13 +1,21 @@
-// zebdict: start-up. The data files are those of the current directory.
-#include <memory>
+// zebdict: start-up. With a command on the command line it runs that command; without one it is
+// the interactive program on the dictionary files its storage choice names.
+#include <cstdio>
 
+#include "commands/command_line.h"
 #include "dictionary/files.h"
 #include "menu_table.h"
-#include "runtime/records/sqlite_driver.h"
+#include "runtime/records/storage_choice.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) return zeb::commands::runCommandLine(argc, argv);
+    zeb::StorageChoice storage = zeb::chooseStorage();
+    if (!storage.driver) {
+        std::fprintf(stderr, "zebdict: %s\n", storage.error.c_str());
+        return 1;
+    }
     InitRecordBuffers();
-    bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>("."));
+    bindDictionaryFiles(std::move(storage.driver));
     ProgramMain(zebdictMenu());
     return 0;
 }
