@@ -5,6 +5,12 @@
 // end every station's records must be as last acknowledged, every file sound, and every record
 // free to hold. Exits 1 on any violation, 2 on a wrong option.
 //
+// A commit cut short may also land later, whole: killed after its log reached the disk but
+// before the shared index of the log said so, it stays unseen while other stations keep the file
+// open and is taken in by the file's next recovery (when it is opened again with nobody else on
+// it), unless a later write to that file overwrote it first. So every reading is judged against
+// the acknowledged state with any of the station's commits cut short applied ("in limbo").
+//
 //   zeb_soak [--stations N] [--rounds R | --seconds S] [--seed X]
 // With ZEB_SOAK_TRACE set it prints every report of every station and every kill.
 #include <poll.h>
@@ -16,7 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <optional>
+#include <set>
 #include <random>
 #include <string>
 #include <thread>
@@ -55,6 +63,41 @@ bool parse(int argc, char** argv, Options& o) {
     return argc % 2 == 1 && o.stations > 0 && o.rounds > 0 && o.seconds >= 0;
 }
 
+// A commit cut short that the files did not show when its station was killed.
+struct Limbo {
+    StationState before, meant;
+};
+
+// `s` with what the limbo commit changed applied on it.
+StationState landed(StationState s, const Limbo& l) {
+    if (l.meant.home != l.before.home) s.home = l.meant.home;
+    const auto apply = [](std::set<std::string>& names, const std::set<std::string>& before, const std::set<std::string>& meant) {
+        for (const std::string& n : meant)
+            if (!before.count(n)) names.insert(n);
+        for (const std::string& n : before)
+            if (!meant.count(n)) names.erase(n);
+    };
+    apply(s.extras, l.before.extras, l.meant.extras);
+    apply(s.structures, l.before.structures, l.meant.structures);
+    return s;
+}
+
+// Whether `now` is `base` with some of the limbo commits applied (in the order they were cut
+// short); the ones that are come back in `took`.
+bool explained(const StationState& now, const StationState& base, const std::vector<Limbo>& limbos, std::vector<bool>& took) {
+    const std::size_t n = std::min<std::size_t>(limbos.size(), 12);
+    for (unsigned long subset = 0; subset < (1ul << n); ++subset) {
+        StationState s = base;
+        for (std::size_t k = 0; k < n; ++k)
+            if (subset & (1ul << k)) s = landed(std::move(s), limbos[limbos.size() - n + k]);
+        if (s != now) continue;
+        took.assign(limbos.size(), false);
+        for (std::size_t k = 0; k < n; ++k) took[limbos.size() - n + k] = (subset & (1ul << k)) != 0;
+        return true;
+    }
+    return false;
+}
+
 struct Proc {
     pid_t pid = -1;
     int reportFd = -1;
@@ -62,6 +105,7 @@ struct Proc {
     std::string unread;
     StationState acked;
     std::optional<StationState> pending;
+    std::vector<Limbo> limbos;
     std::string form;
     bool inSession = false;
     long roundsLeft = 0;
@@ -71,7 +115,7 @@ struct Proc {
 
 struct Counts {
     long rounds = 0, commits = 0, cancels = 0, checks = 0;
-    int kills = 0, killsAtCommit = 0, landed = 0, blankAllowance = 0;
+    int kills = 0, killsAtCommit = 0, landed = 0, landedLater = 0, blankAllowance = 0;
     std::vector<std::string> violations;
 };
 
@@ -232,7 +276,12 @@ private:
                 return false;
             case 'A':
             case 'C':
-                if (kind == 'A' && p.pending) p.acked = *p.pending;
+                if (p.pending) {
+                    judge(p, decode(rest), *p.pending,
+                          std::string(kind == 'A' ? "commit" : "cancel") + " of the " + p.form + " form");
+                } else {
+                    violation("station " + std::to_string(i) + " ended a session it never announced");
+                }
                 ++(kind == 'A' ? c_.commits : c_.cancels);
                 ++c_.rounds;
                 p.pending.reset();
@@ -267,15 +316,15 @@ private:
         std::vector<std::string> oddities;
         const StationState now = readStationState(dir_, i, oddities);
         for (const std::string& o : oddities) violation("after a kill, " + o);
-        ++c_.checks;
-        if (now != p.acked && !(p.pending && now == *p.pending)) {
-            violation("station " + std::to_string(i) + " killed in the " + p.form + " form: its records are " + describe(now) +
-                      ", neither as acknowledged " + describe(p.acked) +
-                      (p.pending ? " nor as meant " + describe(*p.pending) : std::string()));
-        } else if (now != p.acked) {
-            ++c_.landed;
+        if (p.pending && *p.pending != p.acked) {
+            if (now == *p.pending) {
+                ++c_.landed;  // in the files at once
+                p.acked = now;
+            } else {
+                p.limbos.push_back({p.acked, *p.pending});
+            }
         }
-        p.acked = now;
+        judge(p, now, p.acked, "station " + std::to_string(i) + " killed in the " + p.form + " form");
         ::close(p.reportFd);
         ::close(p.controlFd);
         p.reportFd = p.controlFd = -1;
@@ -325,10 +374,7 @@ private:
             std::vector<std::string> oddities;
             const StationState now = readStationState(dir_, i, oddities);
             for (const std::string& o : oddities) violation("at the end, " + o);
-            ++c_.checks;
-            if (now != procs_[i].acked)
-                violation("station " + std::to_string(i) + " ends with " + describe(now) + " but its last acknowledged commit left " +
-                          describe(procs_[i].acked));
+            judge(procs_[i], now, procs_[i].acked, "at the end, station " + std::to_string(i));
         }
         blanks_ = blankProjects(dir_);
         ++c_.checks;
@@ -341,13 +387,33 @@ private:
         files_ = files;
     }
 
+    // A reading of a station's records must be `expected`, or that with some of its commits cut
+    // short taken in since; it becomes what the station's records are known to be.
+    void judge(Proc& p, const StationState& now, const StationState& expected, const std::string& when) {
+        ++c_.checks;
+        std::vector<bool> took;
+        if (!explained(now, expected, p.limbos, took)) {
+            violation(when + ": the records are " + describe(now) + ", not " + describe(expected) +
+                      (p.limbos.empty() ? std::string() : " nor that with a commit cut short taken in"));
+            p.acked = now;
+            return;
+        }
+        for (std::size_t k = took.size(); k-- > 0;)
+            if (took[k]) {
+                ++c_.landedLater;
+                p.limbos.erase(p.limbos.begin() + static_cast<long>(k));
+            }
+        p.acked = now;
+    }
+
     void report() const {
         for (const std::string& v : c_.violations) std::printf("VIOLATION: %s\n", v.c_str());
         std::printf("soak: seed %llu, %d stations, %ld rounds, %ld commits acknowledged, %ld cancels, %d kills "
-                    "(%d at a commit or cancel, %d of whose sessions had written), %d projects left blank by %d killed adds, "
+                    "(%d at a commit or cancel, %d of whose sessions had written, %d commits cut short taken in later), "
+                    "%d projects left blank by %d killed adds, "
                     "%ld checks (%d files sound, %d records held), %zu violations\n",
                     static_cast<unsigned long long>(o_.seed), o_.stations, c_.rounds, c_.commits, c_.cancels, c_.kills,
-                    c_.killsAtCommit, c_.landed, blanks_, c_.blankAllowance, c_.checks, files_.files, files_.records,
+                    c_.killsAtCommit, c_.landed, c_.landedLater, blanks_, c_.blankAllowance, c_.checks, files_.files, files_.records,
                     c_.violations.size());
     }
 

@@ -45,6 +45,11 @@ public:
     explicit Station(const StationRun& run) : run_(run), rng_(run.seed) {}
 
     int run() {
+        // Keeping both files open for the station's life means no recovery of theirs can take
+        // in a commit cut short while the station works from what it read.
+        test::RawDb projects{run_.dir / "PROJECT.db"}, structures{run_.dir / "STRUCTURE.db"};
+        projects.scalar("SELECT count(*) FROM PROJECT");
+        structures.scalar("SELECT count(*) FROM STRUCTURE");
         bindDictionaryFiles(std::make_unique<SqliteDriver>(run_.dir));
         InitRecordBuffers();
         ui_ = &useHeadlessScreen();
@@ -86,12 +91,10 @@ private:
         if (const std::size_t left = ui_->discardScript(); left != 0)
             return fail(std::string("the ") + formName(form) + " form returned with " + std::to_string(left) +
                         " scripted entries unused");
-        const StationState now = read();
-        if (now != expected)
-            return fail(std::string(commit ? "commit" : "cancel") + " of the " + formName(form) + " form left " +
-                        describe(now) + " instead of " + describe(expected));
-        state_ = now;
-        report(commit ? "A" : "C");
+        // The coordinator judges the reading: it knows of commits cut short elsewhere that
+        // the files may still take in.
+        state_ = read();
+        report(std::string(commit ? "A " : "C ") + encode(state_));
         return true;
     }
 

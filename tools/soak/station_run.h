@@ -8,10 +8,10 @@
 //                Commit, or before Cancel with the state unchanged)
 // After B and I the station waits for the coordinator's 'g' on the control pipe, so that a kill
 // decided on a report falls in that session; 's' on the same pipe asks it to stop.
-//   A            the commit returned and the records read back as intended (acknowledged)
-//   C            the session was cancelled and the records read back unchanged
-//   E <what>     the station met a fault: the script ran out or was left over, or the records
-//                do not read back as intended
+//   A <state>    the commit returned (acknowledged), and the records as they read back
+//   C <state>    the session was cancelled, and the records as they read back
+//   E <what>     the station met a fault: the script ran out or was left over, or its records
+//                cannot be read back
 //   D            every round is done
 #include <cstdint>
 #include <filesystem>

@@ -11,12 +11,16 @@ std::string quoted(const std::string& text) {
     return q + "'";
 }
 
-// Every row of `sql`, each as its columns' text.
-std::vector<std::vector<std::string>> rows(test::RawDb& db, const std::string& sql) {
+// Every row of `sql`, each as its columns' text. A read that fails is an oddity, never fewer rows.
+std::vector<std::vector<std::string>> rows(test::RawDb& db, const std::string& sql, std::vector<std::string>& oddities) {
     std::vector<std::vector<std::string>> out;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return out;
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        oddities.push_back("cannot read the files: " + std::string(sqlite3_errmsg(db.get())));
+        return out;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::vector<std::string> row;
         for (int c = 0; c < sqlite3_column_count(st); ++c) {
             const auto* p = sqlite3_column_text(st, c);
@@ -24,6 +28,7 @@ std::vector<std::vector<std::string>> rows(test::RawDb& db, const std::string& s
         }
         out.push_back(std::move(row));
     }
+    if (rc != SQLITE_DONE) oddities.push_back("a read of the files failed: " + std::string(sqlite3_errmsg(db.get())));
     sqlite3_finalize(st);
     return out;
 }
@@ -54,20 +59,22 @@ StationState readStationState(const std::filesystem::path& dir, int station, std
     const std::string who = "station " + std::to_string(station) + ": ";
     {
         test::RawDb db{dir / "PROJECT.db"};
-        const auto home = rows(db, "SELECT PROJECT_NAME FROM PROJECT WHERE PROJECT_NO = " + number);
+        const auto home = rows(db, "SELECT PROJECT_NAME FROM PROJECT WHERE PROJECT_NO = " + number, oddities);
         if (home.size() != 1) oddities.push_back(who + std::to_string(home.size()) + " home projects");
         if (!home.empty()) s.home = home[0][0];
         const std::string prefix = extraPrefix(station);
         for (const auto& r : rows(db, "SELECT PROJECT_NAME, PROJECT_MILES, PROJECT_TEXT FROM PROJECT "
                                       "WHERE substr(PROJECT_NAME, 1, " + std::to_string(prefix.size()) + ") = " +
-                                          quoted(prefix))) {
+                                          quoted(prefix),
+                                      oddities)) {
             if (!s.extras.insert(r[0]).second) oddities.push_back(who + "project " + r[0] + " twice");
             if (!r[1].empty() || !r[2].empty()) oddities.push_back(who + "project " + r[0] + " has fields never typed");
         }
     }
     test::RawDb db{dir / "STRUCTURE.db"};
     for (const auto& r : rows(db, "SELECT STRUCTURE, DESCRIPTION, CATEGORY, STATUS, NARRATIVE FROM STRUCTURE "
-                                  "WHERE PROJECT_NO = " + number)) {
+                                  "WHERE PROJECT_NO = " + number,
+                                  oddities)) {
         if (!s.structures.insert(r[0]).second) oddities.push_back(who + "structure " + r[0] + " twice");
         if (!r[1].empty() || !r[2].empty() || r[3] != "0" || !r[4].empty())
             oddities.push_back(who + "structure " + r[0] + " has fields never typed");
