@@ -3,11 +3,14 @@
 #include <CLI/CLI.hpp>
 #include <vector>
 
+#include "commands/backup_command.h"
+
 namespace zeb::commands {
 namespace {
 
 // Every command of the program, in the order `--help` lists them.
 const std::vector<CommandAdder> kCommands = {
+    addBackupCommand,
 };
 
 }  // namespace

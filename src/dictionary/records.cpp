@@ -48,6 +48,12 @@ const zeb::RecordLayout KeysIndxLayout{"KEYS_INDX", "KIN", sizeof(KeysIndxRecord
 const zeb::RecordLayout LibraryLayout{"LIBRARY", "LIB", sizeof(LibraryRecord), LibraryFields,
                                       kLibraryKeys, {"TEXT", LIBRARY_TEXT_SIZE}};
 
+std::span<const zeb::RecordLayout* const> dictionaryLayouts() {
+    static const zeb::RecordLayout* const all[] = {&ProjectLayout, &StructureLayout, &ElementsLayout, &KeysIndxLayout,
+                                                   &LibraryLayout};
+    return all;
+}
+
 zeb::RecordBuffers buffersOf(ProjectBuffer& b) { return buffers<ProjectRecord>(b, b.PROJECT_TEXT); }
 zeb::RecordBuffers buffersOf(StructureBuffer& b) { return buffers<StructureRecord>(b, b.NARRATIVE); }
 zeb::RecordBuffers buffersOf(ElementsBuffer& b) { return buffers<ElementsRecord>(b, b.COMMENTS); }

@@ -14,6 +14,7 @@
 //   STRING(n) char[n], code page 437 bytes, blank padded, no terminator (see text/setText)
 //   DECIMAL   std::byte[3], signed packed decimal with 2 places (runtime/core/decimal.h)
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "dictionary/record_decl.h"
@@ -100,6 +101,8 @@ extern const zeb::RecordLayout StructureLayout;
 extern const zeb::RecordLayout ElementsLayout;
 extern const zeb::RecordLayout KeysIndxLayout;
 extern const zeb::RecordLayout LibraryLayout;
+// The five, in that order.
+std::span<const zeb::RecordLayout* const> dictionaryLayouts();
 
 // The record and memo bytes of a buffer, as the record-file services take them.
 zeb::RecordBuffers buffersOf(ProjectBuffer& b);
