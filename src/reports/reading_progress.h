@@ -9,15 +9,20 @@ class ReadingProgress {
 public:
     static constexpr std::uint64_t kLinesPerMark = 100;
 
-    // The status line after the line at `position` (its line number) was read, or nullopt
-    // when it does not change there. Inline, since it runs for every line of a file.
+    // The status line once the lines up to `position` (a line number) are read, or nullopt
+    // when it does not change: one mark more for each hundred lines passed since the last call.
     std::optional<std::string> advance(std::uint64_t position) {
-        if (position % kLinesPerMark != 0) return std::nullopt;
-        return nextMark();
+        std::optional<std::string> line;
+        while (marked_ + kLinesPerMark <= position) {
+            marked_ += kLinesPerMark;
+            line = nextMark();
+        }
+        return line;
     }
 
 private:
     std::string nextMark();
 
     int marks_ = 0;
+    std::uint64_t marked_ = 0;  // the line number of the last mark
 };

@@ -121,27 +121,34 @@ bool TextViewer::load() {
     screen.setLastKey(zeb::key::None);  // an Esc from before the viewer must not end the loading
     ReadingProgress progress;
     bool firstFill = true;
-    while (file_.next() == zeb::Status::Ok) {
-        if (lineLength(file_) > kMaxLineLength) {
-            MessageLine1 = "The line length is greater than 150.";
-            MessageLine2 = "The selected file is not an ASCII file.";
-            MessageLine3 = "No view on this file is available.";
-            ShowMessage();
-            return false;
+    // The lines come a block of the file at a time; a line too long in bytes to be sure of is
+    // judged by its characters.
+    for (bool longLine = false;;) {
+        zeb::Status read = file_.indexLines(lines_, kMaxLineLength, longLine);
+        if (read == zeb::Status::Ok && longLine) {
+            if (lineLength(file_) > kMaxLineLength) {
+                MessageLine1 = "The line length is greater than 150.";
+                MessageLine2 = "The selected file is not an ASCII file.";
+                MessageLine3 = "No view on this file is available.";
+                ShowMessage();
+                return false;
+            }
+            read = lines_.add(file_.lineOffset(), file_.nextOffset());
         }
-        const auto marks = progress.advance(file_.position());
-        if (marks) {
-            setStatusLine(*marks);
-            showStatusLine(false);
-        }
-        if (lines_.add(file_.lineOffset(), file_.nextOffset()) != zeb::Status::Ok) {
+        if (read == zeb::Status::NoMemory) {
             MessageLine1 = "Error: " + zeb::errorText();
             MessageLine2 = "This file is too large to be read into memory.";
             MessageLine3 = "The entire file will not be displayed.";
             ShowMessage();
             break;
         }
-        if (firstFill && lines_.count() == static_cast<std::size_t>(screen.lines())) {
+        if (read != zeb::Status::Ok) break;
+        const auto marks = progress.advance(file_.position());
+        if (marks) {
+            setStatusLine(*marks);
+            showStatusLine(false);
+        }
+        if (firstFill && lines_.count() >= static_cast<std::size_t>(screen.lines())) {
             firstFill = false;
             window_->display(List);
         }

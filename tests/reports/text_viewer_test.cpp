@@ -159,30 +159,44 @@ TEST_P(FileSize, MoreThan153600BytesIsWarnedOfAndStillLoaded) {
 
 INSTANTIATE_TEST_SUITE_P(Boundary, FileSize, ::testing::Values(153600u, 153601u));
 
+// Lines of 11 bytes, "line 00001" on: a file of a few blocks (and below the size that brings
+// the large-file warning), so that the loading can be stopped part way.
+std::string longNumberedLines(int count) {
+    std::string text;
+    char line[16];
+    for (int i = 1; i <= count; ++i) {
+        std::snprintf(line, sizeof line, "line %05d\n", i);
+        text += line;
+    }
+    return text;
+}
+
+// How many of those lines end within the first `blocks` blocks of the file.
+int linesInBlocks(int blocks) { return static_cast<int>(blocks * TextFile::kBlockBytes / 11); }
+
 TEST_F(Viewer, EscWhileLoadingKeepsWhatWasRead) {
-    file(numberedLines(1000));
-    ui->press(key::Esc);  // seen right after the first line
+    file(longNumberedLines(13000));
+    ui->press(key::Esc);  // seen right after the first block
     ui->press(key::Down).press(key::Esc);
     ViewTextFile();
     EXPECT_TRUE(ui->scriptEmpty());
-    EXPECT_EQ(lastScreen()[0].substr(0, 9), "line 0001");
-    EXPECT_EQ(lastScreen()[1], std::string(80, ' '));
+    EXPECT_EQ(lastScreen()[0].substr(0, 10), "line 00001");
     EXPECT_TRUE(shown("Viewing:"));
 }
 
-// Keys are handled between lines: the viewer looks for one after every line, so an Esc
-// typed while line n loads ends the loading after line n.
-TEST_F(Viewer, EscWhileLoadingEndsItAfterTheLineBeingRead) {
-    file(numberedLines(1000));
-    for (const int looks : {30, 150, 420}) {
-        for (int i = 0; i < looks; ++i) ui->idle();  // nothing typed while these lines load
+// Keys are looked for once every block of the file read (a fraction of a millisecond), so an
+// Esc typed while a block loads ends the loading after that block's last whole line.
+TEST_F(Viewer, EscWhileLoadingEndsItAfterTheBlockBeingRead) {
+    file(longNumberedLines(13000));
+    for (const int looks : {0, 1}) {
+        for (int i = 0; i < looks; ++i) ui->idle();  // nothing typed while these blocks load
         ui->press(key::Esc);
         quietly().press(key::End).press(key::Esc);
         ViewTextFile();
         EXPECT_TRUE(ui->scriptEmpty());
         char last[16];
-        std::snprintf(last, sizeof last, "line %04d", looks + 1);
-        EXPECT_EQ(lastLineShown(), last) << looks;
+        std::snprintf(last, sizeof last, "line %05d", linesInBlocks(looks + 1));
+        EXPECT_EQ(lastScreen()[21].substr(0, 10), last) << looks;
     }
 }
 
@@ -217,6 +231,9 @@ TEST(ReadingProgressTest, OneMarkPerHundredLinesStartingOverAfterFifty) {
     for (int i = 3; i <= 49; ++i) progress.advance(static_cast<std::uint64_t>(i) * 100);
     EXPECT_EQ(progress.advance(5000), "Reading File:");
     EXPECT_EQ(progress.advance(5100), " Reading File: \x07\x07");
+    // A reader that looks once a block of lines gets every mark it passed.
+    EXPECT_EQ(progress.advance(5420), " Reading File: \x07\x07\x07\x07\x07");
+    EXPECT_EQ(progress.advance(5499), std::nullopt);
 }
 
 // ---- 25 and 50 lines

@@ -20,7 +20,7 @@ namespace {
 
 // Large reads keep the cost per line down to a few compares; a buffer that stays in the
 // processor's cache (as wc's does) keeps copying and searching it cheap.
-constexpr std::size_t kBufferSize = 64 << 10;
+constexpr std::size_t kBufferSize = TextFile::kBlockBytes;
 // The line ends found in a buffer: the place where each line's text ends, with kCrLf set
 // when a CR stands there before the LF (the LF follows it). Knowing this beforehand keeps the
 // reading of a line from looking at its bytes at all.
@@ -264,6 +264,20 @@ Status TextFile::nextAcrossBuffer() {
             ++lineNumber_;
             return setStatus(Status::Ok);
         }
+    }
+}
+
+Status TextFile::indexLines(LineIndex& index, std::size_t shortLine, bool& longLine) {
+    longLine = false;
+    if (const Status s = next(); s != Status::Ok) return s;
+    for (;;) {
+        if (length_ > shortLine) {
+            longLine = true;
+            return setStatus(Status::Ok);
+        }
+        if (index.add(lineOffset_, nextOffset()) != Status::Ok) return Status::NoMemory;
+        if (nextEnd_ == endCount_) return setStatus(Status::Ok);
+        takeBufferedLine();
     }
 }
 

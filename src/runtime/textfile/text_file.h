@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "runtime/core/status.h"
+#include "runtime/textfile/line_index.h"
 
 namespace zeb {
 
@@ -25,6 +26,8 @@ public:
     static constexpr std::size_t kMaxLineChars = 255;
     // A UTF-8 character takes at most four bytes.
     static constexpr std::size_t kMaxLineBytes = 4 * kMaxLineChars;
+    // The file is read this many bytes at a time (indexLines works a block at a time).
+    static constexpr std::size_t kBlockBytes = 64 << 10;
 
     TextFile() = default;
     ~TextFile();
@@ -48,16 +51,16 @@ public:
     // lies whole in the buffer, as nearly every line does: it runs for every line of a file.
     Status next() {
         if (nextEnd_ == endCount_) return nextAcrossBuffer();
-        lineOffset_ = nextOffset();
-        const std::uint32_t end = lineEnds_[nextEnd_++];
-        const std::size_t textEnd = end & 0x7fffffffu;
-        const std::size_t length = textEnd - begin_;
-        line_ = std::string_view{buffer_.data() + begin_, length < kMaxLineBytes ? length : kMaxLineBytes};
-        length_ = length;
-        begin_ = textEnd + 1 + (end >> 31);  // past the CR, if any, and the LF
-        ++lineNumber_;
+        takeBufferedLine();
         return setStatus(Status::Ok);
     }
+
+    // Reads on as next() does and adds each line to `index`, as far as the lines of the block
+    // read from the file go, so that a caller looks around (keys, progress) once a block rather
+    // than once a line. Stops early at a line longer than `shortLine` bytes: `longLine` is set
+    // and that line is the current one, not added, for the caller to judge. Ok, NoRecord at the
+    // end of the file, IoError, or NoMemory when the index is full (the current line not added).
+    Status indexLines(LineIndex& index, std::size_t shortLine, bool& longLine);
 
     // The line just read: its first kMaxLineBytes bytes, without the line end. Valid until
     // the next call of next(), rewind(), open() or close().
@@ -89,6 +92,17 @@ private:
     // The next line when the buffer holds no more line ends: the end of the file, or a line
     // that goes on beyond the buffer.
     Status nextAcrossBuffer();
+    // The next line, which lies whole in the buffer.
+    void takeBufferedLine() {
+        lineOffset_ = nextOffset();
+        const std::uint32_t end = lineEnds_[nextEnd_++];
+        const std::size_t textEnd = end & 0x7fffffffu;
+        const std::size_t length = textEnd - begin_;
+        line_ = std::string_view{buffer_.data() + begin_, length < kMaxLineBytes ? length : kMaxLineBytes};
+        length_ = length;
+        begin_ = textEnd + 1 + (end >> 31);  // past the CR, if any, and the LF
+        ++lineNumber_;
+    }
     bool refill();
     void resetReading();
 
