@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/records/keys_repair.h"
 #include "runtime/reports/text_block.h"
 #include "runtime/system/system.h"
 #include "shell/message_dialogs.h"
@@ -65,6 +66,7 @@ void repairKeys(zeb::RecordFile& file) {
 }  // namespace
 
 void OpenFileGuard(zeb::RecordFile& file) {
+    zeb::setKeysRepair(repairKeys);
     switch (file.open(OpenMode::Shared)) {
         case Status::Ok:
         case Status::AlreadyOpen:

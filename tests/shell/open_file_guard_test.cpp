@@ -9,6 +9,7 @@
 #include "dictionary/files.h"
 #include "runtime/records/sqlite_driver.h"
 #include "runtime/system/system.h"
+#include "projects/browse_projects.h"
 #include "shell/open_file_guard.h"
 #include "support/child_process.h"
 #include "support/recording_screen.h"
@@ -119,6 +120,67 @@ TEST(OpenFileGuard, CannotRepairWhileAnotherStationHasTheFileOpen) {
     EXPECT_NE(run.screens.find("PROJECT The file cannot be repaired"), std::string::npos);
     EXPECT_NE(run.screens.find("while other stations are using it"), std::string::npos);
     EXPECT_NE(run.screens.find("Press OK to return to DOS"), std::string::npos);
+}
+
+// Keys damaged after the open (here: an index page, met by the list's first read) get the same
+// rebuild as at an open, and the list then shows every record in key order.
+TEST(OpenFileGuard, AListThatMeetsDamagedKeysGetsThemRebuilt) {
+    TempDir dir;
+    {
+        zeb::SqliteDriver driver(dir.path());
+        ProjectBuffer buffer{};
+        auto file = driver.bind(ProjectLayout, buffersOf(buffer));
+        ASSERT_EQ(file->create(), zeb::Status::Ok);
+        ASSERT_EQ(file->open(zeb::OpenMode::Shared), zeb::Status::Ok);
+        for (int n = 40; n >= 1; --n) {  // key order is not id order
+            zeb::clearRecord(ProjectLayout, buffersOf(buffer).record);
+            buffer.PROJECT_NO = n;
+            setText(buffer.PROJECT_NAME, "P" + std::to_string(n));
+            ASSERT_EQ(file->add(), zeb::Status::Ok);
+        }
+    }
+    {
+        // The index's root page overwritten with garbage (the file is closed, its pages all in
+        // it): the schema still looks right.
+        sqlite3* handle = nullptr;
+        sqlite3_open((dir / "PROJECT.db").c_str(), &handle);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(handle, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
+                           "WHERE name = 'PROJECT_KEY'", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const long root = sqlite3_column_int64(st, 0), pageSize = sqlite3_column_int64(st, 1);
+        sqlite3_finalize(st);
+        sqlite3_close(handle);
+        ASSERT_FALSE(std::filesystem::exists(dir / "PROJECT.db-wal"));
+        std::fstream f(dir / "PROJECT.db", std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp((root - 1) * pageSize);
+        const std::string garbage(static_cast<std::size_t>(pageSize), '\xee');
+        f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    const auto shown = dir / "screens.txt";
+    const int status = zeb::test::runInChild([&] {
+        auto& screen = zeb::test::useRecordingScreen();
+        screen.press(zeb::key::Enter);  // the message's OK
+        screen.then([&screen, shown] { std::ofstream(shown) << screen.allScreens(); }).press(zeb::key::Esc);
+        bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir.path()));
+        OpenFileGuard(ProjectFile());
+        BrowseProjects();
+        zeb::endProgram(screen.scriptEmpty() ? 0 : 3);
+    });
+    EXPECT_EQ(status, 0);
+    std::stringstream text;
+    text << std::ifstream(shown).rdbuf();
+    EXPECT_NE(text.str().find("PROJECT Key file is invalid"), std::string::npos);
+    EXPECT_NE(text.str().find("P1 "), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("could not be read"), std::string::npos);
+    sqlite3* handle = nullptr;
+    sqlite3_open((dir / "PROJECT.db").c_str(), &handle);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+    sqlite3_finalize(st);
+    sqlite3_close(handle);
 }
 
 // The cause does not fit the 45 characters of line 2: a second box tells it whole.

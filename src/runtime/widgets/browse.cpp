@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/records/keys_repair.h"
 #include "runtime/widgets/message_window.h"
 
 namespace zeb {
@@ -52,11 +53,19 @@ void Browse::highlightRow(std::size_t row) {
     window_->listControl(list_).highlight(pager_->empty() ? 0 : static_cast<int>(headings_.size() + row + 1));
 }
 
-// A file that cannot be read says so once, not at every step that tries it again.
+// A file that cannot be read says so once, not at every step that tries it again. Damaged keys
+// are rebuilt where the program installed a repair, and the page is read again.
 bool Browse::reportReadError(Status s) {
     if (s == Status::Ok || s == Status::NoRecord) {
         shownError_ = Status::Ok;
         return false;
+    }
+    if (s == Status::KeysInvalid && keysRepair() && !repairing_) {
+        repairing_ = true;
+        keysRepair()(*file_);
+        reread();
+        repairing_ = false;
+        return true;
     }
     if (s != shownError_) {
         shownError_ = s;

@@ -96,6 +96,7 @@ private:
     std::string line_;
     bool rereadDue_ = false;
     bool mayReportEmpty_ = false;
+    bool repairing_ = false;  // a keys repair is under way: its own reads report as they are
     bool drawDue_ = false;
     int key_ = 0;
     std::string current_;                    // the record last made current, until the page reads
