@@ -108,7 +108,7 @@ TEST_F(StoredText, AnUneditedTextIsWrittenBackAsStoredAndAnEditedOneAsTyped) {
 TEST_F(StoredText, EachRecordOfABatchKeepsOnlyItsOwnTexts) {
     seed(10, "UPDATE PROJECT SET PROJECT_NAME = '" + kForeignName + "', PROJECT_TEXT = '" + kForeignMemo +
                  "' WHERE PROJECT_NO = 3; UPDATE PROJECT SET PROJECT_NAME = '" + kForeignName +
-                 "' WHERE PROJECT_NO = 5; UPDATE PROJECT SET PROJECT_NAME = '?resund ? ?' WHERE PROJECT_NO = 6; "
+                 "' WHERE PROJECT_NO = 5; UPDATE PROJECT SET PROJECT_NAME = 'Oresund - ?' WHERE PROJECT_NO = 6; "
                  "UPDATE PROJECT SET PROJECT_TEXT = '" + kForeignMemo + "' WHERE PROJECT_NO = 8");
     ASSERT_EQ(Status::Ok, pro->set(PRO_PROJECT_KEY));
     int written = 0;
@@ -127,7 +127,7 @@ TEST_F(StoredText, EachRecordOfABatchKeepsOnlyItsOwnTexts) {
         SCOPED_TRACE(n);
         const bool foreignName = n == 3 || n == 5;
         const bool foreignMemo = n == 3 || n == 8;
-        EXPECT_EQ(foreignName ? kForeignName : n == 6 ? "?resund ? ?" : "P" + std::to_string(n),
+        EXPECT_EQ(foreignName ? kForeignName : n == 6 ? "Oresund - ?" : "P" + std::to_string(n),
                   stored(file(), "PROJECT_NAME", n));
         EXPECT_EQ(foreignMemo ? kForeignMemo : "memo", stored(file(), "PROJECT_TEXT", n));
     }
@@ -143,7 +143,7 @@ TEST_F(StoredText, ARecordAddedFromTheBuffersIsWrittenAsTheyHoldIt) {
     pro.buf.PROJECT_NO = 2;
     ASSERT_EQ(Status::Ok, pro->add()) << errorText();
     ASSERT_EQ(Status::Ok, pro->put()) << errorText();
-    EXPECT_EQ("?resund ? ?", stored(file(), "PROJECT_NAME", 2));
+    EXPECT_EQ("Oresund - ?", stored(file(), "PROJECT_NAME", 2));
     EXPECT_EQ(kForeignName, stored(file(), "PROJECT_NAME", 1));
 }
 

@@ -97,6 +97,34 @@ std::string toUtf8(std::string_view bytes) {
     return out;
 }
 
+namespace {
+
+// A letter or sign of code page 437 that looks like `cp` (its letter without the accent, a
+// plain dash or quote), or '?' when there is none; for characters code page 437 lacks.
+char lookAlike(char32_t cp) {
+    // U+00C0..U+00FF and U+0100..U+017F, the Latin letters of western and central Europe.
+    static constexpr std::string_view kLatin1 = "AAAAAAACEEEEIIIIDNOOOOOxOUUUUY?saaaaaaaceeeeiiiidnooooo/ouuuuy?y";
+    static constexpr std::string_view kLatinExtendedA =
+        "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkkLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+    if (cp >= 0xC0 && cp < 0x100) return kLatin1[cp - 0xC0];
+    if (cp >= 0x100 && cp < 0x180) return kLatinExtendedA[cp - 0x100];
+    switch (cp) {
+        case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212: return '-';
+        case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: return '\'';
+        case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033: return '"';
+        case 0x2039: return '<';
+        case 0x203A: return '>';
+        case 0x2044: return '/';
+        case 0x2026: return '.';
+        case 0x02C6: return '^';
+        case 0x02DC: return '~';
+        case 0x2022: return '\xF9';  // the small bullet
+        default: return '?';
+    }
+}
+
+}  // namespace
+
 std::string fromUtf8(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
@@ -118,7 +146,7 @@ std::string fromUtf8(std::string_view utf8) {
         if (!valid) { out += '?'; ++i; continue; }
         const auto& table = reverseTable();
         const auto found = table.find(cp);
-        out += found == table.end() ? '?' : static_cast<char>(found->second);
+        out += found == table.end() ? lookAlike(cp) : static_cast<char>(found->second);
         i += length;
     }
     return out;

@@ -12,8 +12,9 @@ char32_t glyph(unsigned char byte);
 // Storage form: a lossless mapping of all 256 bytes to UTF-8. Bytes below 0x80 stay themselves
 // (so line breaks in memos stay line breaks for other tools); 0x80..0xFF become their PC letters.
 std::string toUtf8(std::string_view bytes);
-// The inverse of toUtf8; it also accepts the on-screen glyphs of control bytes. Characters that
-// code page 437 lacks become '?'.
+// The inverse of toUtf8; it also accepts the on-screen glyphs of control bytes. A character that
+// code page 437 lacks becomes a letter or sign that looks like it ("Ø" an "O", an en dash a "-",
+// curly quotes plain ones), or '?' when there is none ("€", "日").
 std::string fromUtf8(std::string_view utf8);
 
 // The byte of a character typed as a code point: itself below 0x80, its PC letter's byte from
