@@ -1,5 +1,7 @@
 #include "reports/report_pipeline.h"
 
+#include "reports/stored_report_text.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -94,6 +96,7 @@ void RunReport(ReportJob job) {
     zeb::Report report(std::move(job.layout));
     report.bindPageCounter(&pageCounter);
     report.bindLineCounter(&lineCounter);
+    report.setStoredTextSource(dictionaryStoredText);
     ProgressWindow progress(pageCounter, lineCounter);
 
     ChooseReportDestination();

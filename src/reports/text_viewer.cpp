@@ -249,6 +249,8 @@ void TextViewer::printToPort() {
     layout.sections.push_back({zeb::SectionRole::Detail, 1, {zeb::fieldItem(1, 1, zeb::stringField(entry_), {}, kCols)}});
     layout.sections.push_back({zeb::SectionRole::Footer, 1, {zeb::formFeedItem(1, 1)}});
     zeb::Report report(std::move(layout));
+    // The line prints as the file has it where the device takes UTF-8.
+    report.setStoredTextSource([this](const zeb::FieldRef&) { return std::optional<std::string_view>(printing_); });
 
     if (report.open(zeb::clip(text(port_))) != zeb::Status::Ok) {
         ReportFileError("Report could not be opened");
@@ -281,6 +283,7 @@ bool TextViewer::printLine(zeb::Report& report, std::string_view line) {
         // form feed after its last line): printing it would feed an empty page.
         if (!piece.empty() || !hasFeed) {
             setText(entry_, zeb::cp437::fromUtf8(piece));
+            printing_ = piece;
             if (report.print(1) != zeb::Status::Ok) return false;
         }
         if (feed == std::string_view::npos) return true;

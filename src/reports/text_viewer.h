@@ -55,6 +55,7 @@ private:
     char status_[80];
     char port_[4];
     char entry_[zeb::TextFile::kMaxLineChars];
+    std::string_view printing_;  // the line being printed, as the file has it
     std::unique_ptr<zeb::Window> window_;
     std::chrono::steady_clock::time_point statusShown_{};
 };

@@ -277,6 +277,35 @@ TEST_F(ReportLayoutTest, FilesGetUtf8) {
     EXPECT_EQ(readBytes(path()), "\xc3\xa9t\xc3\xa9\n");
 }
 
+// A field another tool stored with characters code page 437 lacks prints as stored on a file
+// (UTF-8): in a field cut to its width by characters, and in a text block wrapped as the buffer's
+// text would be. A byte that is no UTF-8 prints as '?'. A field with no stored text prints
+// from the buffer.
+TEST_F(ReportLayoutTest, TextsStoredBeyondCodePage437PrintAsStoredOnAFile) {
+    Project p;
+    p.set(7, "Oresund - ?", 0, "Milestone", "Aero\nnaive ? ?");
+    const std::string name = "\xC3\x98resund \xE2\x80\x93 \xE2\x82\xAC";                 // Øresund – €
+    const std::string comments = "\xC3\x86r\xC3\xB8\nna\xC3\xAFve \xE2\x98\xBA \xE6\x97\xA5\xFF";  // Ærø, naïve ☺ 日 and a bad byte
+    ReportLayout layout = projectListLayout(p);
+    layout.sections[1].items.push_back(fieldItem(9, 40, stringField(p.name), "", 9));  // cut after "Øresund –"
+    Report report(layout);
+    report.setStoredTextSource([&](const FieldRef& f) -> std::optional<std::string_view> {
+        if (f.data == reinterpret_cast<std::byte*>(p.name)) return name;
+        if (f.data == reinterpret_cast<std::byte*>(p.comments)) return comments;
+        return std::nullopt;
+    });
+    ASSERT_EQ(report.open(path()), Status::Ok);
+    ASSERT_EQ(report.print(2), Status::Ok);
+    ASSERT_EQ(report.close(), Status::Ok);
+    const std::string out = readBytes(path());
+    EXPECT_NE(out.find("PROJECT NO:    7 " + name + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("CURRENT MILESTONE:Milestone\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("COMMENTS:\n\xC3\x86r\xC3\xB8\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nna\xC3\xAFve \xE2\x98\xBA \xE6\x97\xA5?" + std::string(29, ' ') + "\xC3\x98resund \xE2\x80\x93\n"),
+              std::string::npos)
+        << out;
+}
+
 TEST_F(ReportLayoutTest, FaultyLayoutsAndRequestsAreRefused) {
     char value[8];
     double number = 0;

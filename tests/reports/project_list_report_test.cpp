@@ -1,3 +1,4 @@
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <fcntl.h>
@@ -64,6 +65,23 @@ TEST_F(ProjectListReport, FourProjectsFillTwoPagesOfFiftyNineLines) {
     const auto pages = pagesOf(report);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[1].substr(0, pages[0].find('\n')), std::string(30, ' ') + "COUNTY OF VORNEMARKEN");
+}
+
+// A project another tool named and described with characters code page 437 lacks prints to a
+// file as that tool stored it (the screen and the buffers show look-alikes).
+TEST_F(ProjectListReport, TextsStoredByAnotherToolPrintAsStored) {
+    addProject(1, "P1", 0, 0, "", "memo");
+    const std::string name = "\xC3\x98resund \xE2\x80\x93 \xE2\x82\xAC";    // Øresund – €
+    const std::string memo = "\xC3\x86r\xC3\xB8 na\xC3\xAFve \xE2\x98\xBA";  // Ærø naïve ☺
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open((dir / "PROJECT.db").c_str(), &db));
+    sqlite3_busy_timeout(db, 5000);
+    const std::string update = "UPDATE PROJECT SET PROJECT_NAME = '" + name + "', PROJECT_TEXT = '" + memo + "'";
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, update.c_str(), nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+    const std::string report = reportToFile("projects.txt", 1);
+    EXPECT_NE(report.find("PROJECT NO:    1 " + name + "\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("COMMENTS:\n" + memo + "\n"), std::string::npos) << report;
 }
 
 TEST_F(ProjectListReport, EmptyFileGivesAnEmptyReport) {

@@ -317,6 +317,22 @@ TEST_F(ViewerPrint, PrintAsksForThePortAndPrintsEveryLine) {
     EXPECT_EQ(pages[2], "");
 }
 
+// A print command takes UTF-8: the lines print as the file has them, characters the screen
+// shows as look-alikes included; a printer on a port gets the code page 437 look-alikes.
+TEST_F(ViewerPrint, APrintCommandGetsTheLinesAsTheFileHasThem) {
+    const std::string line = "\xC3\x98resund \xE2\x80\x93 5 \xE2\x82\xAC, \xC3\xA9t\xC3\xA9";  // Øresund – 5 €, été
+    file(line + "\n");
+    const fs::path printed = dir / "command.out";
+    ScopedEnv lpt1("ZEB_LPT1", "|cat > '" + printed.string() + "'");
+    quietly().press(key::alt('p')).press(' ');                        // LPT1: the command
+    quietly().press(key::alt('p')).press(key::Right).press(' ');      // LPT2: the port's file
+    quietly().press(key::Esc);
+    ViewTextFile();
+    EXPECT_TRUE(ui->scriptEmpty());
+    EXPECT_EQ(readBytes(printed), line + "\n\f");
+    EXPECT_EQ(readBytes(printer), "Oresund - 5 ?, \x82t\x82\r\n\f");
+}
+
 // A report's pages begin with a form feed: each is a page break for the printer, not a blank
 // before the page header, and the page after it counts its lines afresh (the viewer's own
 // break comes 58 lines after the last form feed).

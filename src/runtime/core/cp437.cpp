@@ -125,6 +125,30 @@ char lookAlike(char32_t cp) {
 
 }  // namespace
 
+std::size_t readCharacter(std::string_view utf8, std::size_t at, char& byte) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    if (lead < 0x80) {
+        byte = static_cast<char>(lead);
+        return 1;
+    }
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    char32_t cp = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
+    bool valid = length > 1 && at + length <= utf8.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+        const auto cont = static_cast<unsigned char>(utf8[at + k]);
+        if ((cont & 0xC0) != 0x80) valid = false;
+        cp = (cp << 6) | (cont & 0x3F);
+    }
+    if (!valid) {
+        byte = '?';
+        return 1;
+    }
+    const auto& table = reverseTable();
+    const auto found = table.find(cp);
+    byte = found == table.end() ? lookAlike(cp) : static_cast<char>(found->second);
+    return length;
+}
+
 std::string fromUtf8(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
@@ -134,20 +158,9 @@ std::string fromUtf8(std::string_view utf8) {
         out.append(utf8.substr(i, run - i));
         i = run;
         if (i == utf8.size()) break;
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        char32_t cp = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
-        bool valid = length > 1 && i + length <= utf8.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto cont = static_cast<unsigned char>(utf8[i + k]);
-            if ((cont & 0xC0) != 0x80) valid = false;
-            cp = (cp << 6) | (cont & 0x3F);
-        }
-        if (!valid) { out += '?'; ++i; continue; }
-        const auto& table = reverseTable();
-        const auto found = table.find(cp);
-        out += found == table.end() ? lookAlike(cp) : static_cast<char>(found->second);
-        i += length;
+        char byte;
+        i += readCharacter(utf8, i, byte);
+        out += byte;
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Code page 437, the character set of record buffers and of the screen model.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ std::string toUtf8(std::string_view bytes);
 // code page 437 lacks becomes a letter or sign that looks like it ("Ø" an "O", an en dash a "-",
 // curly quotes plain ones), or '?' when there is none ("€", "日").
 std::string fromUtf8(std::string_view utf8);
+
+// The character of `utf8` that starts at byte `at` (below its size): `byte` gets the byte it
+// reads as, as fromUtf8 reads it; returns its length in bytes (1 for a byte that is no UTF-8).
+std::size_t readCharacter(std::string_view utf8, std::size_t at, char& byte);
 
 // The byte of a character typed as a code point: itself below 0x80, its PC letter's byte from
 // 0x80 on; -1 when code page 437 has no such letter.

@@ -13,12 +13,17 @@
 // still read into the buffers, but not held). One hold per file and station; put/remove of the
 // held record, release() and getByRecordNumber(0) end it.
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "runtime/core/status.h"
 #include "runtime/records/layout.h"
 
 namespace zeb {
+
+// Where a record file's fields are named by index, this one stands for the memo.
+inline constexpr int kMemoField = -1;
 
 enum class OpenMode : int {
     Shared = 0x42,     // read/write, others may read and write
@@ -55,6 +60,12 @@ public:
     virtual Status hold(int seconds) = 0;
     virtual Status release() = 0;
     virtual bool duplicate(int key) = 0;  // another record already has the buffer's key value
+
+    // The text of STRING field `field` (kMemoField: the memo) as another tool stored it, in
+    // UTF-8, when the buffers could not hold it exactly (characters outside code page 437, more
+    // than fits) and the field still holds what was read of it; nullopt otherwise, and always
+    // for a driver that keeps no such texts. Valid until the next operation on the file.
+    virtual std::optional<std::string_view> storedText(int /*field*/) const { return std::nullopt; }
 
     // A transaction covers this one file: its writes become visible all at once or not at all.
     virtual Status beginTransaction(int seconds) = 0;

@@ -52,6 +52,7 @@ public:
     Status hold(int seconds) override;
     Status release() override;
     bool duplicate(int key) override;
+    std::optional<std::string_view> storedText(int field) const override;
 
     Status beginTransaction(int seconds) override;
     Status commit() override;
@@ -182,7 +183,7 @@ private:
     // page 437, more than fits, trailing blanks), kept with the bytes it was read as: put writes
     // it back as stored while its field still holds those bytes. Only such texts are kept, so a
     // record that reads exactly costs nothing here.
-    static constexpr int kMemo = -1;  // the field index that stands for the memo
+    static constexpr int kMemo = kMemoField;
     struct KeptText {
         std::size_t row = 0;  // in the batch
         int field = kMemo;

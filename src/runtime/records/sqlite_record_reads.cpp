@@ -144,6 +144,11 @@ const SqliteRecordFile::KeptText* SqliteRecordFile::keptFor(int field) const {
     return nullptr;
 }
 
+std::optional<std::string_view> SqliteRecordFile::storedText(int field) const {
+    if (const KeptText* kept = keptFor(field)) return kept->stored;
+    return std::nullopt;
+}
+
 Status SqliteRecordFile::stepWrite(sqlite3_stmt* st) {
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_DONE) return Status::Ok;

@@ -159,6 +159,32 @@ Status Report::close() {
     return status;
 }
 
+// The stored text of a printed text field as cells, when the device takes UTF-8 and the field
+// holds a text another tool stored that the buffers could not hold exactly; else nullptr.
+const Report::StoredCells* Report::storedCellsOf(const FieldRef& field) {
+    if (!storedText_ || field.type != FieldType::String || !channel_->utf8()) return nullptr;
+    const std::optional<std::string_view> stored = storedText_(field);
+    if (!stored) return nullptr;
+    storedCells_.bytes.clear();
+    storedCells_.utf8.clear();
+    for (std::size_t i = 0; i < stored->size();) {
+        char byte;
+        const std::size_t length = cp437::readCharacter(*stored, i, byte);
+        const std::string_view utf8 = stored->substr(i, length);
+        // A byte that is no UTF-8 prints as the '?' it reads as, never as itself, and so does a
+        // control character of the range U+0080..U+009F: data never drives the printer.
+        const bool control = length == 2 && utf8[0] == '\xC2' && static_cast<unsigned char>(utf8[1]) < 0xA0;
+        const bool shown = length == 1 || control || cp437::toUtf8(std::string_view(&byte, 1)) == utf8;
+        // The byte of a glyph such as a smiling face is a control byte, which would print as a
+        // blank: the cell holds a '?' while it is laid out.
+        if (control || (!shown && printableChar(byte) != byte)) byte = '?';
+        storedCells_.bytes += byte;
+        storedCells_.utf8.push_back(shown ? std::string_view() : utf8);
+        i += length;
+    }
+    return &storedCells_;
+}
+
 // Renders into lines kept from the last time, so that a report of many records does not
 // allocate its lines anew for every one.
 void Report::render(int index, std::vector<Line>& lines) {
@@ -167,20 +193,29 @@ void Report::render(int index, std::vector<Line>& lines) {
     for (Line& line : lines) {
         line.text.clear();
         line.formFeed = false;
+        line.stored.clear();
     }
     const auto width = static_cast<std::size_t>(layout_.pageWidth);
     // Puts `text` cut or padded with blanks to `cells` characters at the position, its
-    // control characters printed as blanks.
-    auto place = [&](int line, int column, std::string_view text, std::size_t cells) {
+    // control characters printed as blanks. `stored` gives the UTF-8 of characters of a
+    // stored text, from `from` on, that the bytes of `text` cannot show.
+    auto place = [&](int line, int column, std::string_view text, std::size_t cells, const StoredCells* stored = nullptr,
+                     std::size_t from = 0) {
         const auto at = static_cast<std::size_t>(column - 1);
         if (at >= width) return;
         cells = std::min(cells, width - at);
         text = text.substr(0, std::min(text.size(), cells));
-        std::string& out = lines[line - 1].text;
+        Line& target = lines[line - 1];
+        std::string& out = target.text;
         if (out.size() < at + cells) out.resize(at + cells, ' ');
         const auto dest = out.begin() + static_cast<std::ptrdiff_t>(at);
         const auto padding = std::transform(text.begin(), text.end(), dest, printableChar);
         std::fill(padding, dest + static_cast<std::ptrdiff_t>(cells), ' ');
+        std::erase_if(target.stored, [&](const StoredCell& c) { return c.at >= at && c.at < at + cells; });
+        for (std::size_t k = 0; stored && k < text.size(); ++k) {
+            if (stored->utf8[from + k].empty()) continue;
+            target.stored.push_back({at + k, stored->utf8[from + k]});
+        }
     };
     for (std::size_t i = 0; i < section.items.size(); ++i) {
         const ReportItem& item = section.items[i];
@@ -194,16 +229,20 @@ void Report::render(int index, std::vector<Line>& lines) {
                 const auto cells = static_cast<std::size_t>(std::max(columns, 0));
                 if (picture) {
                     place(item.line, item.column, formatField(*picture, item.field), cells);
+                } else if (const StoredCells* stored = storedCellsOf(item.field)) {
+                    place(item.line, item.column, stored->bytes, cells, stored);
                 } else {
                     place(item.line, item.column, stringOf(item.field.data, item.field.size), cells);
                 }
                 break;
             }
             case ItemKind::TextBlock: {
-                const auto& rows = wrapper_.wrap(stringOf(item.field.data, item.field.size),
+                const StoredCells* stored = storedCellsOf(item.field);
+                const auto& rows = wrapper_.wrap(stored ? std::string_view(stored->bytes) : stringOf(item.field.data, item.field.size),
                                                  static_cast<std::size_t>(item.lines), static_cast<std::size_t>(item.columns));
                 for (std::size_t r = 0; r < rows.size(); ++r) {
-                    place(item.line + static_cast<int>(r), item.column, rows[r], rows[r].size());
+                    place(item.line + static_cast<int>(r), item.column, rows[r], rows[r].size(), stored,
+                          stored ? wrapper_.offsetOf(rows[r]) : 0);
                 }
                 break;
             }
@@ -254,7 +293,9 @@ void Report::writeLine(const Line& line) {
     out.clear();
     if (!text.empty()) {
         for (int i = 0; i < pendingEmptyLines_; ++i) out += channel_->lineEnd();
-        if (channel_->utf8() && !isAscii(text)) {
+        if (!line.stored.empty()) {
+            writeWithStoredCells(line, text, out);
+        } else if (channel_->utf8() && !isAscii(text)) {
             out += cp437::toUtf8(text);
         } else {
             out += text;
@@ -265,6 +306,21 @@ void Report::writeLine(const Line& line) {
     if (line.formFeed) out += '\f';
     lastWasFormFeed_ = line.formFeed;
     channel_->write(out);
+}
+
+// A line with characters of stored texts, for a device that takes UTF-8: those characters as
+// stored, the others converted.
+void Report::writeWithStoredCells(const Line& line, std::string_view text, std::string& out) {
+    std::vector<StoredCell> cells = line.stored;
+    std::sort(cells.begin(), cells.end(), [](const StoredCell& a, const StoredCell& b) { return a.at < b.at; });
+    std::size_t done = 0;
+    for (const StoredCell& c : cells) {
+        if (c.at >= text.size()) break;
+        out += cp437::toUtf8(text.substr(done, c.at - done));
+        out += c.utf8;
+        done = c.at + 1;
+    }
+    out += cp437::toUtf8(text.substr(std::min(done, text.size())));
 }
 
 void Report::publishCounters() {

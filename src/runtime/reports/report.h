@@ -19,9 +19,14 @@
 // form feed follows the last page except one printed by an item. Line ends and character set
 // follow the device (runtime/reports/devices.h); files get UTF-8 and LF line ends.
 //
+// A text field or text block whose record another tool wrote with characters the buffers lack
+// prints, on a device that takes UTF-8, the text as stored (see setStoredTextSource); other
+// devices print the buffers' look-alikes.
+//
 // Every operation leaves its status through setStatus; after a failure the report prints
 // nothing more and close() returns the failure.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +52,10 @@ public:
 
     void bindPageCounter(std::int16_t* pageCounter) { pageCounter_ = pageCounter; }
     void bindLineCounter(std::uint8_t* lineCounter) { lineCounter_ = lineCounter; }
+    // Where the report asks for a printed field's stored text (RecordFile::storedText): the
+    // UTF-8 as stored, or nullopt to print the field as the buffers hold it.
+    using StoredTextSource = std::function<std::optional<std::string_view>(const FieldRef&)>;
+    void setStoredTextSource(StoredTextSource source) { storedText_ = std::move(source); }
 
     // Opens the report on a port (a port name as devices.h defines it) or else a file of that
     // name, created or emptied (mode 0644). Blanks around the name are not part of it. An
@@ -71,10 +80,23 @@ public:
     Status close();
 
 private:
+    // A line in code page 437, one byte a character; a character it cannot show is given in
+    // `stored` by its place, as the UTF-8 to write there.
+    struct StoredCell {
+        std::size_t at;
+        std::string_view utf8;
+    };
     struct Line {
         std::string text;
         bool formFeed = false;
+        std::vector<StoredCell> stored;
     };
+    // A stored text as one byte a character, and each character's UTF-8 where that byte is not it.
+    struct StoredCells {
+        std::string bytes;
+        std::vector<std::string_view> utf8;  // empty where the byte shows the character itself
+    };
+    const StoredCells* storedCellsOf(const FieldRef& field);
     Status prepare();
     Status start(std::unique_ptr<OutputChannel> channel);
     void render(int sectionIndex, std::vector<Line>& lines);
@@ -84,6 +106,7 @@ private:
     void startPage();
     void endPage();
     void writeLine(const Line& line);
+    void writeWithStoredCells(const Line& line, std::string_view text, std::string& out);
     void publishCounters();
 
     ReportLayout layout_;
@@ -104,6 +127,8 @@ private:
     std::vector<Line> pageLines_;  // the page header or footer
     TextBlockWrapper wrapper_;
     std::string lineOut_;
+    StoredTextSource storedText_;
+    StoredCells storedCells_;
 };
 
 }  // namespace zeb

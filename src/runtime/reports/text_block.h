@@ -23,6 +23,10 @@ class TextBlockWrapper {
 public:
     // The lines, as views valid until the next wrap().
     const std::vector<std::string_view>& wrap(std::string_view text, std::size_t lines, std::size_t columns);
+    // Where a line of the last wrap() starts in its text.
+    std::size_t offsetOf(std::string_view row) const {
+        return row.empty() ? 0 : static_cast<std::size_t>(row.data() - printable_.data());
+    }
 
 private:
     std::string printable_;
