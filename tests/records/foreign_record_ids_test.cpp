@@ -87,6 +87,25 @@ TEST_P(ForeignRecordIds, HoldingOrWritingTheRecordIsRefusedAndNoOtherRecordIsTou
     EXPECT_EQ("B", storedName(1));
 }
 
+// A foreign id below the ones given out leaves the adds alone; one at or past the last id this
+// program gives out leaves no id for a new record: the add is refused clearly and writes nothing.
+TEST_P(ForeignRecordIds, AnAddIsRefusedOnlyWhenNoIdIsLeft) {
+    const bool noneLeft = std::stoll(GetParam()) > (std::int64_t{1} << 62) - 1;
+    const Status s = addProject(pro, 11, "Added");
+    if (noneLeft) {
+        EXPECT_EQ(Status::InvalidRequest, s);
+        EXPECT_NE(std::string::npos, errorText().find("no record id is left for a new record: another tool stored record id " +
+                                                      std::string(GetParam())))
+            << errorText();
+        EXPECT_EQ("", storedName(11));
+        EXPECT_EQ(4, pro->records());
+    } else {
+        ASSERT_EQ(Status::Ok, s) << errorText();
+        EXPECT_EQ(Status::Ok, pro->hold(0));  // the new record's id is one this program holds
+        EXPECT_EQ("Added", storedName(11));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ids, ForeignRecordIds,
                          ::testing::Values("0", "-5", "9223372036854775807", "4611686018427387905"),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });

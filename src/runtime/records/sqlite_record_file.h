@@ -87,6 +87,8 @@ private:
     // is a lock on byte 1 + id.
     static constexpr std::int64_t lockByteOfHold(std::int64_t id) { return 1 + id; }
 
+    std::int64_t highestId();  // of the records in the file (0 when there are none)
+    Status idsUsedUp();        // an add refused: the next id lies past kMaxRecordId
     Status ok();
     Status fail(Status status, std::string_view detail);
     Status failSqlite(int rc);

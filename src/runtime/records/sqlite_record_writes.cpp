@@ -58,14 +58,41 @@ Status SqliteRecordFile::add() {
     // A new record is written as the buffers hold it: texts kept for the record read last
     // belong to that record only.
     if (const Status s = bindRecord(st, false, why); s != Status::Ok) return fail(s, why);
-    if (const Status s = stepWrite(st); s != Status::Ok) return s;
+    if (const Status s = stepWrite(st); s != Status::Ok) {
+        // The file's next id past 2^63-1: another tool stored a record with the highest id.
+        if (sqlite3_extended_errcode(db_.get()) == SQLITE_FULL && highestId() >= kMaxRecordId) return idsUsedUp();
+        return s;
+    }
+    const std::int64_t id = sqlite3_last_insert_rowid(db_.get());
+    if (!soundId(id)) {
+        // Past the ids this program holds, the record could never be held or written: it goes
+        // again at once.
+        const std::string erase = "DELETE FROM " + sqlite_schema::quoted(layout_.fileName) + " WHERE " +
+                                  sqlite_schema::quoted(sqlite_schema::kRecordId) + " = " + std::to_string(id);
+        if (const int rc = execute(db_.get(), erase.c_str()); rc != SQLITE_OK) return failSqlite(rc);
+        return idsUsedUp();
+    }
     kept_.clear();
-    becomeCurrent(anchorId_ = sqlite3_last_insert_rowid(db_.get()));
+    becomeCurrent(anchorId_ = id);
     setAnchor(buffers_.record.data());
     cursor_ = Cursor::AfterRecord;
     positioned_ = false;
     armed_ = false;
     return ok();
+}
+
+std::int64_t SqliteRecordFile::highestId() {
+    sqlite3_stmt* raw = nullptr;
+    const std::string sql = "SELECT max(" + sqlite_schema::quoted(sqlite_schema::kRecordId) + ") FROM " +
+                            sqlite_schema::quoted(layout_.fileName);
+    if (sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) return 0;
+    const SqliteStatement st(raw);
+    return sqlite3_step(raw) == SQLITE_ROW ? sqlite3_column_int64(raw, 0) : 0;
+}
+
+Status SqliteRecordFile::idsUsedUp() {
+    return fail(Status::InvalidRequest, "no record id is left for a new record: another tool stored record id " +
+                                            std::to_string(highestId()) + ", past the ids this program gives out");
 }
 
 // put and remove: the write of the current record, guarded against another station's hold for
