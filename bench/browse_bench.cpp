@@ -16,12 +16,11 @@
 #include <string>
 
 #include "dictionary/records.h"
-#include "projects/project_list_line.h"
-#include "projects/project_list_window.h"
 #include "runtime/records/sqlite_driver.h"
 #include "runtime/screen/headless_backend.h"
 #include "runtime/widgets/browse.h"
 #include "prebuilt_file.h"
+#include "project_list_harness.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -76,41 +75,8 @@ Station& station(long records) {
     return *s;
 }
 
-// The project list's window (the program's own), its headings and lines, over the station's
-// file.
-struct ProjectList {
-    zeb::Browse browse;
-    Station& st;
-    ProjectListWindow w{browse, *st.file};
-    zeb::Window& window = w.window;
-
-    explicit ProjectList(Station& s) : st(s) {}
-
-    void open() {
-        window.open();
-        browse.setHeadings(projectListHeadings());
-        browse.start(*st.file, PRO_PROJECT_KEY, window, w.list);
-    }
-
-    // Answers the browse until the highlighted project is shown; false when the key moved
-    // nothing.
-    bool settle() {
-        for (;;) {
-            switch (browse.step()) {
-                case zeb::BrowseEvent::FormatLine:
-                    browse.setLine(projectListLine(st.buf));
-                    break;
-                case zeb::BrowseEvent::HighlightMoved:
-                    window.display(w.firstDetail, w.lastDetail);
-                    return true;
-                case zeb::BrowseEvent::CallAgain: return false;
-                case zeb::BrowseEvent::NothingToList:
-                case zeb::BrowseEvent::ControlEvent:
-                    std::fprintf(stderr, "browse_bench: the list is empty or a control completed\n");
-                    std::exit(1);
-            }
-        }
-    }
+struct ProjectList : zeb::bench::ProjectList {
+    explicit ProjectList(Station& s) : zeb::bench::ProjectList(*s.file, s.buf) {}
 };
 
 void BM_BrowseFirstPage(benchmark::State& state) {

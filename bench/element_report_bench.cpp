@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "ratio_reporter.h"
 #include "support/temp_dir.h"
 #include "sqlite_shell.h"
@@ -25,11 +26,7 @@ namespace fs = std::filesystem;
 constexpr int kStructures = 1000;
 constexpr int kElementsEach = 100;
 
-std::string words(const std::string& word, int count) {
-    std::string text;
-    for (int w = 0; w < count; ++w) text += word + std::to_string(w) + " ";
-    return text;
-}
+using zeb::bench::words;
 
 struct ElementData {
     zeb::test::TempDir scratch;

@@ -13,8 +13,7 @@
 #include "ratio_reporter.h"
 #include "support/temp_dir.h"
 #include "dictionary/records.h"
-#include "dictionary/saved_record.h"
-#include "dictionary/update_snapshots.h"
+#include "protocol_commit.h"
 #include "runtime/records/sqlite_driver.h"
 
 namespace {
@@ -54,38 +53,7 @@ ProjectDatabase& database() {
 
 void ProtocolCommit(benchmark::State& state) {
     ProjectDatabase& db = database();
-    zeb::RecordFile& file = *db.file;
-    db.buf.PROJECT_NO = kChanged;
-    if (file.getByKey(PRO_PROJECT_KEY) != zeb::Status::Ok) state.SkipWithError("no project to change");
-    const std::string position = file.position(PRO_PROJECT_KEY);
-    SavedRecord saved(ProjectLayout);
-    UpdateSnapshots snapshots(ProjectLayout, zeb::MemoryList::kUnlimited);
-    saved.copyFrom(file.buffers());
-    snapshots.insert(1, saved);
-    snapshots.insert(2, saved);
-    long n = 0;
-    for (auto _ : state) {
-        setText(db.buf.PROJECT_NAME, "Renamed " + std::to_string(++n));
-        saved.copyFrom(file.buffers());
-        snapshots.insert(2, saved);
-        snapshots.load(1, saved);
-        file.reset(PRO_PROJECT_KEY, position);
-        file.hold(2);
-        if (file.next() != zeb::Status::Ok || !saved.same(file.buffers())) {
-            state.SkipWithError("the record changed under the benchmark");
-            break;
-        }
-        snapshots.load(2, saved);
-        saved.copyTo(file.buffers());
-        if (file.put() != zeb::Status::Ok) {
-            state.SkipWithError("the write failed");
-            break;
-        }
-        // The written record is the baseline of the next change, as after a new form opens.
-        snapshots.clear();
-        snapshots.insert(1, saved);
-        snapshots.insert(2, saved);
-    }
+    zeb::bench::protocolCommits(state, *db.file, db.buf, kChanged);
 }
 
 void RawSqliteUpdate(benchmark::State& state) {

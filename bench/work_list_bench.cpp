@@ -27,6 +27,7 @@
 #include "dictionary/work_list.h"
 #include "dictionary/work_list_file.h"
 #include "elements/element_family.h"
+#include "bench_support.h"
 #include "ratio_reporter.h"
 #include "support/temp_dir.h"
 #include "runtime/core/field.h"
@@ -36,14 +37,7 @@ namespace {
 
 constexpr int kRepetitions = 5;
 
-bool checksFailed = false;
-
-// A failed check ends the benchmark with an error and the program with a failing status.
-void failCheck(benchmark::State& state, const std::string& what) {
-    std::fprintf(stderr, "work_list_bench: CHECK FAILED: %s\n", what.c_str());
-    checksFailed = true;
-    state.SkipWithError(what.c_str());
-}
+void failCheck(benchmark::State& state, const std::string& what) { zeb::bench::failCheck(state, "work_list_bench", what); }
 
 void copyText(sqlite3_stmt* st, int col, char* out, std::size_t size) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
@@ -530,5 +524,5 @@ int main(int argc, char** argv) {
     registerFamily<Structures>(goals);
     registerFamily<Elements>(goals);
     zeb::bench::runWithComparisons(argc, argv, std::move(goals));
-    return checksFailed ? 1 : 0;
+    return zeb::bench::checksFailed() ? 1 : 0;
 }

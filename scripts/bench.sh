@@ -9,7 +9,15 @@ build="$top/build-bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEB_TESTS=OFF -DZEB_BENCH=ON >/dev/null || exit 1
 cmake --build "$build" || { echo "GOALS MISSED: the build failed"; exit 1; }
 goals=$(mktemp)
-trap 'rm -f "$goals"' EXIT
+# A throwaway PostgreSQL server for the PostgreSQL benchmarks, stopped at the end.
+pg_dir=$(mktemp -d /tmp/zebdict-bench-pg-XXXXXX)
+trap 'rm -f "$goals"; "$top/scripts/pg-test-server.sh" stop "$pg_dir"' EXIT
+trap 'exit 130' INT TERM HUP
+if ZEB_BENCH_PG=$("$top/scripts/pg-test-server.sh" start "$pg_dir"); then
+  export ZEB_BENCH_PG
+else
+  echo "PostgreSQL could not be started: the PostgreSQL benchmarks are skipped"
+fi
 status=0
 for program in "$build"/bench/*_bench; do
   echo "== $(basename "$program")"

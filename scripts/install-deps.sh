@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing zebdict need, when missing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libsqlite3-dev sqlite3 libncurses-dev libcli11-dev nlohmann-json3-dev
+packages=(g++ cmake ninja-build pkg-config libsqlite3-dev sqlite3 libpq-dev postgresql libncurses-dev libcli11-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev tmux)
 
 missing=()

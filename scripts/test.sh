@@ -11,6 +11,15 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # A short run of the fuzz targets (about half a minute) when clang is there.
 "$top/scripts/fuzz.sh" || { echo "TESTS FAILED: a fuzz target failed"; exit 1; }
+# A throwaway PostgreSQL server for the tests that run on both drivers, stopped on every exit.
+pg_dir=$(mktemp -d /tmp/zebdict-pg-XXXXXX)
+trap '"$top/scripts/pg-test-server.sh" stop "$pg_dir"' EXIT
+trap 'exit 130' INT TERM HUP
+if ZEB_TEST_PG=$("$top/scripts/pg-test-server.sh" start "$pg_dir"); then
+  export ZEB_TEST_PG
+else
+  echo "PostgreSQL could not be started: the postgresql.* tests skip"
+fi
 if ctest --test-dir "$build" --output-on-failure -j "$(nproc)"; then
   echo "ALL TESTS PASSED"
 else

@@ -1,4 +1,4 @@
-#include "commands/backup_command.h"
+#include "commands/commands.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -42,7 +42,7 @@ int runBackup(const std::string& target) {
 
 void addBackupCommand(CLI::App& app, int& status) {
     CLI::App* command = app.add_subcommand(
-        "backup", "Copy the five data files of the current directory into DIR, consistently, while other stations work");
+        "backup", "Copies the five data files of the current directory into DIR, consistently, while other stations work.");
     auto target = std::make_shared<std::string>();
     command->add_option("DIR", *target, "A directory without data files (made when missing); it opens as a data directory")
         ->required();

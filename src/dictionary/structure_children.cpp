@@ -29,6 +29,16 @@ ChildFamily structureChildren(zeb::RecordFile& children, int key, std::function<
     return f;
 }
 
+ChildFamily projectStructures(std::function<std::string()> line) {
+    ChildFamily f;
+    f.file = &StructureFile();
+    f.key = STR_STRUCTURE_KEY;
+    f.copyParentKey = [] { STR.PROJECT_NO = PRO.PROJECT_NO; };
+    f.ofParent = [] { return STR.PROJECT_NO == PRO.PROJECT_NO; };
+    f.displayLine = std::move(line);
+    return f;
+}
+
 WorkListFormSettings structureChildForm(ChildFamily family, std::size_t lineSize, std::vector<std::string> headings) {
     WorkListFormSettings s;
     s.parent = &StructureFile();

@@ -15,5 +15,9 @@
 // belong to STR, by the unique key `key`; `line` is the list line of the child in the buffer.
 ChildFamily structureChildren(zeb::RecordFile& children, int key, std::function<std::string()> line);
 
+// The structures of the project in PRO (STRUCTURE by its unique key), with `line` as the list
+// line of the structure in the buffer.
+ChildFamily projectStructures(std::function<std::string()> line);
+
 // A work-list form over those children, with the structure as its held parent.
 WorkListFormSettings structureChildForm(ChildFamily family, std::size_t lineSize, std::vector<std::string> headings);

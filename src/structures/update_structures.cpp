@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dictionary/files.h"
+#include "dictionary/structure_children.h"
 #include "dictionary/work_list_form.h"
 #include "runtime/screen/glyphs.h"
 #include "runtime/screen/window.h"
@@ -22,11 +23,7 @@ WorkListFormSettings structureSettings() {
     s.parent = &ProjectFile();
     s.heldLine1 = "This Project Entry is being updated";
     s.heldLine2 = "by another user.    Try again later. ";
-    s.family.file = &StructureFile();
-    s.family.key = STR_STRUCTURE_KEY;
-    s.family.copyParentKey = [] { STR.PROJECT_NO = PRO.PROJECT_NO; };
-    s.family.ofParent = [] { return STR.PROJECT_NO == PRO.PROJECT_NO; };
-    s.family.displayLine = structureLine;
+    s.family = projectStructures(structureLine);
     s.lineSize = kLineSize;
     s.headings = {"     Structure Name" + std::string(26, ' ') + "Category"};
     return s;

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "records/station.h"
 #include "runtime/records/sqlite_backup.h"
+#include "support/directory_names.h"
 #include "support/temp_dir.h"
 
 namespace zeb::test {
@@ -22,13 +22,6 @@ std::vector<std::string> fileNames() {
     std::vector<std::string> names;
     for (const RecordLayout* layout : dictionaryLayouts()) names.emplace_back(layout->fileName);
     return names;
-}
-
-std::vector<std::string> entries(const fs::path& dir) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 class BackupTest : public ::testing::Test {
@@ -69,7 +62,7 @@ TEST_F(BackupTest, CopiesWhatWasCommittedWhileAStationIsInATransactionAndOpensAs
     ASSERT_EQ(Status::Ok, out.status) << out.detail;
     EXPECT_EQ((std::vector<std::string>{"PROJECT.db", "STRUCTURE.db"}), out.copied);
     EXPECT_EQ((std::vector<std::string>{"ELEMENTS.db", "KEYS_INDX.db", "LIBRARY.db"}), out.missing);
-    EXPECT_EQ((std::vector<std::string>{"PROJECT.db", "STRUCTURE.db"}), entries(target));  // no scratch left
+    EXPECT_EQ((std::vector<std::string>{"PROJECT.db", "STRUCTURE.db"}), namesIn(target));  // no scratch left
 
     SqliteDriver copyDriver{target};
     ProjectStation copy{copyDriver, ProjectLayout};
@@ -120,7 +113,7 @@ TEST_F(BackupTest, TheCommandCopiesOnceAndRefusesToOverwrite) {
         {"backup", 2, "DIR is required"},
         {"backup saved", 0, "copied PROJECT.db\ncopied STRUCTURE.db\n"},
         {"backup saved", 2, "saved/PROJECT.db already exists"},
-        {"backup --help", 0, "Copy the five data files"},
+        {"backup --help", 0, "Copies the five data files"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -62,11 +62,11 @@ constexpr int firstLine = row(5);  // the list at window row 3, below its two he
 class LibraryFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        bindDictionaryFiles(std::make_unique<SqliteDriver>(dir.path()));
+        bindDictionaryFiles(testDriver(dir.path()));
         InitRecordBuffers();
         ui = &useRecordingScreen();
     }
-    void TearDown() override { bindDictionaryFiles(std::make_unique<SqliteDriver>(dir.path())); }
+    void TearDown() override { bindDictionaryFiles(testDriver(dir.path())); }
 
     std::unique_ptr<LibraryStation> station() {
         auto s = std::make_unique<LibraryStation>(driver, LibraryLayout);
@@ -123,7 +123,7 @@ protected:
     }
 
     TempDir dir;
-    SqliteDriver driver{dir.path()};
+    TestDriver driver{dir.path()};
     RecordingBackend* ui = nullptr;
 };
 

@@ -29,13 +29,13 @@ struct StoredProject {
 class ProjectFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        bindDictionaryFiles(std::make_unique<SqliteDriver>(dir.path()));
+        bindDictionaryFiles(testDriver(dir.path()));
         InitRecordBuffers();
         ui = &useRecordingScreen();
     }
     void TearDown() override {
         // Closes the program's files before the directory goes.
-        bindDictionaryFiles(std::make_unique<SqliteDriver>(dir.path()));
+        bindDictionaryFiles(testDriver(dir.path()));
     }
 
     // A station of its own on the same files, opened (the file created when missing).
@@ -81,7 +81,7 @@ protected:
     }
 
     TempDir dir;
-    SqliteDriver driver{dir.path()};
+    TestDriver driver{dir.path()};
     RecordingBackend* ui = nullptr;
 };
 

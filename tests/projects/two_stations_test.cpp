@@ -25,7 +25,7 @@ protected:
                                      std::function<void(Child&, RecordingBackend&)> script) {
         const std::filesystem::path where = dir.path();
         auto child = std::make_unique<Child>([where, request, number, script](Child& c) {
-            bindDictionaryFiles(std::make_unique<SqliteDriver>(where));
+            bindDictionaryFiles(testDriver(where));
             InitRecordBuffers();
             RecordingBackend& ui = useRecordingScreen();
             if (!c.heardFromParent(kWaitMs)) return 4;

@@ -18,17 +18,17 @@ public:
         ASSERT_EQ(Status::Ok, pro->close());
     }
     std::filesystem::path db() const { return dir / "PROJECT.db"; }
-    void sql(const std::string& statement) {
-        RawDb raw{db()};
-        ASSERT_EQ(SQLITE_OK, raw.exec(statement)) << statement << ": " << sqlite3_errmsg(raw.get());
-    }
+    void sql(const std::string& statement) { ASSERT_TRUE(RawSql(dir.path(), "PROJECT").exec(statement)) << statement; }
     TempDir dir;
-    SqliteDriver driver{dir.path()};
+    TestDriver driver{dir.path()};
     ProjectStation pro{driver, ProjectLayout};
 };
 
 TEST_F(DamagedFileTest, AnIndexDroppedWithTheShellIsRebuilt) {
-    const std::string out = commandOutput("sqlite3 '" + db().string() + "' 'DROP INDEX PROJECT_KEY' 2>&1");
+    const std::string shell = onPostgres() ? "psql -qX '" + std::string(std::getenv("ZEB_TEST_PG")) +
+                                                 "' -c 'DROP INDEX " + testSchema(dir.path()) + ".PROJECT_KEY'"
+                                           : "sqlite3 '" + db().string() + "' 'DROP INDEX PROJECT_KEY'";
+    const std::string out = commandOutput(shell + " 2>&1");
     ASSERT_EQ("", out);
     EXPECT_EQ(Status::KeysInvalid, pro->open(OpenMode::Shared));
     EXPECT_NE(std::string::npos, errorText().find("PROJECT_KEY")) << errorText();
@@ -76,25 +76,24 @@ TEST_F(DamagedFileTest, ATableThatDoesNotMatchTheLayoutIsInvalid) {
         const char* what;
         const char* statement;
         const char* mentioned;
+        Status onServer;  // on a server a table that is not there is a file that is not there
     } cases[] = {
-        {"missing column", "ALTER TABLE PROJECT DROP COLUMN PROJECT_MILES", "PROJECT_MILES"},
+        {"missing column", "ALTER TABLE PROJECT DROP COLUMN PROJECT_MILES", "PROJECT_MILES", Status::LayoutInvalid},
         {"mistyped column",
          "ALTER TABLE PROJECT DROP COLUMN DATE_COMPLETED; ALTER TABLE PROJECT ADD COLUMN DATE_COMPLETED TEXT",
-         "DATE_COMPLETED"},
-        {"missing table", "DROP TABLE PROJECT", "PROJECT"},
+         "DATE_COMPLETED", Status::LayoutInvalid},
+        {"missing table", "DROP TABLE PROJECT", "PROJECT", Status::FileNotFound},
     };
     for (const Case& c : cases) {
         TempDir fresh;
-        SqliteDriver d{fresh.path()};
+        TestDriver d{fresh.path()};
         ProjectStation s{d, ProjectLayout};
         ASSERT_EQ(Status::Ok, s->create());
-        {
-            RawDb raw{fresh / "PROJECT.db"};
-            ASSERT_EQ(SQLITE_OK, raw.exec(c.statement)) << c.what << ": " << sqlite3_errmsg(raw.get());
-        }
-        EXPECT_EQ(Status::LayoutInvalid, s->open(OpenMode::Shared)) << c.what;
+        ASSERT_TRUE(RawSql(fresh.path(), "PROJECT").exec(c.statement)) << c.what;
+        const Status expected = onPostgres() ? c.onServer : Status::LayoutInvalid;
+        EXPECT_EQ(expected, s->open(OpenMode::Shared)) << c.what;
         EXPECT_NE(std::string::npos, errorText().find(c.mentioned)) << c.what << ": " << errorText();
-        EXPECT_EQ(Status::LayoutInvalid, s->buildKeys()) << c.what;
+        EXPECT_EQ(expected, s->buildKeys()) << c.what;
     }
 }
 

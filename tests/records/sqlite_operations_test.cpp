@@ -10,7 +10,7 @@
 namespace zeb::test {
 namespace {
 
-class SqliteFileTest : public ::testing::Test {
+class RecordFileTest : public ::testing::Test {
 public:
     void SetUp() override {
         ASSERT_EQ(Status::Ok, pro->create());
@@ -21,7 +21,7 @@ public:
     std::string projectName() { return trimmed(text(pro.buf.PROJECT_NAME)); }
     // The names of a whole sequence read with `step` after `start`.
     template <class Start, class Step>
-    std::vector<std::string> names(Start start, Step step, std::string (*name)(SqliteFileTest&)) {
+    std::vector<std::string> names(Start start, Step step, std::string (*name)(RecordFileTest&)) {
         std::vector<std::string> out;
         EXPECT_EQ(Status::Ok, start());
         Status s;
@@ -31,16 +31,16 @@ public:
     }
 
     TempDir dir;
-    SqliteDriver driver{dir.path()};
+    TestDriver driver{dir.path()};
     ProjectStation pro{driver, ProjectLayout};
     LibraryStation lib{driver, LibraryLayout};
 };
 
-std::string proName(SqliteFileTest& t) { return trimmed(text(t.pro.buf.PROJECT_NAME)); }
+std::string proName(RecordFileTest& t) { return trimmed(text(t.pro.buf.PROJECT_NAME)); }
 
-TEST(SqliteFileOpen, StatusOfEachOpenAndCreateCase) {
+TEST(RecordFileOpen, StatusOfEachOpenAndCreateCase) {
     TempDir dir;
-    SqliteDriver driver{dir.path()};
+    TestDriver driver{dir.path()};
     ProjectStation pro{driver, ProjectLayout};
     struct Case {
         const char* what;
@@ -62,23 +62,25 @@ TEST(SqliteFileOpen, StatusOfEachOpenAndCreateCase) {
         EXPECT_EQ(c.expected, lastStatus()) << c.what;
         EXPECT_EQ(c.expected == Status::Ok ? "" : "PROJECT", errorFile()) << c.what;
     }
-    EXPECT_TRUE(std::filesystem::exists(dir / "PROJECT.db"));
-    EXPECT_TRUE(std::filesystem::exists(dir / "PROJECT.lck"));
+    if (!onPostgres()) {
+        EXPECT_TRUE(std::filesystem::exists(dir / "PROJECT.db"));
+        EXPECT_TRUE(std::filesystem::exists(dir / "PROJECT.lck"));
+    }
 }
 
-TEST(SqliteFileOpen, NameLeavesTheLastStatusAlone) {
+TEST(RecordFileOpen, NameLeavesTheLastStatusAlone) {
     TempDir dir;
-    SqliteDriver driver{dir.path()};
+    TestDriver driver{dir.path()};
     ProjectStation pro{driver, ProjectLayout};
     ASSERT_EQ(Status::FileNotFound, pro->open(OpenMode::Shared));
     const std::string text = errorText();
     EXPECT_EQ("PROJECT", pro->name());
     EXPECT_EQ(Status::FileNotFound, lastStatus());
     EXPECT_EQ(text, errorText());
-    EXPECT_NE(std::string::npos, text.find("PROJECT.db")) << text;
+    EXPECT_NE(std::string::npos, text.find(onPostgres() ? "PROJECT does not exist" : "PROJECT.db")) << text;
 }
 
-TEST_F(SqliteFileTest, AddGetPutRemoveAndTheirStatuses) {
+TEST_F(RecordFileTest, AddGetPutRemoveAndTheirStatuses) {
     ASSERT_EQ(Status::Ok, addProject(pro, 1, "Alpha", "first memo"));
     ASSERT_EQ(Status::Ok, addProject(pro, 2, "Beta"));
     EXPECT_EQ(Status::DuplicateKey, addProject(pro, 1, "Again"));
@@ -109,7 +111,7 @@ TEST_F(SqliteFileTest, AddGetPutRemoveAndTheirStatuses) {
     EXPECT_EQ(1, pro->records());
 }
 
-TEST_F(SqliteFileTest, SequencesFollowTheKeyInBothDirections) {
+TEST_F(RecordFileTest, SequencesFollowTheKeyInBothDirections) {
     for (double n : {3.0, 1.0, 2.0}) ASSERT_EQ(Status::Ok, addProject(pro, n, "P" + std::to_string(int(n))));
     auto forward = names([&] { return pro->set(PRO_PROJECT_KEY); }, [&] { return pro->next(); }, proName);
     EXPECT_EQ((std::vector<std::string>{"P1", "P2", "P3"}), forward);
@@ -134,7 +136,7 @@ TEST_F(SqliteFileTest, SequencesFollowTheKeyInBothDirections) {
     EXPECT_EQ("P1", projectName());
 }
 
-TEST_F(SqliteFileTest, HighestValueFindsTheLastRecordOfTheKey) {
+TEST_F(RecordFileTest, HighestValueFindsTheLastRecordOfTheKey) {
     for (double n : {7.0, 42.0, 9.0}) ASSERT_EQ(Status::Ok, addProject(pro, n, "P"));
     pro.clear();
     clearField(fieldRef(ProjectLayout, pro->buffers().record, ProjectField::PROJECT_NO), true);
@@ -143,7 +145,7 @@ TEST_F(SqliteFileTest, HighestValueFindsTheLastRecordOfTheKey) {
     EXPECT_EQ(42.0, pro.buf.PROJECT_NO);
 }
 
-TEST_F(SqliteFileTest, EqualKeysKeepTheOrderOfAdding) {
+TEST_F(RecordFileTest, EqualKeysKeepTheOrderOfAdding) {
     for (const char* t : {"B", "A", "B", "A", "B"}) ASSERT_EQ(Status::Ok, addLibrary(lib, t, "STRING"));
     std::vector<std::pair<std::string, std::string>> seen;
     ASSERT_EQ(Status::Ok, lib->set(LIB_LIB_KEY));
@@ -159,7 +161,7 @@ TEST_F(SqliteFileTest, EqualKeysKeepTheOrderOfAdding) {
     EXPECT_EQ("C", trimmed(text(lib.buf.FIELD_TYPE_DEF)));
 }
 
-TEST_F(SqliteFileTest, KeyStringsCompareWithoutTrailingBlanks) {
+TEST_F(RecordFileTest, KeyStringsCompareWithoutTrailingBlanks) {
     ASSERT_EQ(Status::Ok, addLibrary(lib, "Name", "STRING"));
     ASSERT_EQ(Status::Ok, addLibrary(lib, "Name2", "STRING"));
     lib.clear();
@@ -173,7 +175,7 @@ TEST_F(SqliteFileTest, KeyStringsCompareWithoutTrailingBlanks) {
     EXPECT_EQ("Name2", trimmed(text(lib.buf.FIELD_TYPE_DEF)));
 }
 
-TEST_F(SqliteFileTest, PositionAndResetReadThatRecordAgain) {
+TEST_F(RecordFileTest, PositionAndResetReadThatRecordAgain) {
     for (double n : {1.0, 2.0, 3.0}) ASSERT_EQ(Status::Ok, addProject(pro, n, "P" + std::to_string(int(n))));
     ASSERT_EQ(Status::Ok, pro->set(PRO_PROJECT_KEY));
     ASSERT_EQ(Status::Ok, pro->next());
@@ -202,7 +204,7 @@ TEST_F(SqliteFileTest, PositionAndResetReadThatRecordAgain) {
     EXPECT_EQ(Status::InvalidRequest, pro->reset(PRO_PROJECT_KEY, "not a position"));
 }
 
-TEST_F(SqliteFileTest, RemovingDuringASequenceContinuesWithTheNextRecord) {
+TEST_F(RecordFileTest, RemovingDuringASequenceContinuesWithTheNextRecord) {
     for (double n : {1.0, 2.0, 3.0, 4.0}) ASSERT_EQ(Status::Ok, addProject(pro, n, "P" + std::to_string(int(n))));
     ASSERT_EQ(Status::Ok, pro->set(PRO_PROJECT_KEY));
     std::vector<std::string> kept;
@@ -214,7 +216,7 @@ TEST_F(SqliteFileTest, RemovingDuringASequenceContinuesWithTheNextRecord) {
     EXPECT_EQ(2, pro->records());
 }
 
-TEST_F(SqliteFileTest, RecordIdsAreNeverReused) {
+TEST_F(RecordFileTest, RecordIdsAreNeverReused) {
     ASSERT_EQ(Status::Ok, addProject(pro, 1, "A"));
     ASSERT_EQ(Status::Ok, addProject(pro, 2, "B"));
     const std::string second = pro->position();
@@ -226,7 +228,7 @@ TEST_F(SqliteFileTest, RecordIdsAreNeverReused) {
     EXPECT_EQ(Status::RecordNotFound, pro->getByRecordNumber(std::stol(second)));
 }
 
-TEST_F(SqliteFileTest, DuplicateLooksAtOtherRecordsOnly) {
+TEST_F(RecordFileTest, DuplicateLooksAtOtherRecordsOnly) {
     ASSERT_EQ(Status::Ok, addProject(pro, 1, "A"));
     EXPECT_FALSE(pro->duplicate(PRO_PROJECT_KEY));  // the current record itself does not count
     ASSERT_EQ(Status::Ok, addProject(pro, 2, "B"));
@@ -237,7 +239,7 @@ TEST_F(SqliteFileTest, DuplicateLooksAtOtherRecordsOnly) {
     EXPECT_EQ(Status::Ok, lastStatus());
 }
 
-TEST_F(SqliteFileTest, TransactionsCommitOrRollBackAsAWhole) {
+TEST_F(RecordFileTest, TransactionsCommitOrRollBackAsAWhole) {
     ASSERT_EQ(Status::Ok, addProject(pro, 1, "Kept"));
     ASSERT_EQ(Status::Ok, pro->beginTransaction(1));
     EXPECT_EQ(Status::InvalidRequest, pro->beginTransaction(1));
@@ -260,7 +262,7 @@ TEST_F(SqliteFileTest, TransactionsCommitOrRollBackAsAWhole) {
     EXPECT_EQ(Status::InvalidRequest, pro->rollback());
 }
 
-TEST_F(SqliteFileTest, ReadAfterResetSeesAnotherStationsChange) {
+TEST_F(RecordFileTest, ReadAfterResetSeesAnotherStationsChange) {
     for (int n = 1; n <= 40; ++n) ASSERT_EQ(Status::Ok, addProject(pro, n, "Old"));
     ProjectStation other{driver, ProjectLayout};
     ASSERT_EQ(Status::Ok, other->open(OpenMode::Shared));
@@ -280,7 +282,8 @@ TEST_F(SqliteFileTest, ReadAfterResetSeesAnotherStationsChange) {
     EXPECT_EQ("New", projectName());
 }
 
-TEST_F(SqliteFileTest, NoReadStaysOpenBetweenCalls) {
+TEST_F(RecordFileTest, NoReadStaysOpenBetweenCalls) {
+    ZEB_SQLITE_ONLY("the checkpoint of the write-ahead log");
     for (int n = 1; n <= 300; ++n) ASSERT_EQ(Status::Ok, addProject(pro, n, "P"));
     ASSERT_EQ(Status::Ok, pro->set(PRO_PROJECT_KEY));
     for (int i = 0; i < 20; ++i) ASSERT_EQ(Status::Ok, pro->next());
@@ -293,15 +296,22 @@ TEST_F(SqliteFileTest, NoReadStaysOpenBetweenCalls) {
     EXPECT_EQ(0, logFrames);
 }
 
-TEST_F(SqliteFileTest, DataIsReadableWithTheSqliteShell) {
+TEST_F(RecordFileTest, DataIsReadableWithTheDatabasesOwnShell) {
     ASSERT_EQ(Status::Ok, addProject(pro, 1, "Payroll"));
     ASSERT_EQ(Status::Ok, addProject(pro, 2, "Stock \x80 control"));  // code page 437 C cedilla
+    if (onPostgres()) {
+        const std::string out = commandOutput("psql '" + std::string(std::getenv("ZEB_TEST_PG")) + "' -Atc " +
+                                              "'select PROJECT_NO, PROJECT_NAME from " + testSchema(dir.path()) +
+                                              ".PROJECT order by PROJECT_NO'");
+        EXPECT_EQ("1|Payroll\n2|Stock \u00c7 control\n", out);
+        return;
+    }
     const std::string out = commandOutput("sqlite3 '" + (dir / "PROJECT.db").string() +
                                           "' 'select PROJECT_NO, PROJECT_NAME from PROJECT order by PROJECT_NO'");
     EXPECT_EQ("1.0|Payroll\n2.0|Stock \u00c7 control\n", out);
 }
 
-TEST_F(SqliteFileTest, EveryCodePage437ByteSurvivesTheDatabase) {
+TEST_F(RecordFileTest, EveryCodePage437ByteSurvivesTheDatabase) {
     std::string all;
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
     // A name holds 60 bytes, so the 256 values travel in five records; the memo takes all.
@@ -312,7 +322,7 @@ TEST_F(SqliteFileTest, EveryCodePage437ByteSurvivesTheDatabase) {
         setText(pro.buf.PROJECT_TEXT, all);
         ASSERT_EQ(Status::Ok, pro->add());
     }
-    RawDb raw{dir / "PROJECT.db"};
+    RawSql raw{dir.path(), "PROJECT"};
     EXPECT_EQ("\u00c7\u00fc", raw.scalar("SELECT substr(PROJECT_NAME, 9, 2) FROM PROJECT WHERE PROJECT_NO = 2"));
     ASSERT_EQ(Status::Ok, pro->set(PRO_PROJECT_KEY));
     std::string names;
@@ -324,7 +334,7 @@ TEST_F(SqliteFileTest, EveryCodePage437ByteSurvivesTheDatabase) {
     EXPECT_EQ(all, names);
 }
 
-TEST_F(SqliteFileTest, PackedDecimalRoundTripsAtItsLimits) {
+TEST_F(RecordFileTest, PackedDecimalRoundTripsAtItsLimits) {
     for (std::int64_t hundredths : {99999, -99999, 0, 1, -1, 1250}) {
         lib.clear();
         setText(lib.buf.FIELD_TYPE_DEF, std::to_string(hundredths));
@@ -335,7 +345,7 @@ TEST_F(SqliteFileTest, PackedDecimalRoundTripsAtItsLimits) {
         ASSERT_EQ(Status::Ok, lib->getByKey(LIB_LIB_KEY));
         EXPECT_EQ(hundredths, loadDecimalHundredths(lib.buf.LENGTH, 3)) << hundredths;
     }
-    RawDb raw{dir / "LIBRARY.db"};
+    RawSql raw{dir.path(), "LIBRARY"};
     EXPECT_EQ("-999.99", raw.scalar("SELECT LENGTH FROM LIBRARY WHERE FIELD_TYPE_DEF = '-99999'"));
     std::byte before[3];
     std::memcpy(before, lib.buf.LENGTH, 3);

@@ -3,7 +3,6 @@
 // not share a buffer), a child process that runs a station, and raw SQL on a database file.
 #include <poll.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +19,8 @@
 #include "dictionary/records.h"
 #include "runtime/records/record_file.h"
 #include "runtime/records/sqlite_driver.h"
+#include "support/raw_db.h"
+#include "support/test_storage.h"
 
 namespace zeb {
 // Failures show the status number and its text.
@@ -123,48 +124,19 @@ private:
     int toChild_[2] = {-1, -1};
 };
 
-// Another station in a forked child, on the files in `where` through a driver of its own, its
+// Another station in a forked child, on the files of `where` through a driver of its own, its
 // file of `layout` opened shared. The child ends with 0 when `body` answers true, 1 when it
 // answers false, 3 when the file cannot be opened.
 template <class S>
 std::unique_ptr<Child> stationInChild(const std::filesystem::path& where, const RecordLayout& layout,
                                       std::function<bool(Child&, S&)> body) {
     return std::make_unique<Child>([where, &layout, body](Child& c) {
-        SqliteDriver own(where);
+        TestDriver own(where);
         S s(own, layout);
         if (s->open(OpenMode::Shared) != Status::Ok) return 3;
         return body(c, s) ? 0 : 1;
     });
 }
-
-// Raw SQL on a database file, beside the record-file services.
-class RawDb {
-public:
-    explicit RawDb(const std::filesystem::path& path) {
-        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(db_, 5000);
-    }
-    ~RawDb() { sqlite3_close_v2(db_); }
-    RawDb(const RawDb&) = delete;
-    RawDb& operator=(const RawDb&) = delete;
-
-    int exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
-    // The first column of the first row as text ("" when there is none).
-    std::string scalar(const std::string& sql) {
-        sqlite3_stmt* st = nullptr;
-        std::string out;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
-            sqlite3_column_text(st, 0))
-            out.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                       static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
-        sqlite3_finalize(st);
-        return out;
-    }
-    sqlite3* get() const { return db_; }
-
-private:
-    sqlite3* db_ = nullptr;
-};
 
 // What a shell command writes to its standard output.
 inline std::string commandOutput(const std::string& command) {

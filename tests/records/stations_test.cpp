@@ -29,7 +29,7 @@ public:
     }
 
     TempDir dir;
-    SqliteDriver driver{dir.path(), SqliteSettings{.writeWait = kWriteWait}};
+    TestDriver driver{dir.path(), {.writeWait = kWriteWait}};
     ProjectStation a{driver, ProjectLayout};
     ProjectStation b{driver, ProjectLayout};
 };
@@ -161,7 +161,7 @@ TEST_F(TwoStationsTest, AWriteOutsideATransactionWaitsThenReportsTheFileBusy) {
 TEST(ReadAhead, RowsReadAheadServeOnlyWhileFresh) {
     TempDir dir;
     std::chrono::steady_clock::time_point now{};
-    SqliteDriver driver{dir.path(), SqliteSettings{.clock = [&now] { return now; }}};
+    TestDriver driver{dir.path(), {.clock = [&now] { return now; }}};
     ProjectStation a{driver, ProjectLayout};
     ProjectStation b{driver, ProjectLayout};
     ASSERT_EQ(Status::Ok, a->create());
@@ -201,13 +201,13 @@ public:
         for (int n = 1; n <= 3; ++n) ASSERT_EQ(Status::Ok, addProject(a, n, "P" + std::to_string(n)));
     }
     TempDir dir;
-    SqliteDriver driver{dir.path()};
+    TestDriver driver{dir.path()};
     ProjectStation a{driver, ProjectLayout};
 };
 
 // A child station that opens the file, runs `act`, tells the parent, and waits for the go.
 int childStation(Child& child, const std::filesystem::path& dir, const std::function<bool(ProjectStation&)>& act) {
-    SqliteDriver driver{dir};
+    TestDriver driver{dir};
     ProjectStation s{driver, ProjectLayout};
     if (s->open(OpenMode::Shared) != Status::Ok || !act(s)) return 1;
     child.tellParent();
@@ -251,7 +251,7 @@ TEST_F(ForkedStationsTest, ConcurrentAddsKeepTheKeyOrder) {
     constexpr int kEach = 150;
     // Parent and child add interleaving numbers at the same time: odd ones here, even there.
     Child child([&](Child& c) {
-        SqliteDriver d{dir.path()};
+        TestDriver d{dir.path()};
         ProjectStation s{d, ProjectLayout};
         if (s->open(OpenMode::Shared) != Status::Ok) return 1;
         c.tellParent();

@@ -20,7 +20,7 @@ namespace zeb::test {
 inline std::unique_ptr<Child> formInChild(const std::filesystem::path& where, double project, std::string name,
                                           void (*form)(), std::string shows, KeyCode leave, int waitMs) {
     return std::make_unique<Child>([=](Child& c) {
-        bindDictionaryFiles(std::make_unique<SqliteDriver>(where));
+        bindDictionaryFiles(testDriver(where));
         InitRecordBuffers();
         RecordingBackend& ui = useRecordingScreen();
         OpenFileGuard(StructureFile());

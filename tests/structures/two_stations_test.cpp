@@ -27,7 +27,7 @@ protected:
     std::unique_ptr<Child> holdingProject() {
         const std::filesystem::path where = dir.path();
         auto child = std::make_unique<Child>([where](Child& c) {
-            bindDictionaryFiles(std::make_unique<SqliteDriver>(where));
+            bindDictionaryFiles(testDriver(where));
             RecordFile& file = ProjectFile();
             if (file.open(OpenMode::Shared) != Status::Ok) return 3;
             clearBuffers(file);
@@ -96,15 +96,15 @@ TEST_F(StructureStations, TheKeyFormOfAStructureStopsItsRewriteUntilItCloses) {
 }
 
 TEST_F(StructureStations, ATransactionHeldElsewhereIsReportedAndCommitCanBePressedAgain) {
-    RawDb other(dir / "STRUCTURE.db");
+    auto other = openStation<StructureStation>(StructureLayout);  // another station's transaction
     loadProject(1);
     ui->press(key::Insert).type("Payslip").press(key::Enter)
-        .then([&] { ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK); })
+        .then([&] { ASSERT_EQ((*other)->beginTransaction(0), Status::Ok); })
         .press(kCommitKey)
         .then([&] {
             EXPECT_TRUE(ui->showed("Another user may be saving a transaction."));
             EXPECT_EQ(structureNames(), (std::vector<std::pair<double, std::string>>{{1, "Employee"}}));
-            other.exec("ROLLBACK");
+            (*other)->rollback();
         })
         .press(key::Enter)  // Ok
         .press(kCommitKey);

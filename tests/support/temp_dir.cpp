@@ -6,6 +6,8 @@
 
 namespace zeb::test {
 
+void (*TempDir::whenRemoved)(const std::filesystem::path&) = nullptr;
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zebdict-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
@@ -13,6 +15,7 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+    if (whenRemoved) whenRemoved(path_);
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }

@@ -12,6 +12,8 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+    // Runs as a directory goes: the test storage drops the server schema named after it.
+    static void (*whenRemoved)(const std::filesystem::path&);
 
 private:
     std::filesystem::path path_;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -45,6 +46,15 @@ TEST(Tools, ShortRunsEndWithoutAViolation) {
         EXPECT_EQ(r.status, 0) << r.output;
         for (const std::string& s : c.summaries) EXPECT_NE(r.output.find(s), std::string::npos) << s << "\n" << r.output;
     }
+}
+
+// The crash trial again with its stations on a PostgreSQL server (scripts/test.sh starts one).
+TEST(Tools, TheCrashTrialOnPostgresqlEndsWithoutAViolation) {
+    if (!std::getenv("ZEB_TEST_PG")) GTEST_SKIP() << "ZEB_TEST_PG is not set: no PostgreSQL server for the trial";
+    const ToolRun r = run(std::string(ZEB_CRASH_TRIAL) + " --count 8 --seed 7 --driver postgresql");
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const char* s : {"crash trial, Structures: 8 trials", "crash trial, Elements: 8 trials", " 0 violations"})
+        EXPECT_NE(r.output.find(s), std::string::npos) << s << "\n" << r.output;
 }
 
 TEST(Tools, AWrongOptionEndsWithStatusTwo) {

@@ -42,7 +42,7 @@ struct TestForm {
 class UpdateProtocol : public ::testing::Test {
 protected:
     void SetUp() override {
-        bindDictionaryFiles(std::make_unique<SqliteDriver>(dir.path()));
+        bindDictionaryFiles(testDriver(dir.path()));
         InitRecordBuffers();
         ui = &useRecordingScreen();
         OpenFileGuard(LibraryFile());
@@ -55,7 +55,7 @@ protected:
     void TearDown() override {
         other.reset();
         otherProject.reset();
-        bindDictionaryFiles(std::make_unique<SqliteDriver>(dir.path()));
+        bindDictionaryFiles(testDriver(dir.path()));
     }
 
     // Configured as the library item form is: no reservation, no duplicate-key message.
@@ -124,7 +124,7 @@ protected:
     }
 
     TempDir dir;
-    SqliteDriver driver{dir.path()};
+    TestDriver driver{dir.path()};
     RecordingBackend* ui = nullptr;
     std::optional<LibraryStation> other;
     std::optional<ProjectStation> otherProject;

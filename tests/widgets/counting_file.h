@@ -1,44 +1,19 @@
 #pragma once
 // A record file that passes every call on to another one and counts the reads, so that a test
 // can tell how much of a file a list really reads.
-#include "runtime/records/record_file.h"
+#include "support/forwarding_file.h"
 
 namespace zeb::test {
 
-class CountingFile final : public RecordFile {
+class CountingFile final : public ForwardingFile {
 public:
-    explicit CountingFile(RecordFile& file) : file_(file) {}
+    using ForwardingFile::ForwardingFile;
     long reads = 0;    // next() and previous()
     long counts = 0;   // records()
 
-    const RecordLayout& layout() const override { return file_.layout(); }
-    RecordBuffers buffers() const override { return file_.buffers(); }
-    Status open(OpenMode mode) override { return file_.open(mode); }
-    Status create() override { return file_.create(); }
-    Status close() override { return file_.close(); }
-    std::string name() const override { return file_.name(); }
-    Status buildKeys() override { return file_.buildKeys(); }
-    Status add() override { return file_.add(); }
-    Status put() override { return file_.put(); }
-    Status remove() override { return file_.remove(); }
-    Status getByKey(int key) override { return file_.getByKey(key); }
-    Status getByRecordNumber(long number) override { return file_.getByRecordNumber(number); }
-    Status set(int key) override { return file_.set(key); }
-    Status setAt(int key) override { return file_.setAt(key); }
-    Status next() override { ++reads; return file_.next(); }
-    Status previous() override { ++reads; return file_.previous(); }
-    std::string position(int key) override { return file_.position(key); }
-    Status reset(int key, const std::string& position) override { return file_.reset(key, position); }
-    long records() override { ++counts; return file_.records(); }
-    Status hold(int seconds) override { return file_.hold(seconds); }
-    Status release() override { return file_.release(); }
-    bool duplicate(int key) override { return file_.duplicate(key); }
-    Status beginTransaction(int seconds) override { return file_.beginTransaction(seconds); }
-    Status commit() override { return file_.commit(); }
-    Status rollback() override { return file_.rollback(); }
-
-private:
-    RecordFile& file_;
+    Status next() override { ++reads; return ForwardingFile::next(); }
+    Status previous() override { ++reads; return ForwardingFile::previous(); }
+    long records() override { ++counts; return ForwardingFile::records(); }
 };
 
 }  // namespace zeb::test

@@ -11,7 +11,8 @@
 //   Station                  the child file and its ChildFamily as the family's form sets them
 //                            up, on a directory: file(), family(), line(buffer)
 //   fill(), valueOf()        a value into a buffer and back
-//   kColumns, fromRow(),     the file's columns in the order of Value, a row read from them,
+//   kColumns, fromRow(),     the file's columns in the order of Value, a row read from them
+//                            (as text, the record id first),
 //   sqlValues()              and a value as the SQL literals of those columns
 //   key()                    a value's key as a tuple, for ordering
 //   ofEditedParent()         whether a value is a child of the parent the tests edit
@@ -24,7 +25,6 @@
 //   fieldChanges()           changes of every field, one at a time (the memo alone among them)
 //   kFullMemoChild           a seeded child of the edited parent whose memo is full
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -69,11 +69,9 @@ void PrintTo(const FileState<Value>& f, std::ostream* os) {
     *os << f.rows.size() << " rows, last id " << f.lastId;
 }
 
-inline std::string columnText(sqlite3_stmt* st, int col) {
-    const auto* p = sqlite3_column_text(st, col);
-    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st, col)))
-             : std::string{};
-}
+using Row = std::vector<std::string>;
+inline double realAt(const Row& row, std::size_t col) { return std::stod(row.at(col)); }
+inline int integerAt(const Row& row, std::size_t col) { return std::stoi(row.at(col)); }
 
 inline std::string sqlText(std::string_view text) {
     std::string q = "'";
@@ -82,30 +80,25 @@ inline std::string sqlText(std::string_view text) {
 }
 
 template <class F>
-std::string databaseName() {
-    return std::string(F::layout().fileName) + ".db";
-}
-
-template <class F>
-FileState<typename F::Value> readFileState(RawDb& raw) {
+FileState<typename F::Value> readFileState(RawSql& raw) {
     FileState<typename F::Value> state;
     const std::string table(F::layout().fileName);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(raw.get(),
-                       ("SELECT RECORD_ID, " + std::string(F::kColumns) + " FROM " + table + " ORDER BY RECORD_ID").c_str(),
-                       -1, &st, nullptr);
-    EXPECT_NE(nullptr, st) << sqlite3_errmsg(raw.get());
-    while (st != nullptr && sqlite3_step(st) == SQLITE_ROW) state.rows.push_back({sqlite3_column_int64(st, 0), F::fromRow(st)});
-    sqlite3_finalize(st);
-    const std::string last = raw.scalar("SELECT seq FROM sqlite_sequence WHERE name = '" + table + "'");
-    state.lastId = last.empty() ? 0 : std::stoll(last);
+    for (const Row& row : raw.rows("SELECT RECORD_ID, " + std::string(F::kColumns) + " FROM " + table + " ORDER BY RECORD_ID"))
+        state.rows.push_back({std::stoll(row.at(0)), F::fromRow(row)});
+    state.lastId = raw.lastRecordId(table);
     return state;
 }
 
+// The child file of the tests of `dir`.
 template <class F>
-FileState<typename F::Value> readFileState(const std::filesystem::path& database) {
-    RawDb raw{database};
+FileState<typename F::Value> readFileState(const std::filesystem::path& dir) {
+    RawSql raw{dir, F::layout().fileName};
     return readFileState<F>(raw);
+}
+
+template <class F>
+std::string databaseName() {
+    return std::string(F::layout().fileName) + ".db";
 }
 
 // The values of a file state (or of a model) in key order, without record ids.
@@ -131,7 +124,7 @@ std::string insertSql(const typename F::Value& v) {
 // Creates the child file in `dir` and adds `rows` through the record-file services.
 template <class F>
 void writeChildren(const std::filesystem::path& dir, const std::vector<typename F::Value>& rows) {
-    SqliteDriver driver{dir};
+    TestDriver driver{dir};
     Station<typename F::Buffer> s{driver, F::layout()};
     ASSERT_EQ(Status::Ok, s->create());
     ASSERT_EQ(Status::Ok, s->open(OpenMode::Shared));
@@ -141,6 +134,22 @@ void writeChildren(const std::filesystem::path& dir, const std::vector<typename 
         ASSERT_EQ(Status::Ok, s->add()) << r.*F::kName;
     }
     ASSERT_EQ(Status::Ok, s->commit());
+}
+
+// What a station killed on the files of `dir` left locked, as another station finds it: ""
+// when that station opens the child file exclusively, holds every record and starts a
+// transaction without waiting.
+template <class F>
+std::string lockLeftBehind(const std::filesystem::path& dir) {
+    TestDriver driver{dir};
+    Station<typename F::Buffer> s{driver, F::layout()};
+    if (s->open(OpenMode::Exclusive) != Status::Ok) return "the file cannot be opened exclusively: " + errorText();
+    if (s->set(F::kKey) != Status::Ok) return "no sequence: " + errorText();
+    while (s->next() == Status::Ok)
+        if (s->hold(0) != Status::Ok) return "a record is still held: " + errorText();
+    if (s->beginTransaction(0) != Status::Ok) return "no transaction can start: " + errorText();
+    s->rollback();
+    return "";
 }
 
 // Rows added out of key order, as a file filled over time is: every other row, then the rest

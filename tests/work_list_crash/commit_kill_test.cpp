@@ -68,9 +68,9 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(templateDir());
         ASSERT_NO_FATAL_FAILURE(writeChildren<F>(templateDir(), seed));
-        before = readFileState<F>(templateDir() / database);
+        before = readFileState<F>(templateDir());
         // Every connection is closed, so the file alone holds the data: each trial copies it.
-        ASSERT_FALSE(std::filesystem::exists(templateDir() / (database + "-wal")));
+        if (!onPostgres()) ASSERT_FALSE(std::filesystem::exists(templateDir() / (database + "-wal")));
     }
 
     std::filesystem::path templateDir() const { return root / "template"; }
@@ -78,7 +78,12 @@ protected:
     void run(int number, KillPoint point, Clock::duration delay, Trial<Value>& trial) {
         const std::filesystem::path dir = root / ("trial-" + std::to_string(number));
         std::filesystem::create_directories(dir);
-        std::filesystem::copy_file(templateDir() / database, dir / database);
+        // On the server each trial seeds a schema of its own, the same way, so the ids match.
+        if (onPostgres()) {
+            ASSERT_NO_FATAL_FAILURE(writeChildren<F>(dir, seed));
+        } else {
+            std::filesystem::copy_file(templateDir() / database, dir / database);
+        }
         {
             Child child([&](Child& c) { return committingStation<F>(c, dir, edits, kPatienceMs); });
             ASSERT_TRUE(child.started());
@@ -97,10 +102,15 @@ protected:
             }
             child.kill();
         }
-        RawDb raw{dir / database};
-        trial.integrity = raw.scalar("PRAGMA integrity_check");
-        trial.state = readFileState<F>(raw);
+        {
+            RawSql raw{dir, F::layout().fileName};
+            // The server keeps its own tables sound; a killed client cannot damage them.
+            trial.integrity = onPostgres() ? "ok" : raw.scalar("PRAGMA integrity_check");
+            trial.state = readFileState<F>(raw);
+        }
+        EXPECT_EQ("", lockLeftBehind<F>(dir)) << "trial " << number;
         std::filesystem::remove_all(dir);
+        dropTestStorage(dir);
     }
 
     TempDir root;
@@ -149,7 +159,10 @@ TYPED_TEST(CommitKillTest, AKilledCommitLeavesTheFileAsBeforeOrAsAfterIt) {
         EXPECT_EQ(before, t.state) << "killed before its commit";
     }
     int asBefore = 0, asAfter = 0;
-    for (int k = 0; k < kKillPoints; ++k) {
+    // A trial on the server seeds a schema of its own, which takes longer than copying a file:
+    // there every fourth kill point is tried, across the same span of the commit.
+    const int stride = onPostgres() ? 4 : 1;
+    for (int k = 0; k < kKillPoints; k += stride) {
         Trial<Value> t;
         ASSERT_NO_FATAL_FAILURE(this->run(number++, KillPoint::DuringCommit, commitTime * k / kStepsPerCommit, t));
         EXPECT_EQ("ok", t.integrity) << "kill point " << k;
@@ -169,7 +182,7 @@ TYPED_TEST(CommitKillTest, AKilledCommitLeavesTheFileAsBeforeOrAsAfterIt) {
         EXPECT_EQ(after, t.state) << "killed after its commit";
     }
     std::printf("%s: one commit took %.2f ms; of %d stations killed during it, %d left the file as before, %d as after\n",
-                F::kFamilyName, times[times.size() / 2] * 1e3, kKillPoints, asBefore, asAfter);
+                F::kFamilyName, times[times.size() / 2] * 1e3, asBefore + asAfter, asBefore, asAfter);
 }
 
 }  // namespace

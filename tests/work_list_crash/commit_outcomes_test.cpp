@@ -19,15 +19,21 @@ namespace {
 constexpr int kPerParent = 12;
 constexpr int kPatienceMs = 60000;
 
+// SQLite's count of the changes other connections made to the file; on the server, where no
+// such count exists, the rows themselves tell (see the state compared beside it).
+std::string dataVersion(RawSql& observer) {
+    return onPostgres() ? std::string("-") : observer.scalar("PRAGMA data_version");
+}
+
 // The seeded child file of one case.
 template <class F>
 struct SeededFile {
     using Value = typename F::Value;
     SeededFile() {
         writeChildren<F>(dir.path(), seed);
-        before = readFileState<F>(database());
+        before = readFileState<F>(dir.path());
     }
-    std::filesystem::path database() const { return dir / databaseName<F>(); }
+    FileState<Value> state() const { return readFileState<F>(dir.path()); }
 
     TempDir dir;
     const std::vector<Value> seed = F::seed(kPerParent);
@@ -62,20 +68,22 @@ TYPED_TEST(CommitOutcomes, RefusedWhileAnotherStationKeepsTheTransactionUntilItE
     using F = TypeParam;
     // How the other station ends its transaction, and whether the row it wrote stays.
     const struct {
-        const char* statement;
+        const char* how;
         bool rowStays;
-    } endings[] = {{"COMMIT", true}, {"ROLLBACK", false}};
+    } endings[] = {{"commit", true}, {"rollback", false}};
     for (const auto& ending : endings) {
-        SCOPED_TRACE(ending.statement);
+        SCOPED_TRACE(ending.how);
         SeededFile<F> file;
         const auto elsewhere = F::elsewhere();
         Child other([&](Child& c) {
-            RawDb raw{file.database()};
-            if (raw.exec("BEGIN IMMEDIATE") != SQLITE_OK) return 1;
-            if (raw.exec(insertSql<F>(elsewhere)) != SQLITE_OK) return 2;
+            TestDriver driver{file.dir.path()};
+            Station<typename F::Buffer> s{driver, F::layout()};
+            if (s->open(OpenMode::Shared) != Status::Ok || s->beginTransaction(0) != Status::Ok) return 1;
+            F::fill(s.buf, elsewhere);
+            if (s->add() != Status::Ok) return 2;
             c.tellParent();
             if (!c.heardFromParent(kPatienceMs)) return 3;
-            if (raw.exec(ending.statement) != SQLITE_OK) return 4;
+            if ((ending.rowStays ? s->commit() : s->rollback()) != Status::Ok) return 4;
             c.tellParent();
             c.heardFromParent(kPatienceMs);
             return 0;
@@ -93,7 +101,7 @@ TYPED_TEST(CommitOutcomes, RefusedWhileAnotherStationKeepsTheTransactionUntilItE
         EXPECT_EQ(CommitOutcome::Result::TransactionBusy, refused.result);
         EXPECT_EQ(48, code(refused.status));
         EXPECT_FALSE(refused.errorText.empty());
-        EXPECT_EQ(file.before, readFileState<F>(file.database())) << "nothing may be written";
+        EXPECT_EQ(file.before, file.state()) << "nothing may be written";
         EXPECT_EQ(listed, work.entries()) << "the list is kept for another try";
 
         other.tellChild();
@@ -102,7 +110,7 @@ TYPED_TEST(CommitOutcomes, RefusedWhileAnotherStationKeepsTheTransactionUntilItE
         EXPECT_EQ(CommitOutcome::Result::Written, written.result) << written.errorText;
         auto expected = file.seed;
         if (ending.rowStays) expected.push_back(elsewhere);
-        EXPECT_EQ(afterEdits<F>(expected, this->someEdits(file.seed)), contents<F>(readFileState<F>(file.database())));
+        EXPECT_EQ(afterEdits<F>(expected, this->someEdits(file.seed)), contents<F>(file.state()));
 
         other.tellChild();
         EXPECT_EQ(0, other.wait());
@@ -140,7 +148,7 @@ TYPED_TEST(CommitOutcomes, ARefusedAddRollsEverythingBackAndACorrectedListCommit
         ASSERT_EQ(CommitOutcome::Result::WriteFailed, refused.result);
         EXPECT_EQ(Status::DuplicateKey, refused.status);
         EXPECT_FALSE(refused.errorText.empty());
-        EXPECT_EQ(file.before, readFileState<F>(file.database())) << "rows, ids and the id sequence as before the commit";
+        EXPECT_EQ(file.before, file.state()) << "rows, ids and the id sequence as before the commit";
         EXPECT_EQ(listed, work.entries()) << "the list is kept for the correction";
         // The entry the file refused is one of the two with that name; the user renames it.
         ASSERT_GE(refused.entry, work.list().firstChild());
@@ -157,7 +165,7 @@ TYPED_TEST(CommitOutcomes, ARefusedAddRollsEverythingBackAndACorrectedListCommit
         const auto corrected = std::find(expected.begin(), expected.end(), refusedChild);
         ASSERT_NE(expected.end(), corrected);
         (*corrected).*F::kName = "Clash resolved";
-        const auto after = readFileState<F>(file.database());
+        const auto after = file.state();
         EXPECT_EQ(inKeyOrder<F>(expected), contents<F>(after));
         auto untouched = rowsUntouchedBy<F>(file.before, edits);
         std::erase_if(untouched, [&](const auto& r) { return r.value == refusedChild; });
@@ -192,9 +200,8 @@ TYPED_TEST(CommitOutcomes, AnUnchangedListCommitsWithoutWritingARow) {
     for (const auto& listCase : lists) {
         SCOPED_TRACE(listCase.name);
         SeededFile<F> file;
-        RawDb observer{file.database()};  // another station's connection, open across the commit
-        const std::string version = observer.scalar("PRAGMA data_version");
-        ASSERT_FALSE(version.empty());
+        RawSql observer{file.dir.path(), F::layout().fileName};  // another connection, open across the commit
+        const std::string version = dataVersion(observer);
 
         FamilyWorkList<F> work(file.dir.path());
         ASSERT_EQ(Status::Ok, work.load());
@@ -220,7 +227,7 @@ TYPED_TEST(CommitOutcomes, AnUnchangedListCommitsWithoutWritingARow) {
         const CommitOutcome outcome = work.commit();
         ASSERT_EQ(CommitOutcome::Result::Written, outcome.result) << outcome.errorText;
 
-        EXPECT_EQ(version, observer.scalar("PRAGMA data_version")) << "the file must not change";
+        EXPECT_EQ(version, dataVersion(observer)) << "the file must not change";
         EXPECT_EQ(file.before, readFileState<F>(observer)) << "every row under its id, and no id handed out";
     }
 }
@@ -235,8 +242,8 @@ TYPED_TEST(CommitOutcomes, OneChildChangedIsOneDeleteAndOneAdd) {
         SCOPED_TRACE(fieldChange.field);
         SeededFile<F> file;
         ASSERT_EQ(F::kMemoSize, (seeded<F>(file.seed, F::childName(F::kFullMemoChild)).*F::kMemo).size());
-        RawDb observer{file.database()};
-        const std::string version = observer.scalar("PRAGMA data_version");
+        RawSql observer{file.dir.path(), F::layout().fileName};
+        const std::string version = dataVersion(observer);
         const Edit<Value> change = changed<F>(file.seed, F::kFullMemoChild, fieldChange.change);
         ASSERT_NE(seeded<F>(file.seed, change.name), change.value) << "the change changes nothing";
 
@@ -246,7 +253,7 @@ TYPED_TEST(CommitOutcomes, OneChildChangedIsOneDeleteAndOneAdd) {
         const CommitOutcome outcome = work.commit();
         ASSERT_EQ(CommitOutcome::Result::Written, outcome.result) << outcome.errorText;
 
-        EXPECT_NE(version, observer.scalar("PRAGMA data_version")) << "the observer sees the commit";
+        if (!onPostgres()) EXPECT_NE(version, dataVersion(observer)) << "the observer sees the commit";
         const auto after = readFileState<F>(observer);
         // One id handed out and as many rows as before: one add and one delete. The delete was
         // the changed child's: every other row is still there under its id.
@@ -276,11 +283,11 @@ TYPED_TEST(CommitOutcomes, RecordsThatReadAlikeAreEachMatchedOnceByTheCommit) {
         SCOPED_TRACE(twinCase.name);
         SeededFile<F> file;
         {
-            RawDb raw{file.database()};
+            RawSql raw{file.dir.path(), F::layout().fileName};
             for (const std::string& name : twinCase.stored)
-                ASSERT_EQ(SQLITE_OK, raw.exec(insertSql<F>(F::newChild(name, "from another tool"))));
+                ASSERT_TRUE(raw.exec(insertSql<F>(F::newChild(name, "from another tool"))));
         }
-        const auto withTwins = readFileState<F>(file.database());
+        const auto withTwins = file.state();
         std::vector<std::pair<std::string, typename F::Value>> committed;
         {
             FamilyWorkList<F> work(file.dir.path());
@@ -294,7 +301,7 @@ TYPED_TEST(CommitOutcomes, RecordsThatReadAlikeAreEachMatchedOnceByTheCommit) {
             // As loaded, each record is its own entry's, and nothing is written.
             const CommitOutcome unchanged = work.commit();
             ASSERT_EQ(CommitOutcome::Result::Written, unchanged.result) << unchanged.errorText;
-            EXPECT_EQ(withTwins, readFileState<F>(file.database()));
+            EXPECT_EQ(withTwins, file.state());
 
             // Renamed, the other record goes: the file holds what the list holds.
             ASSERT_EQ(Status::Ok, work.rename(twinEntries.back(), "Renamed twin"));

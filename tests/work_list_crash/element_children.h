@@ -40,7 +40,7 @@ struct ElementChildren {
     class Station {
     public:
         explicit Station(const std::filesystem::path& dir) {
-            bindDictionaryFiles(std::make_unique<SqliteDriver>(dir));
+            bindDictionaryFiles(testDriver(dir));
             clearBuffers(StructureFile());
             STR.PROJECT_NO = kEditedProject;
             setText(STR.STRUCTURE, kEditedStructure);
@@ -67,14 +67,13 @@ struct ElementChildren {
                 b.COLUMN,               trimmed(text(b.RULES_TEXT)), trimmed(text(b.COMMENTS))};
     }
 
+    // Quoted, as USE and COLUMN are SQL words; in lower case, as the server names them.
     static constexpr const char* kColumns =
-        "\"PROJECT_NO\", \"STRUCTURE\", \"ELEMENT\", \"DESCRIPTION\", \"FIELDUSED\", \"DATATYPE\", \"FORMAT\", "
-        "\"LENGTH\", \"USE\", \"COLUMN\", \"RULES_TEXT\", \"COMMENTS\"";
-    static Element fromRow(sqlite3_stmt* st) {
-        return {sqlite3_column_double(st, 1), columnText(st, 2),  columnText(st, 3),
-                columnText(st, 4),            sqlite3_column_int(st, 5), columnText(st, 6),
-                columnText(st, 7),            sqlite3_column_double(st, 8), columnText(st, 9),
-                sqlite3_column_double(st, 10), columnText(st, 11), columnText(st, 12)};
+        "\"project_no\", \"structure\", \"element\", \"description\", \"fieldused\", \"datatype\", \"format\", "
+        "\"length\", \"use\", \"column\", \"rules_text\", \"comments\"";
+    static Element fromRow(const Row& r) {
+        return {realAt(r, 1), r.at(2),       r.at(3), r.at(4),        integerAt(r, 5), r.at(6),
+                r.at(7),      realAt(r, 8),  r.at(9), realAt(r, 10), r.at(11),        r.at(12)};
     }
     static std::string sqlValues(const Element& e) {
         return std::to_string(e.project) + ", " + sqlText(e.structure) + ", " + sqlText(e.name) + ", " +

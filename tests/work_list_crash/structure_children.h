@@ -63,7 +63,7 @@ struct StructureChildren {
         std::string line(const StructureBuffer& b) const { return structureLine(b); }
 
     private:
-        SqliteDriver driver_;
+        TestDriver driver_;
         zeb::test::Station<StructureBuffer> station_;
         ChildFamily family_;
     };
@@ -85,9 +85,8 @@ struct StructureChildren {
     }
 
     static constexpr const char* kColumns = "PROJECT_NO, STRUCTURE, DESCRIPTION, CATEGORY, STATUS, NARRATIVE";
-    static Structure fromRow(sqlite3_stmt* st) {
-        return {sqlite3_column_double(st, 1), columnText(st, 2), columnText(st, 3), columnText(st, 4),
-                sqlite3_column_int(st, 5), columnText(st, 6)};
+    static Structure fromRow(const Row& r) {
+        return {realAt(r, 1), r.at(2), r.at(3), r.at(4), integerAt(r, 5), r.at(6)};
     }
     static std::string sqlValues(const Structure& s) {
         return std::to_string(s.project) + ", " + sqlText(s.name) + ", " + sqlText(s.description) + ", " +

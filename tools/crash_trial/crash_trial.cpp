@@ -6,7 +6,10 @@
 // before the commit or exactly as the commit makes it. Exits 1 on any violation, 2 on a wrong
 // option.
 //
-//   zeb_crash_trial [--count N] [--seed X]      N trials for each family
+//   zeb_crash_trial [--count N] [--seed X] [--driver sqlite|postgresql]
+//                                               N trials for each family; on PostgreSQL each
+//                                               trial seeds a schema of its own on the server
+//                                               that ZEB_TEST_PG names
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -47,7 +50,7 @@ public:
     Tally run(int count) {
         std::filesystem::create_directories(root_ / "template");
         writeChildren<F>(root_ / "template", seed_);
-        before_ = readFileState<F>(root_ / "template" / database_);
+        before_ = readFileState<F>(root_ / "template");
         if (contents<F>(before_) != inKeyOrder<F>(seed_)) tally_.violations.push_back("the seeded file does not hold the seed");
         for (int n = 0; n < count && tally_.violations.size() < 10; ++n) trial(n);
         return tally_;
@@ -84,7 +87,11 @@ private:
             std::uniform_real_distribution<double>(0, 1.5 * tally_.slowestCommitMs)(rng_));
         const std::filesystem::path dir = root_ / ("trial-" + std::to_string(n));
         std::filesystem::create_directories(dir);
-        std::filesystem::copy_file(root_ / "template" / database_, dir / database_);
+        if (onPostgres()) {
+            writeChildren<F>(dir, seed_);  // seeded the same way, so the record ids match
+        } else {
+            std::filesystem::copy_file(root_ / "template" / database_, dir / database_);
+        }
         const std::string where = std::string(F::kFamilyName) + " trial " + std::to_string(n) + ": ";
         {
             Child child([&](Child& c) { return committingStation<F>(c, dir, edits, kPatienceMs); });
@@ -114,14 +121,17 @@ private:
         }
         check(point, edits, dir, where);
         std::filesystem::remove_all(dir);
+        dropTestStorage(dir);
     }
 
     void check(KillPoint point, const Edits& edits, const std::filesystem::path& dir, const std::string& where) {
-        RawDb raw{dir / database_};
-        const std::string integrity = raw.scalar("PRAGMA integrity_check");
+        RawSql raw{dir, F::layout().fileName};
+        // The server keeps its own tables sound; a killed client cannot damage them.
+        const std::string integrity = onPostgres() ? "ok" : raw.scalar("PRAGMA integrity_check");
         const FileState<Value> state = readFileState<F>(raw);
         ++tally_.trials;
         if (integrity != "ok") tally_.violations.push_back(where + "integrity_check says " + integrity);
+        if (const std::string left = lockLeftBehind<F>(dir); !left.empty()) tally_.violations.push_back(where + left);
         const bool asBefore = state == before_;
         const auto untouched = rowsUntouchedBy<F>(before_, edits);
         const bool asAfter = contents<F>(state) == afterEdits<F>(seed_, edits) &&
@@ -180,12 +190,18 @@ int main(int argc, char** argv) {
         if (i + 1 >= argc) return 2;
         if (name == "--count") count = std::atoi(argv[i + 1]);
         else if (name == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (name == "--driver" && (std::string(argv[i + 1]) == "sqlite" || std::string(argv[i + 1]) == "postgresql"))
+            setenv("ZEB_TEST_DRIVER", argv[i + 1], 1);
         else {
-            std::fprintf(stderr, "usage: zeb_crash_trial [--count N] [--seed X]\n");
+            std::fprintf(stderr, "usage: zeb_crash_trial [--count N] [--seed X] [--driver sqlite|postgresql]\n");
             return 2;
         }
     }
     if (count <= 0) return 2;
+    if (zeb::test::onPostgres() && !std::getenv("ZEB_TEST_PG")) {
+        std::fprintf(stderr, "zeb_crash_trial: --driver postgresql needs ZEB_TEST_PG, a connection string to a test server\n");
+        return 2;
+    }
     zeb::test::TempDir root;
     const bool structures = zeb::test::runFamily<zeb::test::StructureChildren>(root.path(), count, seed);
     const bool elements = zeb::test::runFamily<zeb::test::ElementChildren>(root.path(), count, seed);

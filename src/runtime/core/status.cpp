@@ -48,6 +48,7 @@ std::string_view statusText(Status s) {
         case Status::IoError: return "Input/output error";
         case Status::Busy: return "File is busy";
         case Status::InvalidRequest: return "Invalid request";
+        case Status::NetworkDrive: return "Data directory is on a network drive";
     }
     return "Unknown error";
 }

@@ -26,6 +26,7 @@ enum class Status : int {
     IoError = 91,
     Busy = 92,              // another station kept the file busy for too long
     InvalidRequest = 93,    // an operation that makes no sense in the current state
+    NetworkDrive = 94,      // the data directory is on a network file system (runtime/records/network_drive.h)
 };
 
 constexpr int code(Status s) { return static_cast<int>(s); }

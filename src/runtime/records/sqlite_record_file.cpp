@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runtime/records/group_share.h"
+#include "runtime/records/network_drive.h"
 #include "runtime/records/scratch_files.h"
 #include "runtime/records/sqlite_schema.h"
 
@@ -17,34 +18,17 @@ namespace zeb {
 
 SqliteRecordFile::SqliteRecordFile(std::filesystem::path directory, const RecordLayout& layout, RecordBuffers buffers,
                                    SqliteSettings settings)
-    : directory_(std::move(directory)),
-      layout_(layout),
-      buffers_(buffers),
+    : SequencedRecordFile(layout, buffers, kMaxRecordId),
+      directory_(std::move(directory)),
       settings_(std::move(settings)),
-      selectColumns_(sqlite_schema::selectColumns(layout)),
-      anchor_(layout.recordSize) {}
+      selectColumns_(sqlite_schema::selectColumns(layout)) {}
 
 SqliteRecordFile::~SqliteRecordFile() { closeStorage(); }
 
 // ---- status ---------------------------------------------------------------------------------
 
-Status SqliteRecordFile::ok() { return setStatus(Status::Ok); }
-
-Status SqliteRecordFile::fail(Status status, std::string_view detail) {
-    return setStatus(status, layout_.fileName, detail);
-}
-
 Status SqliteRecordFile::failSqlite(int rc) {
     return fail(statusForSqlite(rc), db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc));
-}
-
-bool SqliteRecordFile::uniqueKey(int key) const {
-    return key >= 0 && layout_.keys[static_cast<std::size_t>(key)].unique;
-}
-
-std::span<const int> SqliteRecordFile::keyFields(int key) const {
-    if (key < 0) return {};
-    return layout_.keys[static_cast<std::size_t>(key)].fields;
 }
 
 // ---- opening and closing --------------------------------------------------------------------
@@ -52,6 +36,7 @@ std::span<const int> SqliteRecordFile::keyFields(int key) const {
 Status SqliteRecordFile::openStorage(OpenMode mode) {
     const std::string file{layout_.fileName};
     const auto path = directory_ / (file + ".db");
+    if (const Status s = refuseNetworkDrive(directory_, file, settings_.fileSystem); s != Status::Ok) return s;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return fail(Status::FileNotFound, path.string() + " does not exist");
 
@@ -145,6 +130,7 @@ Status SqliteRecordFile::close() {
 Status SqliteRecordFile::create() {
     const std::string file{layout_.fileName};
     const auto path = directory_ / (file + ".db");
+    if (const Status s = refuseNetworkDrive(directory_, file, settings_.fileSystem); s != Status::Ok) return s;
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
         return fail(Status::InvalidRequest, file + ".db already exists");

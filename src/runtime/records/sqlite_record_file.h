@@ -11,14 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/records/keyed_sql.h"
 #include "runtime/records/lock_file.h"
-#include "runtime/records/record_file.h"
+#include "runtime/records/sequenced_record_file.h"
 #include "runtime/records/sqlite_handle.h"
 #include "runtime/records/sqlite_settings.h"
 
 namespace zeb {
 
-class SqliteRecordFile final : public RecordFile {
+class SqliteRecordFile final : public SequencedRecordFile {
 public:
     SqliteRecordFile(std::filesystem::path directory, const RecordLayout& layout, RecordBuffers buffers,
                      SqliteSettings settings = {});
@@ -26,13 +27,10 @@ public:
     SqliteRecordFile(const SqliteRecordFile&) = delete;
     SqliteRecordFile& operator=(const SqliteRecordFile&) = delete;
 
-    const RecordLayout& layout() const override { return layout_; }
-    RecordBuffers buffers() const override { return buffers_; }
 
     Status open(OpenMode mode) override;
     Status create() override;
     Status close() override;
-    std::string name() const override { return std::string(layout_.fileName); }
     Status buildKeys() override;
 
     Status add() override;
@@ -41,12 +39,8 @@ public:
 
     Status getByKey(int key) override;
     Status getByRecordNumber(long number) override;
-    Status set(int key) override;
-    Status setAt(int key) override;
     Status next() override;
     Status previous() override;
-    std::string position(int key = -1) override;
-    Status reset(int key, const std::string& position) override;
     long records() override;
 
     Status hold(int seconds) override;
@@ -59,13 +53,8 @@ public:
     Status rollback() override;
 
 private:
-    enum class Cursor { Start, AtKey, AfterRecord, AtRecordId };
     enum Direction : int { Forward = 0, Backward = 1 };
-    // Keyed queries: the first rows in key order, the rows after a key position, the first
-    // record with a key value, and whether another record has a key value.
-    // After: records past the bound key (and record id, unless the key is unique); From: a
-    // unique key's records from the bound key on, that key included.
-    enum class Query { First, After, From, Equal, Duplicate };
+    using Query = keyed_sql::Query;
 
     // The prepared statements of one key (the last entry stands for record-id order).
     struct KeyStatements {
@@ -76,12 +65,9 @@ private:
         SqliteStatement duplicate;  // another record with the bound key values
     };
 
-    // The record ids this program gives out and holds: 1..2^62. Another tool may store any
-    // other (0, negative, up to 2^63-1); such a record is read like any other, but it cannot
-    // be held or written, and its id stands apart as kUnsoundId in current_.
+    // The record ids this program gives out and holds: 1..2^62 (another tool may store any
+    // other, 0, negative, up to 2^63-1: see SequencedRecordFile).
     static constexpr std::int64_t kMaxRecordId = std::int64_t{1} << 62;
-    static constexpr std::int64_t kUnsoundId = -1;
-    static constexpr bool soundId(std::int64_t id) { return id >= 1 && id <= kMaxRecordId; }
 
     // Byte 0 of the lock file stands for opening the file; a hold on record `id` (a sound id)
     // is a lock on byte 1 + id.
@@ -89,13 +75,8 @@ private:
 
     std::int64_t highestId();  // of the records in the file (0 when there are none)
     Status idsUsedUp();        // an add refused: the next id lies past kMaxRecordId
-    Status ok();
-    Status fail(Status status, std::string_view detail);
     Status failSqlite(int rc);
-    bool validKey(int key) const { return key >= -1 && key < static_cast<int>(layout_.keys.size()); }
     std::size_t keySlot(int key) const { return key < 0 ? layout_.keys.size() : static_cast<std::size_t>(key); }
-    bool uniqueKey(int key) const;
-    std::span<const int> keyFields(int key) const;
 
     Status openStorage(OpenMode mode);
     // Opens the SQLite connection on `path` (a file of no bytes is refused untouched).
@@ -122,48 +103,25 @@ private:
     Status fetch(sqlite3_stmt* st, std::size_t limit);
     Status readById(std::int64_t id, bool& found);
     void deliver(std::size_t row);
-    void becomeCurrent(std::int64_t id);
-    Status refuseUnsound();
     Status claimIfArmed(Status whenGone);
-    void discardBatch();
-    void setAnchor(const std::byte* record);
+    void discardBatch() override;
     Status guardAgainstOtherHolder(std::int64_t id, bool& lockedHere);
     Status writeCurrent(std::string_view what, SqliteStatement& slot, const std::function<std::string()>& sql,
                         const std::function<Status(sqlite3_stmt*, std::int64_t)>& bindAndStep);
     void endHold(std::int64_t id);
 
     std::filesystem::path directory_;
-    const RecordLayout& layout_;
-    RecordBuffers buffers_;
     SqliteSettings settings_;
     std::string selectColumns_;
 
     SqliteDb db_;
     LockFile locks_;
-    bool open_ = false;
     OpenMode mode_ = OpenMode::Shared;
     bool inTransaction_ = false;
 
     std::vector<KeyStatements> keyStatements_;
     SqliteStatement byId_, insert_, update_, erase_, count_;
 
-    // The sequence: its key, where it stands, and the record it continues from.
-    int seqKey_ = -1;
-    Cursor cursor_ = Cursor::Start;
-    // Record bytes of the key position: anchor_, or the batch's row anchorRow_ while a
-    // sequence runs through its batch.
-    static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
-    std::vector<std::byte> anchor_;
-    std::size_t anchorRow_ = kNoRow;
-    std::int64_t anchorId_ = 0;
-    std::int64_t current_ = 0;       // record id of the current record, 0 when none
-    std::int64_t storedId_ = 0;      // the id as stored, when current_ is kUnsoundId
-    bool positioned_ = false;        // set/setAt/reset since the last read
-
-    // Holds: the record this station holds, and a claim armed for the next read.
-    std::int64_t held_ = 0;
-    bool armed_ = false;
-    int armSeconds_ = 0;
 
     // Rows read ahead for a sequence that runs on: their records, and their memo texts one
     // after the other, unpadded until delivered.

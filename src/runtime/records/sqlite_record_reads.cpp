@@ -1,9 +1,9 @@
 #include "runtime/records/sqlite_record_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
+#include "runtime/records/keyed_sql.h"
 #include "runtime/records/sqlite_codec.h"
 #include "runtime/records/sqlite_schema.h"
 
@@ -14,13 +14,6 @@ namespace {
 
 constexpr std::size_t kMaxBatch = 256;  // rows read ahead at most
 constexpr std::size_t kBatchGrowth = 16;
-
-// "?n", built by appending (GCC 12 warns falsely about `"?" + std::to_string(n)`).
-std::string param(std::size_t n) {
-    std::string p = "?";
-    p += std::to_string(n);
-    return p;
-}
 
 }  // namespace
 
@@ -40,48 +33,10 @@ sqlite3_stmt* SqliteRecordFile::prepared(SqliteStatement& slot, const std::funct
 
 sqlite3_stmt* SqliteRecordFile::statementFor(SqliteStatement& slot, int key, Query query, Direction dir) {
     if (slot) return slot.get();
-    const std::span<const int> fields = keyFields(key);
-    const std::string table = sqlite_schema::quoted(layout_.fileName);
-    const std::string id = sqlite_schema::quoted(sqlite_schema::kRecordId);
-    auto column = [&](std::size_t i) { return sqlite_schema::quoted(layout_.fields[static_cast<std::size_t>(fields[i])].name); };
-    const char* order = dir == Forward ? "" : " DESC";
-
-    std::string orderBy = " ORDER BY ";
-    for (std::size_t i = 0; i < fields.size(); ++i) orderBy += column(i) + order + ", ";
-    orderBy += id + order;
-
-    std::string sql;
-    if (query == Query::First) {
-        sql = "SELECT " + selectColumns_ + " FROM " + table + orderBy + " LIMIT ?1";
-    } else if (query == Query::After || query == Query::From) {
-        // A unique key orders the records by itself, so the key alone bounds the batch; among
-        // equal keys of other keys the record id continues the order.
-        const bool byKeyAlone = uniqueKey(key);
-        std::string columns, params;
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            columns += (i ? ", " : "") + column(i);
-            params += (i ? ", " : "") + param(i + 1);
-        }
-        if (!byKeyAlone) {
-            columns += (fields.empty() ? "" : ", ") + id;
-            params += (fields.empty() ? "" : ", ") + param(fields.size() + 1);
-        }
-        std::string op = dir == Forward ? ">" : "<";
-        if (query == Query::From) op += "=";
-        sql = "SELECT " + selectColumns_ + " FROM " + table + " WHERE (" + columns + ") " + op + " (" + params + ")" +
-              orderBy + " LIMIT " + param(fields.size() + (byKeyAlone ? 1 : 2));
-    } else {
-        std::string where;
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            where += (i ? " AND " : "") + column(i) + " = " + param(i + 1);
-        if (query == Query::Equal) {
-            sql = "SELECT " + selectColumns_ + " FROM " + table + " WHERE " + where + " ORDER BY " + id + " LIMIT 1";
-        } else {
-            sql = "SELECT 1 FROM " + table + " WHERE " + where + " AND " + id + " <> " + param(fields.size() + 1) +
-                  " LIMIT 1";
-        }
-    }
-    return prepared(slot, [&] { return sql; });
+    return prepared(slot, [&] {
+        return keyed_sql::select(layout_, key, query, dir == Forward, selectColumns_, sqlite_schema::quoted(layout_.fileName),
+                                 {sql_names::Case::AsDeclared, '?'});
+    });
 }
 
 Status SqliteRecordFile::bindKey(sqlite3_stmt* st, int key, const std::byte* record, int& param, std::string& why) {
@@ -158,11 +113,6 @@ Status SqliteRecordFile::stepWrite(sqlite3_stmt* st) {
 }
 
 // ---- reading --------------------------------------------------------------------------------
-
-void SqliteRecordFile::setAnchor(const std::byte* record) {
-    std::memcpy(anchor_.data(), record, layout_.recordSize);
-    anchorRow_ = kNoRow;
-}
 
 void SqliteRecordFile::discardBatch() {
     // The anchor may still be a row of the batch: it is kept before the batch goes.
@@ -358,49 +308,6 @@ Status SqliteRecordFile::getByRecordNumber(long number) {
     if (const Status s = readById(number, found); s != Status::Ok) return s;
     if (!found) return fail(Status::RecordNotFound, "no record has that number");
     return claimIfArmed(Status::RecordNotFound);
-}
-
-Status SqliteRecordFile::set(int key) {
-    discardBatch();
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
-    if (!validKey(key)) return fail(Status::InvalidRequest, "no such key");
-    seqKey_ = key;
-    cursor_ = Cursor::Start;
-    positioned_ = true;
-    return ok();
-}
-
-Status SqliteRecordFile::setAt(int key) {
-    discardBatch();
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
-    if (!validKey(key)) return fail(Status::InvalidRequest, "no such key");
-    seqKey_ = key;
-    setAnchor(buffers_.record.data());
-    cursor_ = Cursor::AtKey;
-    positioned_ = true;
-    return ok();
-}
-
-std::string SqliteRecordFile::position(int) {
-    // Leaves the last status alone: callers test the status of the read before it.
-    if (current_ == kUnsoundId) return std::to_string(storedId_);
-    return current_ == 0 ? std::string{} : std::to_string(current_);
-}
-
-Status SqliteRecordFile::reset(int key, const std::string& position) {
-    discardBatch();
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
-    if (!validKey(key)) return fail(Status::InvalidRequest, "no such key");
-    if (position.empty()) return set(key);
-    std::int64_t id = 0;
-    const auto [end, ec] = std::from_chars(position.data(), position.data() + position.size(), id);
-    if (ec != std::errc{} || end != position.data() + position.size())
-        return fail(Status::InvalidRequest, "not a position of this file: " + position);
-    seqKey_ = key;
-    anchorId_ = id;
-    cursor_ = Cursor::AtRecordId;
-    positioned_ = true;
-    return ok();
 }
 
 long SqliteRecordFile::records() {

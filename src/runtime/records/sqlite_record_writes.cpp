@@ -23,18 +23,6 @@ Status SqliteRecordFile::guardAgainstOtherHolder(std::int64_t id, bool& lockedHe
     return Status::Ok;
 }
 
-// Makes record `id` the current one. An id outside 1..2^62 is kept as kUnsoundId, with the id
-// as stored for its position and for the message that refuses to hold or write it.
-void SqliteRecordFile::becomeCurrent(std::int64_t id) {
-    current_ = soundId(id) ? id : kUnsoundId;
-    storedId_ = id;
-}
-
-Status SqliteRecordFile::refuseUnsound() {
-    return fail(Status::InvalidRequest, "the record id " + std::to_string(storedId_) + " is outside 1.." +
-                                            std::to_string(kMaxRecordId) + ": it cannot be held or written");
-}
-
 void SqliteRecordFile::endHold(std::int64_t id) {
     locks_.unlock(lockByteOfHold(id));
     if (held_ == id) held_ = 0;

@@ -57,12 +57,6 @@ Verdict failure(sqlite3* db, int rc) { return {statusForSqlite(rc), sqlite3_errm
 
 }  // namespace
 
-std::string quoted(std::string_view identifier) {
-    std::string q = "\"";
-    for (char c : identifier) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + '"';
-}
-
 std::string_view columnType(FieldType type) {
     switch (type) {
         case FieldType::Real:
@@ -92,12 +86,6 @@ std::string createIndexSql(const RecordLayout& layout, const KeyDecl& key) {
     for (std::size_t i = 0; i < key.fields.size(); ++i)
         sql += (i ? ", " : "") + quoted(layout.fields[static_cast<std::size_t>(key.fields[i])].name);
     return sql + ")";
-}
-
-std::string selectColumns(const RecordLayout& layout) {
-    std::string cols = quoted(kRecordId);
-    for (const FieldDecl& f : layout.fields) cols += ", " + quoted(f.name);
-    return cols + ", " + quoted(layout.memo.name);
 }
 
 Verdict verify(sqlite3* db, const RecordLayout& layout) {

@@ -11,18 +11,18 @@
 
 #include "runtime/core/status.h"
 #include "runtime/records/layout.h"
+#include "runtime/records/sql_names.h"
 
 namespace zeb::sqlite_schema {
 
-inline constexpr std::string_view kRecordId = "RECORD_ID";
+using sql_names::kRecordId;
+using sql_names::quoted;
+using sql_names::selectColumns;
 
-std::string quoted(std::string_view identifier);
 std::string_view columnType(FieldType type);
 
 std::string createTableSql(const RecordLayout& layout);
 std::string createIndexSql(const RecordLayout& layout, const KeyDecl& key);
-// "RECORD_ID", the field columns in layout order, then the memo column.
-std::string selectColumns(const RecordLayout& layout);
 
 struct Verdict {
     Status status = Status::Ok;

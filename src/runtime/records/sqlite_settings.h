@@ -1,15 +1,14 @@
 #pragma once
 // The timing of the SQLite driver: how long a write outside a transaction waits for other
 // stations, and how long rows read ahead stay good. The clock is a setting so that tests can
-// move time on without waiting.
+// move time on without waiting, and so is the look at the directory's file system.
 #include <chrono>
 #include <functional>
 
-namespace zeb {
+#include "runtime/records/coarse_clock.h"
+#include "runtime/records/network_drive.h"
 
-// The monotonic clock at its coarse resolution (a few milliseconds), cheap enough to read for
-// every record of a sequence.
-std::chrono::steady_clock::time_point coarseNow();
+namespace zeb {
 
 struct SqliteSettings {
     std::chrono::milliseconds writeWait{5000};
@@ -17,6 +16,8 @@ struct SqliteSettings {
     // after a pause shows what other stations have written meanwhile.
     std::chrono::milliseconds batchFreshness{200};
     std::function<std::chrono::steady_clock::time_point()> clock = coarseNow;
+    // Tells the file system of the data directory; tests pretend a network drive through it.
+    FileSystemProbe fileSystem = fileSystemTypeOf;
 };
 
 }  // namespace zeb

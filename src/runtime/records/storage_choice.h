@@ -1,12 +1,17 @@
 #pragma once
 // Where the dictionary files live, chosen the same way by the interactive program and by every
-// command: the SQLite files of the current directory.
+// command: the SQLite files of the current directory, or with ZEBDICT_DATABASE set (a libpq
+// connection string or URI) the tables of a PostgreSQL server, in the schema ZEBDICT_SCHEMA
+// ("zebdict" when unset).
 #include <memory>
 #include <string>
 
 #include "runtime/records/record_file.h"
 
 namespace zeb {
+
+inline constexpr const char* kDatabaseSetting = "ZEBDICT_DATABASE";
+inline constexpr const char* kSchemaSetting = "ZEBDICT_SCHEMA";
 
 struct StorageChoice {
     std::unique_ptr<RecordDriver> driver;  // null when the choice failed

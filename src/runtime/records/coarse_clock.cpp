@@ -1,4 +1,4 @@
-#include "runtime/records/sqlite_settings.h"
+#include "runtime/records/coarse_clock.h"
 
 #include <time.h>
 

@@ -1,0 +1,53 @@
+#include "commands/commands.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <memory>
+
+#include "commands/ddl_render.h"
+#include "commands/ddl_schema.h"
+#include "commands/export_output.h"
+#include "commands/project_dictionary_load.h"
+
+namespace zeb::commands {
+namespace {
+
+struct DdlOptions {
+    double project = 0;
+    std::string dialect;
+};
+
+void tell(const std::string& line) { std::fprintf(stderr, "zebdict ddl: %s\n", line.c_str()); }
+
+int runDdl(const DdlOptions& options) {
+    std::string error;
+    if (!bindCommandStorage(error)) return tell(error), 2;
+    ProjectDictionary d;
+    const LoadOutcome loaded = loadProjectDictionary(options.project, d);
+    if (!loaded) return tell(loaded.error), loaded.result == LoadOutcome::Result::NoSuchProject ? 1 : 2;
+
+    const SqlDialect dialect = options.dialect == "postgresql" ? SqlDialect::Postgresql : SqlDialect::Sqlite;
+    const DesignedSchema design = designSchema(d, dialect);
+    for (const std::string& note : design.schema.notes) tell("note: " + note);
+    if (!design.errors.empty()) {
+        for (const std::string& e : design.errors) tell(e);
+        return 1;
+    }
+    if (design.schema.tables.empty()) tell("note: project " + formatNumber(options.project) + " has no \"Table\" structures");
+    if (!writeStandardOutput(renderDdl(design.schema, dialect), error)) return tell(error), 2;
+    return 0;
+}
+
+}  // namespace
+
+void addDdlCommand(CLI::App& app, int& status) {
+    auto options = std::make_shared<DdlOptions>();
+    CLI::App* command = app.add_subcommand("ddl", "Writes CREATE TABLE and CREATE INDEX statements for a project's tables.");
+    command->add_option("--project", options->project, "The project number")->required();
+    command->add_option("--dialect", options->dialect, "sqlite or postgresql")
+        ->required()
+        ->check(CLI::IsMember({"sqlite", "postgresql"}));
+    command->callback([options, &status] { status = runDdl(*options); });
+}
+
+}  // namespace zeb::commands

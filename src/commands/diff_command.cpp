@@ -1,0 +1,66 @@
+#include "commands/commands.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <memory>
+
+#include "commands/ddl_schema.h"
+#include "commands/diff_schema.h"
+#include "commands/export_output.h"
+#include "commands/live_schema_source.h"
+#include "commands/project_dictionary_load.h"
+
+namespace zeb::commands {
+namespace {
+
+struct DiffOptions {
+    double project = 0;
+    std::string from;
+    std::string format = "text";
+    std::string schema;
+};
+
+void tell(const std::string& line) { std::fprintf(stderr, "zebdict diff: %s\n", line.c_str()); }
+
+int runDiff(const DiffOptions& options) {
+    const LiveSource source = classifySource(options.from);
+    Schema database;
+    std::string error;
+    if (!readLiveSchema(source, options.schema, database, error)) return tell(error), 2;
+    if (!bindCommandStorage(error)) return tell(error), 2;
+    ProjectDictionary d;
+    if (const LoadOutcome loaded = loadProjectDictionary(options.project, d); !loaded) return tell(loaded.error), 2;
+
+    const DesignedSchema design =
+        designSchema(d, source.kind == LiveSource::Kind::Postgresql ? SqlDialect::Postgresql : SqlDialect::Sqlite);
+    for (const std::string& note : design.schema.notes) tell("note: " + note);
+    for (const std::string& e : design.errors) tell("note: the dictionary cannot be built as it is: " + e);
+    for (const std::string& note : database.notes) tell("note: " + note);
+
+    const std::vector<SchemaDifference> differences = compareSchemas(design.schema, database);
+    std::string out;
+    if (options.format == "json") {
+        out = differencesJson(differences);
+    } else {
+        for (const SchemaDifference& difference : differences) out += differenceLine(difference) + "\n";
+    }
+    if (!writeStandardOutput(out, error)) return tell(error), 2;
+    return differences.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+void addDiffCommand(CLI::App& app, int& status) {
+    auto options = std::make_shared<DiffOptions>();
+    CLI::App* command = app.add_subcommand(
+        "diff", "Tells what differs between a project's dictionary and a live database; status 1 when they differ.");
+    command->add_option("--project", options->project, "The project number")->required();
+    command->add_option("FROM", options->from,
+                        "An SQLite database file, or a PostgreSQL connection string (postgresql://... or key=value)")
+        ->required();
+    command->add_option("--format", options->format, "text or json")->check(CLI::IsMember({"text", "json"}));
+    command->add_option("--schema", options->schema, "The PostgreSQL schema to compare (default: the current schema)");
+    command->callback([options, &status] { status = runDiff(*options); });
+}
+
+}  // namespace zeb::commands

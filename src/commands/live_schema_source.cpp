@@ -1,0 +1,29 @@
+#include "commands/live_schema_source.h"
+
+#include <filesystem>
+
+#include "commands/live_schema_postgres.h"
+#include "commands/live_schema_sqlite.h"
+
+namespace zeb::commands {
+
+LiveSource classifySource(const std::string& from) {
+    if (from.starts_with("postgresql://") || from.starts_with("postgres://")) return {LiveSource::Kind::Postgresql, from};
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(from, ec)) return {LiveSource::Kind::Sqlite, from};
+    if (from.find('=') != std::string::npos) return {LiveSource::Kind::Postgresql, from};
+    return {LiveSource::Kind::Unknown, from};
+}
+
+bool readLiveSchema(const LiveSource& source, const std::string& pgSchema, Schema& out, std::string& error) {
+    switch (source.kind) {
+        case LiveSource::Kind::Sqlite: return readSqliteSchema(source.from, out, error);
+        case LiveSource::Kind::Postgresql: return readPostgresSchema(source.from, pgSchema, out, error);
+        case LiveSource::Kind::Unknown: break;
+    }
+    error = source.from + ": neither an existing SQLite database file nor a PostgreSQL connection string "
+                          "(postgresql://... or key=value)";
+    return false;
+}
+
+}  // namespace zeb::commands

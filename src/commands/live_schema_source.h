@@ -1,0 +1,23 @@
+#pragma once
+// Where a live schema comes from, as the user names it: an existing file is an SQLite database;
+// a text that begins with postgresql:// or postgres://, or a key=value connection string, is a
+// PostgreSQL server.
+#include <string>
+
+#include "commands/live_schema.h"
+
+namespace zeb::commands {
+
+struct LiveSource {
+    enum class Kind { Sqlite, Postgresql, Unknown };
+    Kind kind = Kind::Unknown;
+    std::string from;
+};
+
+LiveSource classifySource(const std::string& from);
+
+// Reads the schema of `source`; `pgSchema` names the PostgreSQL schema ("" for the current one).
+// false with the reason in `error`.
+bool readLiveSchema(const LiveSource& source, const std::string& pgSchema, Schema& out, std::string& error);
+
+}  // namespace zeb::commands

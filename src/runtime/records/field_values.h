@@ -1,0 +1,87 @@
+#pragma once
+// The stored form of a record's field values, whatever the database: text as UTF-8 without
+// trailing blanks (code page 437 in the buffer), dates and bytes as integers, REAL as a double,
+// the packed decimal as its numeric value. Reading takes a stored value back into a field as
+// the nearest value the field can hold, so that a value another tool wrote stays confined to
+// its record.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zeb::field_values {
+
+// Eight bytes at a time: every text column of every record read and written passes here.
+inline bool isAscii(const char* p, std::size_t n) {
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        seen |= word;
+    }
+    for (; i < n; ++i) seen |= static_cast<unsigned char>(p[i]);
+    return (seen & 0x8080808080808080ull) == 0;
+}
+
+// The size without the trailing blanks; a long blank tail (an empty memo) is skipped eight
+// bytes at a time.
+inline std::size_t clippedSize(const char* p, std::size_t size) {
+    static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    while (size >= 8 && std::memcmp(p + size - 8, kBlanks, 8) == 0) size -= 8;
+    while (size > 0 && p[size - 1] == ' ') --size;
+    return size;
+}
+
+// A text field's (or memo's) stored form: in place when it is plain ASCII, else converted
+// into `scratch`.
+std::string_view storedText(const std::byte* p, std::size_t size, std::string& scratch);
+
+// The stored text in code page 437, cut to `size`, given to `take(bytes, n)`; the bytes taken.
+// `exact` is cleared unless writing those bytes back would store the same text (characters
+// outside code page 437, more than fits, trailing blanks). Inline: every text column of every
+// record read passes here, and plain ASCII needs no conversion.
+template <class Take>
+std::size_t takeText(std::string_view stored, std::size_t size, bool& exact, Take take) {
+    const std::size_t n = stored.size();
+    if (n == 0 || isAscii(stored.data(), n)) {
+        const std::size_t m = n < size ? n : size;
+        if (n != 0 && (m < n || stored.back() == ' ')) exact = false;
+        take(reinterpret_cast<const std::byte*>(stored.data()), m);
+        return m;
+    }
+    return takeConverted(stored, size, exact, [&](const std::byte* p, std::size_t m) { take(p, m); });
+}
+// The part of takeText for text that is not plain ASCII.
+std::size_t takeConverted(std::string_view stored, std::size_t size, bool& exact,
+                          const std::function<void(const std::byte*, std::size_t)>& take);
+
+// Into a field of `size` bytes, blank padded.
+inline void readText(std::string_view stored, std::byte* out, std::size_t size, bool& exact) {
+    const std::size_t n = takeText(stored, size, exact, [out](const std::byte* p, std::size_t m) {
+        if (m != 0) std::memcpy(out, p, m);
+    });
+    std::memset(out + n, ' ', size - n);
+}
+// Appended to `out`, cut to `size` and not padded; the bytes added.
+inline std::size_t appendText(std::string_view stored, std::size_t size, std::vector<std::byte>& out, bool& exact) {
+    return takeText(stored, size, exact, [&out](const std::byte* p, std::size_t m) { out.insert(out.end(), p, p + m); });
+}
+// Whether `text` (a field or memo) holds the bytes `read`, trailing blanks aside.
+bool holdsText(std::span<const std::byte> text, std::string_view read);
+
+// Integers and doubles into fields, as the nearest sound value: a date outside any day number
+// is no date, a byte is clamped to 0..255, a decimal past its digits holds its largest value
+// of the same sign (NaN reads as 0). storeDecimal fails only for a field that cannot hold 0.
+void storeDate(std::byte* p, std::int64_t stored);
+void storeByte(std::byte* p, std::int64_t stored);
+bool storeDecimal(std::byte* p, std::size_t size, double stored);
+// A decimal field's numeric value; nullopt when its bytes are not a number.
+std::optional<double> decimalValue(const std::byte* p, std::size_t size);
+
+}  // namespace zeb::field_values

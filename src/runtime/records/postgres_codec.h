@@ -1,0 +1,30 @@
+#pragma once
+// Field values as text parameters and text results of the PostgreSQL driver, in the stored
+// forms of field_values.h.
+#include <libpq-fe.h>
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "runtime/core/status.h"
+#include "runtime/records/layout.h"
+
+namespace zeb::postgres_codec {
+
+// The field's value from `record` as a parameter. InvalidRequest (and `why`) when a packed
+// decimal holds bytes that are not a number.
+Status param(const FieldDecl& field, const std::byte* record, std::string& out, std::string& why);
+void memoParam(std::span<const std::byte> memo, std::string& out);
+
+// Reads a result value (NULL as "") into the field of `record` as the nearest value the field
+// can hold; `exact` as for field_values::readText.
+Status readField(std::string_view value, const FieldDecl& field, std::byte* record, std::string& why, bool& exact);
+
+// Reads row `row` of `result` into `record` (and, unless it is empty, `memo`): the fields from
+// column `firstColumn` on in layout order, then the memo.
+Status readRecord(const PGresult* result, int row, int firstColumn, const RecordLayout& layout, std::byte* record,
+                  std::span<std::byte> memo, std::string& why);
+
+}  // namespace zeb::postgres_codec

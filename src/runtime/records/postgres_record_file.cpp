@@ -1,0 +1,287 @@
+#include "runtime/records/postgres_record_file.h"
+
+#include <thread>
+
+#include "runtime/records/postgres_schema.h"
+#include "runtime/records/sql_names.h"
+
+// Connecting, opening, creating and repairing a file, its locks and its transactions. Reading
+// is in postgres_record_reads.cpp, writing and holds in postgres_record_writes.cpp.
+
+namespace zeb {
+namespace {
+
+// Creating tables is one station's work at a time: this lock (its two halves spell "zebd" and
+// "mk") is held for the creating transaction.
+constexpr const char* kCreateLock = "SELECT pg_advisory_xact_lock(2053468772, 28011)";
+constexpr std::chrono::milliseconds kLockPoll{20};
+
+}  // namespace
+
+PostgresRecordFile::PostgresRecordFile(std::string conninfo, const RecordLayout& layout, RecordBuffers buffers,
+                                       PostgresSettings settings)
+    : SequencedRecordFile(layout, buffers, postgres_schema::kMaxRecordId),
+      conninfo_(std::move(conninfo)),
+      settings_(std::move(settings)),
+      table_(postgres_schema::tableName(settings_.schema, layout)),
+      selectColumns_(postgres_schema::selectColumns(layout)) {}
+
+PostgresRecordFile::~PostgresRecordFile() { closeStorage(); }
+
+// ---- status ---------------------------------------------------------------------------------
+
+Status PostgresRecordFile::failResult(const PGresult* result) {
+    std::string detail;
+    const Status s = conn_.outcome(result, detail);
+    if (conn_.lost()) {
+        // The server ended the session: its transaction is rolled back and its locks are gone.
+        if (inTransaction_) transactionLost_ = true;
+        inTransaction_ = false;
+        held_ = 0;
+        armed_ = false;
+        detail += "; the next operation connects again";
+    }
+    return fail(s, detail);
+}
+
+// ---- connection and locks -------------------------------------------------------------------
+
+Status PostgresRecordFile::connectServer() {
+    if (conn_.connected()) return Status::Ok;
+    if (!conn_.connect(conninfo_, settings_.writeWait))
+        return fail(Status::IoError, "cannot connect to the database server " + maskedConninfo(conninfo_) + ": " +
+                                         conn_.why());
+    return Status::Ok;
+}
+
+Status PostgresRecordFile::execOrFail(const std::string& sql) {
+    PgResult r = conn_.exec(sql);
+    return succeeded(r.get()) ? Status::Ok : failResult(r.get());
+}
+
+std::string PostgresRecordFile::lockSql(const char* function, long long n) const {
+    return std::string("SELECT ") + function + "(" + std::to_string(lockKey_) + ", " + std::to_string(n) + ")";
+}
+
+Status PostgresRecordFile::lockWithin(const std::string& sql, std::chrono::milliseconds wait, bool& got) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        PgResult r = conn_.exec(sql);
+        if (!succeeded(r.get()) || PQntuples(r.get()) != 1) return failResult(r.get());
+        got = PQgetvalue(r.get(), 0, 0)[0] == 't';
+        if (got || std::chrono::steady_clock::now() >= deadline) return Status::Ok;
+        std::this_thread::sleep_for(kLockPoll);
+    }
+}
+
+Status PostgresRecordFile::openStorage(OpenMode mode) {
+    if (const Status s = connectServer(); s != Status::Ok) return s;
+    std::uint32_t oid = 0;
+    const postgres_schema::Verdict found = postgres_schema::tableOid(conn_, settings_.schema, layout_, oid);
+    if (found.status != Status::Ok) {
+        conn_.close();
+        return fail(found.status, found.detail);
+    }
+    if (oid == 0) {
+        conn_.close();
+        return fail(Status::FileNotFound, "the table " + settings_.schema + "." + std::string(layout_.fileName) +
+                                              " does not exist on the database server");
+    }
+    lockKey_ = static_cast<std::int32_t>(oid);
+    const bool exclusive = mode == OpenMode::Exclusive;
+    bool got = false;
+    if (const Status s = lockWithin(lockSql(exclusive ? "pg_try_advisory_lock" : "pg_try_advisory_lock_shared", kOpenLock),
+                                    std::chrono::milliseconds{0}, got);
+        s != Status::Ok) {
+        conn_.close();
+        return s;
+    }
+    if (!got) {
+        conn_.close();
+        return fail(Status::AccessDenied, exclusive ? "the file is in use by another station"
+                                                    : "another station has opened the file exclusively");
+    }
+    mode_ = mode;
+    return Status::Ok;
+}
+
+Status PostgresRecordFile::reconnectIfLost() {
+    if (!open_ || !conn_.lost()) return Status::Ok;
+    forgetState();
+    conn_.close();
+    if (const Status s = openStorage(mode_); s != Status::Ok) {
+        open_ = false;
+        return s;
+    }
+    return Status::Ok;
+}
+
+void PostgresRecordFile::forgetState() {
+    discardBatch();
+    inTransaction_ = false;
+    held_ = 0;
+    armed_ = false;
+    current_ = 0;
+    positioned_ = false;
+    cursor_ = Cursor::Start;
+    seqKey_ = -1;
+}
+
+void PostgresRecordFile::closeStorage() {
+    // Ending the session rolls back an open transaction and frees the open lock and any hold.
+    conn_.close();
+    forgetState();
+    transactionLost_ = false;
+    open_ = false;
+}
+
+Status PostgresRecordFile::open(OpenMode mode) {
+    if (open_) return fail(Status::AlreadyOpen, "the file is already open");
+    if (const Status s = openStorage(mode); s != Status::Ok) return s;
+    const postgres_schema::Verdict verdict =
+        postgres_schema::verify(conn_, static_cast<std::uint32_t>(lockKey_), layout_);
+    if (verdict.status != Status::Ok) {
+        closeStorage();
+        return fail(verdict.status, verdict.detail);
+    }
+    open_ = true;
+    return ok();
+}
+
+Status PostgresRecordFile::close() {
+    closeStorage();
+    return ok();
+}
+
+Status PostgresRecordFile::create() {
+    // A connection of its own, so that an open file's session is not disturbed.
+    PostgresRecordFile maker(conninfo_, layout_, buffers_, settings_);
+    if (const Status s = maker.connectServer(); s != Status::Ok) return s;
+    if (const Status s = maker.execOrFail(std::string("BEGIN; ") + kCreateLock); s != Status::Ok) return s;
+    // The schema is made only when missing: a user may have the right to make tables in a schema
+    // made for the team without the right to make schemas.
+    PgParams p;
+    p.add(sql_names::lowerCase(settings_.schema));
+    PgResult found = maker.conn_.runOnce("SELECT 1 FROM pg_namespace WHERE nspname = $1", p);
+    if (!succeeded(found.get())) return maker.failResult(found.get());
+    if (PQntuples(found.get()) == 0)
+        if (const Status s = maker.execOrFail("CREATE SCHEMA " + postgres_schema::name(settings_.schema)); s != Status::Ok)
+            return s;
+    std::uint32_t oid = 0;
+    const postgres_schema::Verdict table = postgres_schema::tableOid(maker.conn_, settings_.schema, layout_, oid);
+    if (table.status != Status::Ok) return fail(table.status, table.detail);
+    if (oid != 0)
+        return fail(Status::InvalidRequest,
+                    "the table " + settings_.schema + "." + std::string(layout_.fileName) + " already exists");
+    std::string sql = postgres_schema::createTableSql(settings_.schema, layout_) + "; ";
+    for (const KeyDecl& key : layout_.keys) sql += postgres_schema::createIndexSql(settings_.schema, layout_, key) + "; ";
+    sql += "COMMIT";
+    if (maker.execOrFail(sql) != Status::Ok) return fail(lastStatus(), "cannot create the table: " + errorCause());
+    return ok();
+}
+
+Status PostgresRecordFile::buildKeys() {
+    if (const Status s = reconnectIfLost(); s != Status::Ok) return s;
+    if (open_) {
+        if (mode_ != OpenMode::Exclusive)
+            return fail(Status::AccessDenied, "rebuilding the keys needs the file opened exclusively");
+        return rebuildIndexes();
+    }
+    // A closed file (an open that found the keys invalid leaves it closed) is taken exclusively
+    // for the rebuild and closed again.
+    if (const Status s = openStorage(OpenMode::Exclusive); s != Status::Ok) return s;
+    const postgres_schema::Verdict verdict =
+        postgres_schema::verify(conn_, static_cast<std::uint32_t>(lockKey_), layout_);
+    const Status s = verdict.status == Status::Ok || verdict.status == Status::KeysInvalid
+                         ? rebuildIndexes()
+                         : fail(verdict.status, verdict.detail);
+    closeStorage();
+    return s;
+}
+
+// In one transaction, with the table locked against every other session: the table's indexes
+// are dropped and one per key is made.
+Status PostgresRecordFile::rebuildIndexes() {
+    discardBatch();
+    if (inTransaction_) return fail(Status::InvalidRequest, "keys cannot be rebuilt inside a transaction");
+    if (const Status s = execOrFail("BEGIN; LOCK TABLE " + table_ + " IN ACCESS EXCLUSIVE MODE"); s != Status::Ok) {
+        conn_.exec("ROLLBACK");
+        return s;
+    }
+    std::vector<std::string> existing;
+    const postgres_schema::Verdict listed =
+        postgres_schema::indexNames(conn_, static_cast<std::uint32_t>(lockKey_), existing);
+    Status s = listed.status == Status::Ok ? Status::Ok : fail(listed.status, listed.detail);
+    for (std::size_t i = 0; s == Status::Ok && i < existing.size(); ++i)
+        s = execOrFail("DROP INDEX " + postgres_schema::name(settings_.schema) + "." + postgres_schema::name(existing[i]));
+    for (std::size_t i = 0; s == Status::Ok && i < layout_.keys.size(); ++i) {
+        s = execOrFail(postgres_schema::createIndexSql(settings_.schema, layout_, layout_.keys[i]));
+        if (s == Status::DuplicateKey)
+            s = fail(Status::DuplicateKey, "records share a value of the unique key " + std::string(layout_.keys[i].name) +
+                                               "; the key cannot be built");
+    }
+    if (s == Status::Ok) s = execOrFail("COMMIT");
+    if (s != Status::Ok) {
+        conn_.exec("ROLLBACK");
+        return s;
+    }
+    return ok();
+}
+
+// ---- transactions ---------------------------------------------------------------------------
+
+// A transaction takes the file's commit lock, which writes outside a transaction share: it
+// starts once no other station writes, and other stations' writes wait for its end.
+Status PostgresRecordFile::beginTransaction(int seconds) {
+    discardBatch();
+    if (const Status s = reconnectIfLost(); s != Status::Ok) return s;
+    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+    if (inTransaction_ || transactionLost_)
+        return fail(Status::InvalidRequest, "a transaction is already running on this file");
+    if (const Status s = execOrFail("BEGIN"); s != Status::Ok) return s;
+    bool got = false;
+    const Status s = lockWithin(lockSql("pg_try_advisory_xact_lock", kCommitLock),
+                                std::chrono::seconds{std::max(seconds, 0)}, got);
+    if (s != Status::Ok || !got) {
+        conn_.exec("ROLLBACK");
+        return s != Status::Ok ? s : fail(Status::TransactionBusy, "another station is saving a transaction");
+    }
+    inTransaction_ = true;
+    return ok();
+}
+
+Status PostgresRecordFile::commit() {
+    discardBatch();
+    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+    if (transactionLost_) {
+        transactionLost_ = false;
+        return fail(Status::IoError, "the connection to the database server was lost; the transaction was not saved");
+    }
+    if (!inTransaction_) return fail(Status::InvalidRequest, "no transaction is running on this file");
+    PgResult r = conn_.exec("COMMIT");
+    inTransaction_ = false;
+    // A COMMIT the server answers with ROLLBACK (the transaction failed earlier) saved nothing.
+    if (succeeded(r.get()) && std::string_view(PQcmdStatus(r.get())) == "ROLLBACK")
+        return fail(Status::IoError, "the transaction failed on the server and was rolled back");
+    if (!succeeded(r.get())) {
+        const Status s = failResult(r.get());
+        return conn_.lost() ? fail(s, "the connection to the database server was lost during the commit; "
+                                      "the transaction may not have been saved")
+                            : s;
+    }
+    return ok();
+}
+
+Status PostgresRecordFile::rollback() {
+    discardBatch();
+    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+    if (transactionLost_) {  // the server rolled it back when the connection went
+        transactionLost_ = false;
+        return ok();
+    }
+    if (!inTransaction_) return fail(Status::InvalidRequest, "no transaction is running on this file");
+    inTransaction_ = false;
+    return execOrFail("ROLLBACK") == Status::Ok ? ok() : lastStatus();
+}
+
+}  // namespace zeb

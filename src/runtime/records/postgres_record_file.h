@@ -1,0 +1,129 @@
+#pragma once
+// One station's view of one record file kept as a table on a PostgreSQL server (see
+// postgres_driver.h). Each file has a connection of its own, so that its open mode and holds
+// (session advisory locks, which the server frees when the connection ends) are its own.
+// Sequences read key-ordered pages (keyset paging: the rows after the last one read) that grow
+// while the sequence runs on; any other operation drops the page, and no cursor stays open
+// between calls.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/records/keyed_sql.h"
+#include "runtime/records/postgres_connection.h"
+#include "runtime/records/postgres_settings.h"
+#include "runtime/records/sequenced_record_file.h"
+
+namespace zeb {
+
+class PostgresRecordFile final : public SequencedRecordFile {
+public:
+    PostgresRecordFile(std::string conninfo, const RecordLayout& layout, RecordBuffers buffers,
+                       PostgresSettings settings = {});
+    ~PostgresRecordFile() override;
+    PostgresRecordFile(const PostgresRecordFile&) = delete;
+    PostgresRecordFile& operator=(const PostgresRecordFile&) = delete;
+
+    Status open(OpenMode mode) override;
+    Status create() override;
+    Status close() override;
+    Status buildKeys() override;
+
+    Status add() override;
+    Status put() override;
+    Status remove() override;
+
+    Status getByKey(int key) override;
+    Status getByRecordNumber(long number) override;
+    Status next() override;
+    Status previous() override;
+    long records() override;
+
+    Status hold(int seconds) override;
+    Status release() override;
+    bool duplicate(int key) override;
+
+    Status beginTransaction(int seconds) override;
+    Status commit() override;
+    Status rollback() override;
+
+private:
+    enum Direction : int { Forward = 0, Backward = 1 };
+    using Query = keyed_sql::Query;
+
+
+    // The advisory locks of a file are named by (the table's lock key, n): n = 0 for opening
+    // the file, n = -1 for its commit lock, n = a record id for a hold on the record.
+    static constexpr int kOpenLock = 0;
+    static constexpr int kCommitLock = -1;
+
+    // The failure of a statement; a lost connection also drops the transaction and holds it took.
+    Status failResult(const PGresult* result);
+
+    // Connecting, finding the table and taking the open lock; the table is verified by open().
+    Status connectServer();
+    Status openStorage(OpenMode mode);
+    // Makes the connection good again after it was lost, taking the open lock anew.
+    Status reconnectIfLost();
+    void closeStorage();
+    void forgetState();
+    Status rebuildIndexes();
+    Status execOrFail(const std::string& sql);
+    // Polls `sql` (a SELECT of one boolean) until it answers true or `wait` ends.
+    Status lockWithin(const std::string& sql, std::chrono::milliseconds wait, bool& got);
+    std::string lockSql(const char* function, long long n) const;
+
+    // Prepared statements, named per use.
+    Status runStatement(const std::string& name, const std::function<std::string()>& sql, PgResult& result);
+    std::string readSql(int key, Query query, Direction dir, std::size_t limit) const;
+    Status bindKey(int key, const std::byte* record, std::string& why);
+    Status bindRecord(std::string& why);
+
+    Status read(Direction dir);
+    void fetch(PgResult r, int firstColumn);
+    // Row `row` of the page into `record` and, unless it is empty, `memo`.
+    Status decode(std::size_t row, std::byte* record, std::span<std::byte> memo, std::string& why);
+    Status readById(std::int64_t id, bool& found);
+    Status deliver(std::size_t row);
+    Status deliverOnly();
+    Status claimIfArmed(Status whenGone);
+    void discardBatch() override;
+    void endHold(std::int64_t id);
+    // put and remove: one statement that takes the file's commit lock (shared), refuses a record
+    // another station holds and, when it is written, ends this station's hold on it.
+    Status writeCurrent(std::string_view what, const std::string& name, const std::function<std::string()>& sql,
+                        bool withRecord);
+    std::string duplicateKeySql(const std::function<std::size_t(int)>& param) const;
+    Status bindKeyFields(const KeyDecl& key, std::string& why);
+    std::string whyNotWrittenSql(bool withRecord) const;
+
+    std::string conninfo_;
+    PostgresSettings settings_;
+    std::string table_;
+    std::string selectColumns_;
+
+    PgConnection conn_;
+    PgParams params_;
+    std::int32_t lockKey_ = 0;  // the table's object id, as the locks name it
+    OpenMode mode_ = OpenMode::Shared;
+    bool inTransaction_ = false;
+    // The connection went while a transaction ran: the server rolled it back, and until the
+    // program ends that transaction no write may go through as if it were part of it.
+    bool transactionLost_ = false;
+
+
+    // The page of a sequence: the server's rows, decoded into the buffers as they are read.
+    PgResult page_;
+    int pageFirstColumn_ = 0;
+    std::size_t pageCount_ = 0;
+    std::size_t pageNext_ = 0;
+    Direction pageDir_ = Forward;
+    std::size_t pageLimit_ = 0;  // size of the page read last; 0 when the run was interrupted
+    std::chrono::steady_clock::time_point pageTime_;
+};
+
+}  // namespace zeb

@@ -1,0 +1,25 @@
+#pragma once
+// The settings of the PostgreSQL driver: the schema that holds the five tables, how long a
+// write outside a transaction waits for other stations, and the paging of ordered reads. The
+// clock is a setting so that tests can move time on without waiting.
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "runtime/records/coarse_clock.h"
+
+namespace zeb {
+
+struct PostgresSettings {
+    std::string schema = "zebdict";
+    std::chrono::milliseconds writeWait{5000};
+    // Rows of a page are used only this soon after they were read, so that a sequence resumed
+    // after a pause shows what other stations have written meanwhile.
+    std::chrono::milliseconds batchFreshness{200};
+    // Rows of a key-ordered page at most; a sequence that runs on reads ever larger pages up to it.
+    std::size_t pageSize = 256;
+    std::function<std::chrono::steady_clock::time_point()> clock = coarseNow;
+};
+
+}  // namespace zeb

@@ -1,0 +1,83 @@
+#include "runtime/records/sequenced_record_file.h"
+
+#include <cstring>
+
+#include "runtime/records/record_position.h"
+
+namespace zeb {
+
+SequencedRecordFile::SequencedRecordFile(const RecordLayout& layout, RecordBuffers buffers, std::int64_t maxRecordId)
+    : layout_(layout), buffers_(buffers), maxRecordId_(maxRecordId), anchor_(layout.recordSize) {}
+
+Status SequencedRecordFile::ok() { return setStatus(Status::Ok); }
+
+Status SequencedRecordFile::fail(Status status, std::string_view detail) {
+    return setStatus(status, layout_.fileName, detail);
+}
+
+bool SequencedRecordFile::uniqueKey(int key) const {
+    return key >= 0 && layout_.keys[static_cast<std::size_t>(key)].unique;
+}
+
+std::span<const int> SequencedRecordFile::keyFields(int key) const {
+    if (key < 0) return {};
+    return layout_.keys[static_cast<std::size_t>(key)].fields;
+}
+
+void SequencedRecordFile::becomeCurrent(std::int64_t id) {
+    current_ = soundId(id) ? id : kUnsoundId;
+    storedId_ = id;
+}
+
+Status SequencedRecordFile::refuseUnsound() {
+    return fail(Status::InvalidRequest, "the record id " + std::to_string(storedId_) + " is outside 1.." +
+                                            std::to_string(maxRecordId_) + ": it cannot be held or written");
+}
+
+void SequencedRecordFile::setAnchor(const std::byte* record) {
+    std::memcpy(anchor_.data(), record, layout_.recordSize);
+    anchorRow_ = kNoRow;
+}
+
+Status SequencedRecordFile::set(int key) {
+    discardBatch();
+    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+    if (!validKey(key)) return fail(Status::InvalidRequest, "no such key");
+    seqKey_ = key;
+    cursor_ = Cursor::Start;
+    positioned_ = true;
+    return ok();
+}
+
+Status SequencedRecordFile::setAt(int key) {
+    discardBatch();
+    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+    if (!validKey(key)) return fail(Status::InvalidRequest, "no such key");
+    seqKey_ = key;
+    setAnchor(buffers_.record.data());
+    cursor_ = Cursor::AtKey;
+    positioned_ = true;
+    return ok();
+}
+
+std::string SequencedRecordFile::position(int) {
+    // Leaves the last status alone: callers test the status of the read before it.
+    if (current_ == kUnsoundId) return positionText(storedId_);
+    return current_ == 0 ? std::string{} : positionText(current_);
+}
+
+Status SequencedRecordFile::reset(int key, const std::string& position) {
+    discardBatch();
+    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+    if (!validKey(key)) return fail(Status::InvalidRequest, "no such key");
+    if (position.empty()) return set(key);
+    std::int64_t id = 0;
+    if (!parsePosition(position, id)) return fail(Status::InvalidRequest, "not a position of this file: " + position);
+    seqKey_ = key;
+    anchorId_ = id;
+    cursor_ = Cursor::AtRecordId;
+    positioned_ = true;
+    return ok();
+}
+
+}  // namespace zeb
