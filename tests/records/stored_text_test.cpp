@@ -7,18 +7,18 @@
 
 #include "station.h"
 #include "support/temp_dir.h"
+#include "support/test_storage.h"
 
 namespace zeb::test {
 namespace {
 
-void sql(const std::filesystem::path& file, const std::string& statement) {
-    RawDb raw{file};
-    ASSERT_EQ(SQLITE_OK, raw.exec(statement)) << statement << ": " << sqlite3_errmsg(raw.get());
+// Raw SQL on the project file of the test's storage, as another tool writes it.
+void sql(const std::filesystem::path& dir, const std::string& statement) {
+    ASSERT_TRUE(RawSql(dir, "PROJECT").exec(statement)) << statement;
 }
 
-std::string stored(const std::filesystem::path& file, const std::string& column, int project) {
-    RawDb raw{file};
-    return raw.scalar("SELECT " + column + " FROM PROJECT WHERE PROJECT_NO = " + std::to_string(project));
+std::string stored(const std::filesystem::path& dir, const std::string& column, int project) {
+    return RawSql(dir, "PROJECT").scalar("SELECT " + column + " FROM PROJECT WHERE PROJECT_NO = " + std::to_string(project));
 }
 
 const std::string kForeignName = "\xC3\x98resund \xE2\x80\x93 \xE2\x82\xAC";        // Øresund – €
@@ -37,10 +37,11 @@ public:
         sql(file(), "BEGIN; " + statement + "; COMMIT");
         ASSERT_EQ(Status::Ok, pro->open(OpenMode::Shared)) << errorText();
     }
-    std::filesystem::path file() const { return dir / "PROJECT.db"; }
+    // Where raw SQL finds the project file: the test's directory or its server schema.
+    const std::filesystem::path& file() const { return dir.path(); }
 
     TempDir dir;
-    SqliteDriver driver{dir.path()};
+    TestDriver driver{dir.path()};
     ProjectStation pro{driver, ProjectLayout};
 };
 
@@ -85,7 +86,7 @@ TEST_F(StoredText, AnUneditedTextIsWrittenBackAsStoredAndAnEditedOneAsTyped) {
             sql(file(), "UPDATE PROJECT SET PROJECT_NAME = '" + c.name + "', PROJECT_TEXT = '" + c.memo +
                             "', PROJECT_NO = 2 WHERE PROJECT_NO = " + std::to_string(project * 10 + 2) +
                             "; UPDATE PROJECT SET PROJECT_NO = 1 WHERE PROJECT_NO = " + std::to_string(project * 10 + 1));
-            const long id = std::stol(RawDb{file()}.scalar("SELECT rowid FROM PROJECT WHERE PROJECT_NO = 2"));
+            const long id = std::stol(RawSql(file(), "PROJECT").scalar("SELECT RECORD_ID FROM PROJECT WHERE PROJECT_NO = 2"));
             ASSERT_EQ(Status::Ok, read(pro, id)) << errorText();
             ASSERT_EQ(2, pro.buf.PROJECT_NO);
             pro.buf.DATE_COMPLETED = 90000;

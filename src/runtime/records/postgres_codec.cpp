@@ -125,17 +125,22 @@ Status readField(std::string_view value, const FieldDecl& field, std::byte* reco
 }
 
 Status readRecord(const PGresult* result, int row, int firstColumn, const RecordLayout& layout, std::byte* record,
-                  std::span<std::byte> memo, std::string& why) {
+                  std::span<std::byte> memo, std::string& why, const InexactText& inexact) {
     auto value = [result, row](int col) {
         return std::string_view{PQgetvalue(result, row, col), static_cast<std::size_t>(PQgetlength(result, row, col))};
     };
     int col = firstColumn;
-    bool exact = true;
-    for (const FieldDecl& f : layout.fields)
-        if (const Status s = readField(value(col++), f, record, why, exact); s != Status::Ok) return s;
+    for (std::size_t i = 0; i < layout.fields.size(); ++i, ++col) {
+        const FieldDecl& f = layout.fields[i];
+        bool exact = true;
+        if (const Status s = readField(value(col), f, record, why, exact); s != Status::Ok) return s;
+        if (!exact && inexact) inexact(static_cast<int>(i), value(col), {record + f.offset, f.size});
+    }
     if (!memo.empty()) {
         std::string scratch;
+        bool exact = true;
         field_values::readText(withNulls(value(col), scratch), memo.data(), memo.size(), exact);
+        if (!exact && inexact) inexact(kMemoField, value(col), memo);
     }
     return Status::Ok;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/records/keyed_sql.h"
+#include "runtime/records/postgres_codec.h"
 #include "runtime/records/postgres_connection.h"
 #include "runtime/records/postgres_settings.h"
 #include "runtime/records/sequenced_record_file.h"
@@ -81,12 +82,14 @@ private:
     Status runStatement(const std::string& name, const std::function<std::string()>& sql, PgResult& result);
     std::string readSql(int key, Query query, Direction dir, std::size_t limit) const;
     Status bindKey(int key, const std::byte* record, std::string& why);
-    Status bindRecord(std::string& why);
+    // With `asStored`, kept texts whose fields are unchanged are bound as stored.
+    Status bindRecord(bool asStored, std::string& why);
 
     Status read(Direction dir);
     void fetch(PgResult r, int firstColumn);
     // Row `row` of the page into `record` and, unless it is empty, `memo`.
-    Status decode(std::size_t row, std::byte* record, std::span<std::byte> memo, std::string& why);
+    Status decode(std::size_t row, std::byte* record, std::span<std::byte> memo, std::string& why,
+                  const postgres_codec::InexactText& inexact = {});
     Status readById(std::int64_t id, bool& found);
     Status deliver(std::size_t row);
     Status deliverOnly();

@@ -51,14 +51,23 @@ Status PostgresRecordFile::bindKey(int key, const std::byte* record, std::string
     return Status::Ok;
 }
 
-Status PostgresRecordFile::bindRecord(std::string& why) {
-    for (const FieldDecl& f : layout_.fields) {
+Status PostgresRecordFile::bindRecord(bool asStored, std::string& why) {
+    for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
         std::string value;
-        if (const Status s = postgres_codec::param(f, buffers_.record.data(), value, why); s != Status::Ok) return s;
+        if (const KeptText* kept = asStored ? keptFor(static_cast<int>(i)) : nullptr) {
+            value = kept->stored;
+        } else if (const Status s = postgres_codec::param(layout_.fields[i], buffers_.record.data(), value, why);
+                   s != Status::Ok) {
+            return s;
+        }
         params_.add(std::move(value));
     }
     std::string memo;
-    postgres_codec::memoParam(buffers_.memo, memo);
+    if (const KeptText* kept = asStored ? keptFor(kMemoField) : nullptr) {
+        memo = kept->stored;
+    } else {
+        postgres_codec::memoParam(buffers_.memo, memo);
+    }
     params_.add(std::move(memo));
     return Status::Ok;
 }
@@ -88,13 +97,19 @@ void PostgresRecordFile::fetch(PgResult r, int firstColumn) {
     pageTime_ = settings_.clock();
 }
 
-Status PostgresRecordFile::decode(std::size_t row, std::byte* record, std::span<std::byte> memo, std::string& why) {
-    return postgres_codec::readRecord(page_.get(), static_cast<int>(row), pageFirstColumn_ + 1, layout_, record, memo, why);
+Status PostgresRecordFile::decode(std::size_t row, std::byte* record, std::span<std::byte> memo, std::string& why,
+                                  const postgres_codec::InexactText& inexact) {
+    return postgres_codec::readRecord(page_.get(), static_cast<int>(row), pageFirstColumn_ + 1, layout_, record, memo,
+                                      why, inexact);
 }
 
 Status PostgresRecordFile::deliver(std::size_t row) {
     std::string why;
-    if (const Status s = decode(row, buffers_.record.data(), buffers_.memo, why); s != Status::Ok) {
+    kept_.clear();
+    const auto keep = [this](int field, std::string_view stored, std::span<const std::byte> read) {
+        kept_.push_back({field, std::string(stored), std::string(reinterpret_cast<const char*>(read.data()), read.size())});
+    };
+    if (const Status s = decode(row, buffers_.record.data(), buffers_.memo, why, keep); s != Status::Ok) {
         discardBatch();
         return fail(s, why);
     }

@@ -64,7 +64,9 @@ Status PostgresRecordFile::add() {
         params_.clear();
         params_.add(static_cast<long long>(lockKey_));
         std::string why;
-        if (const Status s = bindRecord(why); s != Status::Ok) return fail(s, why);
+        // A new record is written as the buffers hold it: texts kept for the record read last
+        // belong to that record only.
+        if (const Status s = bindRecord(false, why); s != Status::Ok) return fail(s, why);
         PgResult r;
         if (const Status s = runStatement("insert", sql, r); s != Status::Ok) return s;
         if (PQgetvalue(r.get(), 0, 0)[0] != 't') {
@@ -73,6 +75,7 @@ Status PostgresRecordFile::add() {
         }
         if (PQgetisnull(r.get(), 0, 1)) return fail(Status::DuplicateKey, "another record has the same unique key");
         becomeCurrent(anchorId_ = std::stoll(PQgetvalue(r.get(), 0, 1)));
+        kept_.clear();
         break;
     }
     setAnchor(buffers_.record.data());
@@ -106,7 +109,7 @@ Status PostgresRecordFile::writeCurrent(std::string_view what, const std::string
         params_.add(held_ == id ? "true" : "false");
         std::string why;
         if (withRecord)
-            if (const Status s = bindRecord(why); s != Status::Ok) return fail(s, why);
+            if (const Status s = bindRecord(true, why); s != Status::Ok) return fail(s, why);
         PgResult r;
         if (const Status s = runStatement(statement, sql, r); s != Status::Ok) return s;
         if (PQntuples(r.get()) == 1) {
@@ -199,6 +202,7 @@ Status PostgresRecordFile::put() {
     };
     const Status s = writeCurrent("write", "update", sql, true);
     if (s != Status::Ok) return s;
+    forgetEditedTexts();
     if (cursor_ == Cursor::AfterRecord && anchorId_ == current_) setAnchor(buffers_.record.data());
     return ok();
 }
@@ -213,6 +217,7 @@ Status PostgresRecordFile::remove() {
     const Status s = writeCurrent("delete", "delete", sql, false);
     if (s != Status::Ok) return s;
     current_ = 0;
+    kept_.clear();
     return ok();
 }
 

@@ -1,5 +1,7 @@
 #include "runtime/records/sequenced_record_file.h"
 
+#include "runtime/records/field_values.h"
+
 #include <cstring>
 
 #include "runtime/records/record_position.h"
@@ -78,6 +80,27 @@ Status SequencedRecordFile::reset(int key, const std::string& position) {
     cursor_ = Cursor::AtRecordId;
     positioned_ = true;
     return ok();
+}
+
+std::span<const std::byte> SequencedRecordFile::keptBytes(int field) const {
+    if (field == kMemoField) return buffers_.memo;
+    const FieldDecl& f = layout_.fields[static_cast<std::size_t>(field)];
+    return buffers_.record.subspan(f.offset, f.size);
+}
+
+const SequencedRecordFile::KeptText* SequencedRecordFile::keptFor(int field) const {
+    for (const KeptText& k : kept_)
+        if (k.field == field) return field_values::holdsText(keptBytes(field), k.read) ? &k : nullptr;
+    return nullptr;
+}
+
+std::optional<std::string_view> SequencedRecordFile::storedText(int field) const {
+    if (const KeptText* kept = keptFor(field)) return kept->stored;
+    return std::nullopt;
+}
+
+void SequencedRecordFile::forgetEditedTexts() {
+    std::erase_if(kept_, [&](const KeptText& k) { return !field_values::holdsText(keptBytes(k.field), k.read); });
 }
 
 }  // namespace zeb

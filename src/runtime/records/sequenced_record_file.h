@@ -4,6 +4,7 @@
 // set, setAt, reset and position only move or tell that position; each driver's reads follow
 // it (after a record, at a key value, at a record id) and its holds use held_ and armed_.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@ public:
     const RecordLayout& layout() const final { return layout_; }
     RecordBuffers buffers() const final { return buffers_; }
     std::string name() const final { return std::string(layout_.fileName); }
+    std::optional<std::string_view> storedText(int field) const final;
 
     Status set(int key) final;
     Status setAt(int key) final;
@@ -63,6 +65,22 @@ protected:
     std::int64_t current_ = 0;   // record id of the current record, 0 when none
     std::int64_t storedId_ = 0;  // the id as stored, when current_ is kUnsoundId
     bool positioned_ = false;    // set/setAt/reset since the last read
+
+    // Text another tool stored that the buffers cannot hold exactly (characters outside code
+    // page 437, more than fits, trailing blanks), kept with the bytes it was read as: a put
+    // writes it back as stored while its field still holds those bytes. Only such texts are
+    // kept, so a record that reads exactly costs nothing here.
+    struct KeptText {
+        int field = kMemoField;
+        std::string stored;  // as stored
+        std::string read;    // the buffer bytes it was read as
+    };
+    std::vector<KeptText> kept_;  // for the current record
+    std::span<const std::byte> keptBytes(int field) const;
+    // The stored text to write for `field`, or nullptr when it reads exactly or was edited.
+    const KeptText* keptFor(int field) const;
+    // After a put: the edited texts are stored as typed now; the others stay kept.
+    void forgetEditedTexts();
 
     // Holds: the record this station holds, and a claim armed for the next read.
     std::int64_t held_ = 0;

@@ -31,7 +31,6 @@ Status bindStoredText(sqlite3_stmt* st, int param, std::string_view utf8) {
     return checked(sqlite3_bind_text64(st, param, utf8.data(), utf8.size(), SQLITE_STATIC, SQLITE_UTF8));
 }
 
-bool holdsText(std::span<const std::byte> text, std::string_view read) { return field_values::holdsText(text, read); }
 
 Status bindField(sqlite3_stmt* st, int param, const FieldDecl& field, const std::byte* record, std::string& why) {
     const std::byte* p = record + field.offset;

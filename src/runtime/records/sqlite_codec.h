@@ -36,7 +36,5 @@ std::size_t appendMemoText(sqlite3_stmt* st, int col, std::size_t size, std::vec
 // `utf8` must stay unchanged until the statement is reset).
 std::string_view storedText(sqlite3_stmt* st, int col);
 Status bindStoredText(sqlite3_stmt* st, int param, std::string_view utf8);
-// Whether `text` (a field or memo) holds the bytes `read`, trailing blanks aside.
-bool holdsText(std::span<const std::byte> text, std::string_view read);
 
 }  // namespace zeb::sqlite_codec

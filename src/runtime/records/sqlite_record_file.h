@@ -46,7 +46,6 @@ public:
     Status hold(int seconds) override;
     Status release() override;
     bool duplicate(int key) override;
-    std::optional<std::string_view> storedText(int field) const override;
 
     Status beginTransaction(int seconds) override;
     Status commit() override;
@@ -139,25 +138,16 @@ private:
     std::size_t batchLimit_ = 0;  // size of the batch read last; 0 when the run was interrupted
     std::chrono::steady_clock::time_point batchTime_;
 
-    // Text another tool stored that the buffers cannot hold exactly (characters outside code
-    // page 437, more than fits, trailing blanks), kept with the bytes it was read as: put writes
-    // it back as stored while its field still holds those bytes. Only such texts are kept, so a
-    // record that reads exactly costs nothing here.
+    // The texts kept (see SequencedRecordFile::KeptText) for the rows of the batch, in row order.
     static constexpr int kMemo = kMemoField;
-    struct KeptText {
-        std::size_t row = 0;  // in the batch
-        int field = kMemo;
-        std::string stored;  // UTF-8, as stored
-        std::string read;    // the buffer bytes it was read as
+    struct RowText {
+        std::size_t row = 0;
+        KeptText text;
     };
-    std::vector<KeptText> batchKept_;  // for the rows of the batch, in row order
-    std::vector<KeptText> kept_;       // for the current record
+    std::vector<RowText> batchKept_;
     void keepText(std::size_t row, int field, sqlite3_stmt* st, int col, const std::byte* read, std::size_t size);
     void keepFieldTexts(sqlite3_stmt* st, std::byte* row);  // of the row being fetched
     void keepRowTexts(std::size_t row);                     // the row delivered: its texts become kept_
-    std::span<const std::byte> keptBytes(int field) const;
-    // The stored text to bind for `field`, or nullptr when it reads exactly or was edited.
-    const KeptText* keptFor(int field) const;
 };
 
 }  // namespace zeb

@@ -65,7 +65,7 @@ Status SqliteRecordFile::bindRecord(sqlite3_stmt* st, bool asStored, std::string
 void SqliteRecordFile::keepText(std::size_t row, int field, sqlite3_stmt* st, int col, const std::byte* read,
                                 std::size_t size) {
     batchKept_.push_back(
-        {row, field, std::string(sqlite_codec::storedText(st, col)), std::string(reinterpret_cast<const char*>(read), size)});
+        {row, {field, std::string(sqlite_codec::storedText(st, col)), std::string(reinterpret_cast<const char*>(read), size)}});
 }
 
 // A field of the row did not read exactly: reading the fields again one by one finds which.
@@ -83,25 +83,8 @@ void SqliteRecordFile::keepFieldTexts(sqlite3_stmt* st, std::byte* row) {
 void SqliteRecordFile::keepRowTexts(std::size_t row) {
     kept_.clear();
     const auto from = std::lower_bound(batchKept_.begin(), batchKept_.end(), row,
-                                       [](const KeptText& k, std::size_t r) { return k.row < r; });
-    for (auto it = from; it != batchKept_.end() && it->row == row; ++it) kept_.push_back(*it);
-}
-
-std::span<const std::byte> SqliteRecordFile::keptBytes(int field) const {
-    if (field == kMemo) return buffers_.memo;
-    const FieldDecl& f = layout_.fields[static_cast<std::size_t>(field)];
-    return buffers_.record.subspan(f.offset, f.size);
-}
-
-const SqliteRecordFile::KeptText* SqliteRecordFile::keptFor(int field) const {
-    for (const KeptText& k : kept_)
-        if (k.field == field) return sqlite_codec::holdsText(keptBytes(field), k.read) ? &k : nullptr;
-    return nullptr;
-}
-
-std::optional<std::string_view> SqliteRecordFile::storedText(int field) const {
-    if (const KeptText* kept = keptFor(field)) return kept->stored;
-    return std::nullopt;
+                                       [](const RowText& k, std::size_t r) { return k.row < r; });
+    for (auto it = from; it != batchKept_.end() && it->row == row; ++it) kept_.push_back(it->text);
 }
 
 Status SqliteRecordFile::stepWrite(sqlite3_stmt* st) {

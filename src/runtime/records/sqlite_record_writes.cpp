@@ -123,7 +123,7 @@ Status SqliteRecordFile::put() {
     });
     if (s != Status::Ok) return s;
     // Edited texts are now stored as typed; the others stay kept.
-    std::erase_if(kept_, [&](const KeptText& k) { return !sqlite_codec::holdsText(keptBytes(k.field), k.read); });
+    forgetEditedTexts();
     if (cursor_ == Cursor::AfterRecord && anchorId_ == current_) setAnchor(buffers_.record.data());
     return ok();
 }
