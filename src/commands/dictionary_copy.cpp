@@ -24,6 +24,7 @@ public:
     OwnFile& operator=(const OwnFile&) = delete;
 
     RecordFile* operator->() { return file_.get(); }
+    RecordFile& operator*() { return *file_; }
     std::span<std::byte> bytes() { return bytes_; }  // the record, then the memo
 
 private:
@@ -154,7 +155,7 @@ private:
             Status s;
             while ((s = p.from->next()) == Status::Ok) {
                 std::ranges::copy(p.from.bytes(), p.to.bytes().begin());
-                if (p.to->add() != Status::Ok)
+                if (p.to->addCopyOf(*p.from) != Status::Ok)
                     return failOnDestination(Result::Failed, p, "record " + std::to_string(p.copied + 1) +
                                                                     " cannot be added");
                 ++p.copied;

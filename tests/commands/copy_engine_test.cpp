@@ -9,6 +9,7 @@
 #include "copy_files.h"
 #include "support/directory_names.h"
 #include "support/forwarding_file.h"
+#include "support/test_storage.h"
 
 namespace zeb::test {
 namespace {
@@ -43,6 +44,9 @@ private:
         FaultyFile(std::unique_ptr<RecordFile> real, FaultyDriver& driver)
             : Owner{std::move(real)}, ForwardingFile(*Owner::real), driver_(driver) {}
         Status add() override { return driver_.fails(name(), Fault::Add) ? broken() : ForwardingFile::add(); }
+        Status addCopyOf(const RecordFile& source) override {
+            return driver_.fails(name(), Fault::Add) ? broken() : ForwardingFile::addCopyOf(source);
+        }
         Status commit() override { return driver_.fails(name(), Fault::Commit) ? broken() : ForwardingFile::commit(); }
         Status beginTransaction(int seconds) override {
             return driver_.fails(name(), Fault::Begin) ? broken() : ForwardingFile::beginTransaction(seconds);
@@ -103,6 +107,19 @@ TEST_F(CopyEngine, ARoundTripKeepsEveryByteAndEveryOrder) {
     std::vector<std::pair<std::string, long>> told;
     for (const CopiedFile& f : home.files) told.emplace_back(f.name, f.records);
     EXPECT_EQ(told, counts);
+}
+
+// Texts another tool stored that the buffers cannot hold exactly reach the destination as stored.
+TEST_F(CopyEngine, TextsAnotherToolStoredAreCopiedAsStored) {
+    const std::string name = "\xC3\x98resund \xE2\x80\x93 \xE2\x82\xAC";  // Øresund – €
+    const std::string memo = "\xC3\x86r\xC3\xB8 \xE2\x98\xBA";             // Ærø ☺
+    ASSERT_TRUE(RawSql(dir.path(), "PROJECT").exec("UPDATE PROJECT SET PROJECT_NAME = '" + name + "', PROJECT_TEXT = '" + memo +
+                                                   "' WHERE PROJECT_NO = 1"));
+    const auto there = copyDictionary(driver, otherDriver);
+    ASSERT_EQ(there.result, Result::Copied) << there.error;
+    RawSql copied(other.path(), "PROJECT");
+    EXPECT_EQ(name, copied.scalar("SELECT PROJECT_NAME FROM PROJECT WHERE PROJECT_NO = 1"));
+    EXPECT_EQ(memo, copied.scalar("SELECT PROJECT_TEXT FROM PROJECT WHERE PROJECT_NO = 1"));
 }
 
 // A destination with records is refused and left as it is; asked to replace them, the copy

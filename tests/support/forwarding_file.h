@@ -17,6 +17,7 @@ public:
     std::string name() const override { return file_.name(); }
     Status buildKeys() override { return file_.buildKeys(); }
     Status add() override { return file_.add(); }
+    Status addCopyOf(const RecordFile& source) override { return file_.addCopyOf(source); }
     Status put() override { return file_.put(); }
     Status remove() override { return file_.remove(); }
     Status getByKey(int key) override { return file_.getByKey(key); }
@@ -31,6 +32,7 @@ public:
     Status hold(int seconds) override { return file_.hold(seconds); }
     Status release() override { return file_.release(); }
     bool duplicate(int key) override { return file_.duplicate(key); }
+    std::optional<std::string_view> storedText(int field) const override { return file_.storedText(field); }
     Status beginTransaction(int seconds) override { return file_.beginTransaction(seconds); }
     Status commit() override { return file_.commit(); }
     Status rollback() override { return file_.rollback(); }

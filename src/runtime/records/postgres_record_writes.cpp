@@ -64,9 +64,9 @@ Status PostgresRecordFile::add() {
         params_.clear();
         params_.add(static_cast<long long>(lockKey_));
         std::string why;
-        // A new record is written as the buffers hold it: texts kept for the record read last
-        // belong to that record only.
-        if (const Status s = bindRecord(false, why); s != Status::Ok) return fail(s, why);
+        // A new record is written as the buffers hold it (texts kept for the record read last
+        // belong to that record only), a copy with the texts its source keeps.
+        if (const Status s = bindRecord(addingCopy_, why); s != Status::Ok) return fail(s, why);
         PgResult r;
         if (const Status s = runStatement("insert", sql, r); s != Status::Ok) return s;
         if (PQgetvalue(r.get(), 0, 0)[0] != 't') {
@@ -75,7 +75,7 @@ Status PostgresRecordFile::add() {
         }
         if (PQgetisnull(r.get(), 0, 1)) return fail(Status::DuplicateKey, "another record has the same unique key");
         becomeCurrent(anchorId_ = std::stoll(PQgetvalue(r.get(), 0, 1)));
-        kept_.clear();
+        if (!addingCopy_) kept_.clear();
         break;
     }
     setAnchor(buffers_.record.data());

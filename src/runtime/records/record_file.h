@@ -44,6 +44,10 @@ public:
     virtual Status buildKeys() = 0;        // needs the file opened exclusively
 
     virtual Status add() = 0;     // a new record from the buffers; it becomes the current record
+    // add() for a copy of `source`'s current record (same layout) in this file's buffers: a text
+    // `source` keeps as another tool stored it (storedText) is written as stored wherever the
+    // buffers hold what `source` read of it, so that a copy loses none of them.
+    virtual Status addCopyOf(const RecordFile& source) = 0;
     virtual Status put() = 0;     // rewrite the current record from the buffers
     virtual Status remove() = 0;  // delete the current record
 

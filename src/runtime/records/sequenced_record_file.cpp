@@ -1,5 +1,7 @@
 #include "runtime/records/sequenced_record_file.h"
 
+#include <algorithm>
+
 #include "runtime/records/field_values.h"
 
 #include <cstring>
@@ -97,6 +99,26 @@ const SequencedRecordFile::KeptText* SequencedRecordFile::keptFor(int field) con
 std::optional<std::string_view> SequencedRecordFile::storedText(int field) const {
     if (const KeptText* kept = keptFor(field)) return kept->stored;
     return std::nullopt;
+}
+
+Status SequencedRecordFile::addCopyOf(const RecordFile& source) {
+    kept_.clear();
+    const RecordBuffers from = source.buffers();
+    for (int field = kMemoField; field < static_cast<int>(layout_.fields.size()); ++field) {
+        const std::optional<std::string_view> stored = source.storedText(field);
+        if (!stored) continue;
+        const std::span<const std::byte> bytes = keptBytes(field);
+        const std::span<const std::byte> read =
+            field == kMemoField ? from.memo
+                                : std::span<const std::byte>(from.record).subspan(layout_.fields[static_cast<std::size_t>(field)].offset, bytes.size());
+        if (read.size() != bytes.size() || !std::equal(bytes.begin(), bytes.end(), read.begin())) continue;
+        kept_.push_back({field, std::string(*stored), std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())});
+    }
+    // Texts held as the source read them are kept for the new record too: it holds them so.
+    addingCopy_ = true;
+    const Status s = add();
+    addingCopy_ = false;
+    return s;
 }
 
 void SequencedRecordFile::forgetEditedTexts() {

@@ -20,6 +20,7 @@ public:
     RecordBuffers buffers() const final { return buffers_; }
     std::string name() const final { return std::string(layout_.fileName); }
     std::optional<std::string_view> storedText(int field) const final;
+    Status addCopyOf(const RecordFile& source) final;
 
     Status set(int key) final;
     Status setAt(int key) final;
@@ -81,6 +82,9 @@ protected:
     const KeptText* keptFor(int field) const;
     // After a put: the edited texts are stored as typed now; the others stay kept.
     void forgetEditedTexts();
+    // An add binds kept texts as stored only for a copy (addCopyOf): otherwise the texts kept
+    // belong to the record read last, not to the new one.
+    bool addingCopy_ = false;
 
     // Holds: the record this station holds, and a claim armed for the next read.
     std::int64_t held_ = 0;

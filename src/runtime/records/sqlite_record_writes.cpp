@@ -43,9 +43,9 @@ Status SqliteRecordFile::add() {
     if (!st) return failSqlite(sqlite3_errcode(db_.get()));
     StatementRun run{st};
     std::string why;
-    // A new record is written as the buffers hold it: texts kept for the record read last
-    // belong to that record only.
-    if (const Status s = bindRecord(st, false, why); s != Status::Ok) return fail(s, why);
+    // A new record is written as the buffers hold it (texts kept for the record read last belong
+    // to that record only), a copy with the texts its source keeps.
+    if (const Status s = bindRecord(st, addingCopy_, why); s != Status::Ok) return fail(s, why);
     if (const Status s = stepWrite(st); s != Status::Ok) {
         // The file's next id past 2^63-1: another tool stored a record with the highest id.
         if (sqlite3_extended_errcode(db_.get()) == SQLITE_FULL && highestId() >= kMaxRecordId) return idsUsedUp();
@@ -60,7 +60,7 @@ Status SqliteRecordFile::add() {
         if (const int rc = execute(db_.get(), erase.c_str()); rc != SQLITE_OK) return failSqlite(rc);
         return idsUsedUp();
     }
-    kept_.clear();
+    if (!addingCopy_) kept_.clear();
     becomeCurrent(anchorId_ = id);
     setAnchor(buffers_.record.data());
     cursor_ = Cursor::AfterRecord;
