@@ -45,7 +45,6 @@ public:
     long records() override;
 
     Status hold(int seconds) override;
-    Status release() override;
     bool duplicate(int key) override;
 
     Status beginTransaction(int seconds) override;
@@ -95,7 +94,7 @@ private:
     Status deliverOnly();
     Status claimIfArmed(Status whenGone);
     void discardBatch() override;
-    void endHold(std::int64_t id);
+    void endHold(std::int64_t id) override;
     // put and remove: one statement that takes the file's commit lock (shared), refuses a record
     // another station holds and, when it is written, ends this station's hold on it.
     Status writeCurrent(std::string_view what, const std::string& name, const std::function<std::string()>& sql,

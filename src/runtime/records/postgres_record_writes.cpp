@@ -244,11 +244,4 @@ Status PostgresRecordFile::hold(int seconds) {
     return ok();
 }
 
-Status PostgresRecordFile::release() {
-    discardBatch();
-    if (held_ != 0) endHold(held_);
-    armed_ = false;
-    return ok();
-}
-
 }  // namespace zeb

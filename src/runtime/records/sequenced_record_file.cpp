@@ -101,6 +101,13 @@ std::optional<std::string_view> SequencedRecordFile::storedText(int field) const
     return std::nullopt;
 }
 
+Status SequencedRecordFile::release() {
+    discardBatch();
+    if (held_ != 0) endHold(held_);
+    armed_ = false;
+    return ok();
+}
+
 Status SequencedRecordFile::addCopyOf(const RecordFile& source) {
     kept_.clear();
     const RecordBuffers from = source.buffers();

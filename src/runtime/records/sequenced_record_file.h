@@ -21,6 +21,7 @@ public:
     std::string name() const final { return std::string(layout_.fileName); }
     std::optional<std::string_view> storedText(int field) const final;
     Status addCopyOf(const RecordFile& source) final;
+    Status release() final;
 
     Status set(int key) final;
     Status setAt(int key) final;
@@ -39,6 +40,8 @@ protected:
 
     // Drops the rows read ahead; an anchor among them is copied to anchor_ first.
     virtual void discardBatch() = 0;
+    // Ends this station's hold on record `id`.
+    virtual void endHold(std::int64_t id) = 0;
 
     Status ok();
     Status fail(Status status, std::string_view detail);

@@ -44,7 +44,6 @@ public:
     long records() override;
 
     Status hold(int seconds) override;
-    Status release() override;
     bool duplicate(int key) override;
 
     Status beginTransaction(int seconds) override;
@@ -107,7 +106,7 @@ private:
     Status guardAgainstOtherHolder(std::int64_t id, bool& lockedHere);
     Status writeCurrent(std::string_view what, SqliteStatement& slot, const std::function<std::string()>& sql,
                         const std::function<Status(sqlite3_stmt*, std::int64_t)>& bindAndStep);
-    void endHold(std::int64_t id);
+    void endHold(std::int64_t id) override;
 
     std::filesystem::path directory_;
     SqliteSettings settings_;

@@ -161,11 +161,4 @@ Status SqliteRecordFile::hold(int seconds) {
     return ok();
 }
 
-Status SqliteRecordFile::release() {
-    discardBatch();
-    if (held_ != 0) endHold(held_);
-    armed_ = false;
-    return ok();
-}
-
 }  // namespace zeb
