@@ -10,16 +10,16 @@ bool within(const std::byte* p, std::span<std::byte> bytes) {
 }
 }  // namespace
 
-std::optional<std::string_view> dictionaryStoredText(const zeb::FieldRef& field) {
+zeb::Report::StoredTextLookup dictionaryStoredText(const zeb::FieldRef& field) {
     for (zeb::RecordFile* file : {&ProjectFile(), &StructureFile(), &ElementsFile(), &KeysIndxFile(), &LibraryFile()}) {
         const zeb::RecordBuffers b = file->buffers();
-        if (field.data == b.memo.data()) return file->storedText(zeb::kMemoField);
+        if (field.data == b.memo.data()) return [file] { return file->storedText(zeb::kMemoField); };
         if (!within(field.data, b.record)) continue;
         const auto offset = static_cast<std::size_t>(field.data - b.record.data());
         const auto& fields = file->layout().fields;
         for (std::size_t i = 0; i < fields.size(); ++i)
-            if (fields[i].offset == offset) return file->storedText(static_cast<int>(i));
-        return std::nullopt;
+            if (fields[i].offset == offset) return [file, i] { return file->storedText(static_cast<int>(i)); };
+        return {};
     }
-    return std::nullopt;
+    return {};
 }

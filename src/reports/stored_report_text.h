@@ -1,9 +1,8 @@
 #pragma once
 // The texts another tool stored in the dictionary files that the record buffers could not hold
-// exactly, for the reports to print as stored: the field is found among the five files' buffers.
-#include <optional>
-#include <string_view>
-
+// exactly, for the reports to print as stored: the field is found among the five files' buffers
+// once, and its file asked for the text of the record in them each time it prints.
 #include "runtime/core/field.h"
+#include "runtime/reports/report.h"
 
-std::optional<std::string_view> dictionaryStoredText(const zeb::FieldRef& field);
+zeb::Report::StoredTextLookup dictionaryStoredText(const zeb::FieldRef& field);

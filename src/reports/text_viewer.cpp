@@ -250,7 +250,9 @@ void TextViewer::printToPort() {
     layout.sections.push_back({zeb::SectionRole::Footer, 1, {zeb::formFeedItem(1, 1)}});
     zeb::Report report(std::move(layout));
     // The line prints as the file has it where the device takes UTF-8.
-    report.setStoredTextSource([this](const zeb::FieldRef&) { return std::optional<std::string_view>(printing_); });
+    report.setStoredTextSource([this](const zeb::FieldRef&) -> zeb::Report::StoredTextLookup {
+        return [this] { return std::optional<std::string_view>(printing_); };
+    });
 
     if (report.open(zeb::clip(text(port_))) != zeb::Status::Ok) {
         ReportFileError("Report could not be opened");

@@ -289,10 +289,10 @@ TEST_F(ReportLayoutTest, TextsStoredBeyondCodePage437PrintAsStoredOnAFile) {
     ReportLayout layout = projectListLayout(p);
     layout.sections[1].items.push_back(fieldItem(9, 40, stringField(p.name), "", 9));  // cut after "Øresund –"
     Report report(layout);
-    report.setStoredTextSource([&](const FieldRef& f) -> std::optional<std::string_view> {
-        if (f.data == reinterpret_cast<std::byte*>(p.name)) return name;
-        if (f.data == reinterpret_cast<std::byte*>(p.comments)) return comments;
-        return std::nullopt;
+    report.setStoredTextSource([&](const FieldRef& f) -> Report::StoredTextLookup {
+        if (f.data == reinterpret_cast<std::byte*>(p.name)) return [&] { return std::optional<std::string_view>(name); };
+        if (f.data == reinterpret_cast<std::byte*>(p.comments)) return [&] { return std::optional<std::string_view>(comments); };
+        return {};
     });
     ASSERT_EQ(report.open(path()), Status::Ok);
     ASSERT_EQ(report.print(2), Status::Ok);

@@ -39,6 +39,7 @@ Status Report::prepare() {
     headerIndex_ = footerIndex_ = -1;
     heights_.clear();
     pictures_.clear();
+    storedLookups_.clear();
     if (layout_.pageLength < 1 || layout_.pageWidth < 1) {
         return setStatus(Status::InvalidRequest, {}, "report layout: the page has no lines or no columns");
     }
@@ -51,6 +52,7 @@ Status Report::prepare() {
         }
         int height = std::max(section.height, 1);
         auto& pictures = pictures_.emplace_back();
+        auto& lookups = storedLookups_.emplace_back(section.items.size());
         for (std::size_t i = 0; i < section.items.size(); ++i) {
             const ReportItem& item = section.items[i];
             std::optional<Picture> picture;
@@ -70,6 +72,8 @@ Status Report::prepare() {
                 }
                 if (item.lines < 1 || item.columns < 1) return layoutFault(s, i + 1, "a text block needs lines and columns");
             }
+            const bool text = (item.kind == ItemKind::Field && item.picture.empty()) || item.kind == ItemKind::TextBlock;
+            if (storedText_ && text) lookups[i] = storedText_(item.field);
             pictures.push_back(picture);
             height = std::max(height, item.line + (item.kind == ItemKind::TextBlock ? item.lines - 1 : 0));
         }
@@ -161,9 +165,10 @@ Status Report::close() {
 
 // The stored text of a printed text field as cells, when the device takes UTF-8 and the field
 // holds a text another tool stored that the buffers could not hold exactly; else nullptr.
-const Report::StoredCells* Report::storedCellsOf(const FieldRef& field) {
-    if (!storedText_ || field.type != FieldType::String || !channel_->utf8()) return nullptr;
-    const std::optional<std::string_view> stored = storedText_(field);
+const Report::StoredCells* Report::storedCellsOf(int section, std::size_t item) {
+    const StoredTextLookup& lookup = storedLookups_[static_cast<std::size_t>(section)][item];
+    if (!lookup || !channel_->utf8()) return nullptr;
+    const std::optional<std::string_view> stored = lookup();
     if (!stored) return nullptr;
     storedCells_.bytes.clear();
     storedCells_.utf8.clear();
@@ -229,7 +234,7 @@ void Report::render(int index, std::vector<Line>& lines) {
                 const auto cells = static_cast<std::size_t>(std::max(columns, 0));
                 if (picture) {
                     place(item.line, item.column, formatField(*picture, item.field), cells);
-                } else if (const StoredCells* stored = storedCellsOf(item.field)) {
+                } else if (const StoredCells* stored = storedCellsOf(index, i)) {
                     place(item.line, item.column, stored->bytes, cells, stored);
                 } else {
                     place(item.line, item.column, stringOf(item.field.data, item.field.size), cells);
@@ -237,7 +242,7 @@ void Report::render(int index, std::vector<Line>& lines) {
                 break;
             }
             case ItemKind::TextBlock: {
-                const StoredCells* stored = storedCellsOf(item.field);
+                const StoredCells* stored = storedCellsOf(index, i);
                 const auto& rows = wrapper_.wrap(stored ? std::string_view(stored->bytes) : stringOf(item.field.data, item.field.size),
                                                  static_cast<std::size_t>(item.lines), static_cast<std::size_t>(item.columns));
                 for (std::size_t r = 0; r < rows.size(); ++r) {

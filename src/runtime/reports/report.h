@@ -52,9 +52,12 @@ public:
 
     void bindPageCounter(std::int16_t* pageCounter) { pageCounter_ = pageCounter; }
     void bindLineCounter(std::uint8_t* lineCounter) { lineCounter_ = lineCounter; }
-    // Where the report asks for a printed field's stored text (RecordFile::storedText): the
-    // UTF-8 as stored, or nullopt to print the field as the buffers hold it.
-    using StoredTextSource = std::function<std::optional<std::string_view>(const FieldRef&)>;
+    // Where the report finds a printed text field's stored text (RecordFile::storedText): asked
+    // once for each text item when the report opens, the source answers with how to get that
+    // field's text as stored (the UTF-8, or nullopt to print the field as the buffers hold it),
+    // or with nothing for a field that never has one.
+    using StoredTextLookup = std::function<std::optional<std::string_view>()>;
+    using StoredTextSource = std::function<StoredTextLookup(const FieldRef&)>;
     void setStoredTextSource(StoredTextSource source) { storedText_ = std::move(source); }
 
     // Opens the report on a port (a port name as devices.h defines it) or else a file of that
@@ -96,7 +99,7 @@ private:
         std::string bytes;
         std::vector<std::string_view> utf8;  // empty where the byte shows the character itself
     };
-    const StoredCells* storedCellsOf(const FieldRef& field);
+    const StoredCells* storedCellsOf(int section, std::size_t item);
     Status prepare();
     Status start(std::unique_ptr<OutputChannel> channel);
     void render(int sectionIndex, std::vector<Line>& lines);
@@ -128,6 +131,7 @@ private:
     TextBlockWrapper wrapper_;
     std::string lineOut_;
     StoredTextSource storedText_;
+    std::vector<std::vector<StoredTextLookup>> storedLookups_;  // of each section's items
     StoredCells storedCells_;
 };
 
