@@ -271,11 +271,13 @@ int main(int argc, char** argv) {
         std::printf("PostgreSQL benchmarks skipped: ZEB_BENCH_PG is not set (scripts/bench.sh starts a server)\n");
         return 0;
     }
-    const std::string scanRepeats = "/iterations:1/repeats:" + std::to_string(kScanRepetitions);
+    const std::string scanRun = "/iterations:1";
     const std::string repeats = "/repeats:" + std::to_string(kRepetitions);
     const std::string commitRepeats = "/repeats:" + std::to_string(kCommitRepetitions);
-    for (auto [name, fn] : {std::pair{"ScanRecordFile", &ScanRecordFile}, std::pair{"ScanRawLibpq", &ScanRawLibpq}})
-        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kScanRepetitions);
+    // The two scans take turns, so that the server's and the machine's changing load falls on both.
+    for (int r = 0; r < kScanRepetitions; ++r)
+        for (auto [name, fn] : {std::pair{"ScanRecordFile", &ScanRecordFile}, std::pair{"ScanRawLibpq", &ScanRawLibpq}})
+            benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Iterations(1);
     for (auto [name, fn] : {std::pair{"GetByKeyRecordFile", &GetByKeyRecordFile}, std::pair{"GetByKeyRawLibpq", &GetByKeyRawLibpq}})
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
     for (auto [name, fn] : {std::pair{"RawLibpqUpdate", &RawLibpqUpdate}, std::pair{"ProtocolCommit", &ProtocolCommit}})
@@ -287,8 +289,8 @@ int main(int argc, char** argv) {
         ->Repetitions(kRepetitions);
     return zeb::bench::runWithComparisons(
         argc, argv,
-        {{"PostgreSQL next() scan, 100,000 records / raw keyset pages", "ScanRecordFile" + scanRepeats,
-          "ScanRawLibpq" + scanRepeats, 1.2},
+        {{"PostgreSQL next() scan, 100,000 records / raw keyset pages", "ScanRecordFile" + scanRun,
+          "ScanRawLibpq" + scanRun, 1.2},
          {"PostgreSQL getByKey / raw prepared SELECT", "GetByKeyRecordFile" + repeats, "GetByKeyRawLibpq" + repeats, 1.2},
          {"PostgreSQL commit of a change (2 round trips) / raw UPDATE", "ProtocolCommit" + commitRepeats,
           "RawLibpqUpdate" + commitRepeats, 1.5},

@@ -160,16 +160,16 @@ std::vector<zeb::bench::Comparison> registerScans() {
     for (const int count : {100000, 1000000}) {
         for (const Order order : {Order::Key, Order::Shuffled}) {
             const std::string file = std::to_string(count) + "/" + nameOf(order);
-            const std::string suffix = "/repeats:" + std::to_string(kScanRepetitions);
-            for (auto [name, run] : {std::pair{"ScanRecordFile/", &ScanRecordFile}, std::pair{"ScanRawSqlite/", &ScanRawSqlite}})
-                benchmark::RegisterBenchmark((name + file).c_str(), run, count, order)
-                    ->Unit(benchmark::kMillisecond)
-                    ->Iterations(1)
-                    ->Repetitions(kScanRepetitions);
+            // The two scans take turns, so that the machine's changing load falls on both.
+            for (int r = 0; r < kScanRepetitions; ++r)
+                for (auto [name, run] :
+                     {std::pair{"ScanRecordFile/", &ScanRecordFile}, std::pair{"ScanRawSqlite/", &ScanRawSqlite}})
+                    benchmark::RegisterBenchmark((name + file).c_str(), run, count, order)
+                        ->Unit(benchmark::kMillisecond)
+                        ->Iterations(1);
             goals.push_back({"next() scan, " + std::to_string(count) + " records, " + nameOf(order) +
                                  ": record files / raw SQLite",
-                             "ScanRecordFile/" + file + "/iterations:1" + suffix,
-                             "ScanRawSqlite/" + file + "/iterations:1" + suffix, 1.2});
+                             "ScanRecordFile/" + file + "/iterations:1", "ScanRawSqlite/" + file + "/iterations:1", 1.2});
         }
     }
     return goals;
