@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
 
+#include "commands/ddl_key_columns.h"
 #include "commands/export_formats.h"
 #include "commands/project_dictionary_load.h"
 #include "runtime/text/strings.h"
@@ -94,21 +96,28 @@ void dbmlTable(std::string& out, const DictionaryStructure& s) {
     const std::string tableNote = joined({oneLine(s.description), oneLine(s.narrative)}, " - ");
     if (!tableNote.empty()) out += "  Note: " + dbmlString(tableNote) + "\n";
 
-    // An index must name a column of its table; a key on an element the table lacks is left
-    // out with a comment (lint reports it).
+    // An index must name columns of its table (a key on several lists them, ddl_key_columns.h);
+    // a key on an element the table lacks is left out with a comment (lint reports it).
     const std::set<std::string> columns = elementNames(s);
     std::string indexes, leftOut;
     for (const DictionaryKey& k : s.keys) {
-        if (!columns.contains(k.element)) {
+        const std::vector<IndexColumn> keyColumns = keyColumnsOf(k.element, k.order);
+        const bool known = !keyColumns.empty() && std::ranges::all_of(keyColumns, [&](const IndexColumn& c) {
+            return columns.contains(c.name);
+        });
+        if (!known) {
             leftOut += "  // key " + oneLine(k.name) + " names no column of this table\n";
             continue;
         }
+        std::vector<std::string> names;
+        for (const IndexColumn& c : keyColumns) names.push_back(dbmlName(c.name));
+        const std::string indexed = names.size() == 1 ? names.front() : "(" + joined(names, ", ") + ")";
         std::vector<std::string> settings{"name: " + dbmlString(k.name)};
         if (const std::string note = joined({joined({trimmedText(k.order), trimmedText(k.type)}, " "),
                                              oneLine(k.description)}, ": ");
             !note.empty())
             settings.push_back("note: " + dbmlString(note));
-        indexes += "    " + dbmlName(k.element) + " [" + joined(settings, ", ") + "]\n";
+        indexes += "    " + indexed + " [" + joined(settings, ", ") + "]\n";
     }
     if (!indexes.empty()) out += "\n  indexes {\n" + indexes + "  }\n";
     out += leftOut;
@@ -160,7 +169,8 @@ void mermaidEntityBlock(std::string& out, const DictionaryStructure& s) {
         return;
     }
     std::map<std::string, std::vector<std::string>> keysOf;
-    for (const DictionaryKey& k : s.keys) keysOf[k.element].push_back("key " + k.name);
+    for (const DictionaryKey& k : s.keys)
+        for (const IndexColumn& c : keyColumnsOf(k.element, k.order)) keysOf[c.name].push_back("key " + k.name);
     out += "    " + entity + " {\n";
     for (const DictionaryElement& e : s.elements) {
         const std::string type = trimmedText(e.dataType);

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "commands/ddl_key_columns.h"
 #include "commands/project_dictionary_load.h"
 #include "dictionary/files.h"
 #include "runtime/core/decimal.h"
@@ -128,15 +129,20 @@ private:
                     "its structure " + quoted(k.structure.shown()) + " does not exist");
     }
 
+    // A key names its element, or the elements of its columns (ddl_key_columns.h).
     void keysWithoutElement() {
         for (const KeyRow& k : f_.keys) {
             if (!structureExists(k.project, k.structure)) continue;  // told above
+            if (k.element.bytes.empty()) {
+                add(LintKind::KeyWithoutElement, "key", k.project, &k.structure, k.name, "it names no element");
+                continue;
+            }
             const auto found = elementsOf_.find({k.project, k.structure.bytes});
-            if (found != elementsOf_.end() && found->second.contains(k.element.bytes)) continue;
-            add(LintKind::KeyWithoutElement, "key", k.project, &k.structure, k.name,
-                k.element.bytes.empty() ? std::string("it names no element")
-                                        : "it names the element " + quoted(k.element.shown()) +
-                                              ", which its structure does not have");
+            for (const IndexColumn& column : keyColumnsOf(k.element.bytes, "")) {
+                if (found != elementsOf_.end() && found->second.contains(column.name)) continue;
+                add(LintKind::KeyWithoutElement, "key", k.project, &k.structure, k.name,
+                    "it names the element " + quoted(dictionaryText(column.name)) + ", which its structure does not have");
+            }
         }
     }
 

@@ -56,6 +56,25 @@ TEST_F(ExportFormats, DiagramsDrawOnlyTheTables) {
     }
 }
 
+// A key on several columns (ELEMENT "CITY, NAME DESC", as import writes it) is one index on
+// those columns in DBML and marks each of them in Mermaid.
+TEST(DiagramKeys, AKeyOnSeveralColumnsCoversEachOfThem) {
+    ProjectDictionary d;
+    d.number = 1;
+    DictionaryStructure& s = d.structures.emplace_back();
+    s.name = "Kunden";
+    s.category = "Table";
+    for (const char* name : {"CITY", "NAME", "NOTE"}) s.elements.push_back({.name = name, .dataType = " Alphanumeric"});
+    s.keys.push_back({.name = "ByCityName", .element = "CITY, NAME DESC", .order = "Ascending", .type = "Index"});
+    const std::string dbml = exportDbml(d);
+    EXPECT_NE(dbml.find("    (CITY, NAME) [name: 'ByCityName'"), std::string::npos) << dbml;
+    const std::string mermaid = exportMermaid(d);
+    for (const char* column : {"CITY", "NAME"})
+        EXPECT_NE(mermaid.find(std::string("Alphanumeric ") + column + " \"[key ByCityName]\""), std::string::npos)
+            << column << "\n" << mermaid;
+    EXPECT_EQ(mermaid.find("NOTE \"[key"), std::string::npos) << mermaid;
+}
+
 TEST(CsvField, QuotesWhatRfc4180Requires) {
     struct Case {
         const char* text;

@@ -90,6 +90,17 @@ TEST_F(Lint, FindsNothingInTheDictionaryAsTheFormsLeaveIt) {
     EXPECT_EQ(lines(1), std::vector<std::string>{});
 }
 
+// A key on several columns lists them in ELEMENT ("CITY, NAME DESC", as import writes it): only a
+// column its structure lacks is a finding.
+TEST_F(Lint, AKeyOnSeveralColumnsNamesEachOfThem) {
+    seedClean();
+    seedKeys({{1, "Kunden", "ByCityName", "", "CITY, NAME DESC", "Ascending", "Index", ""},
+              {1, "Kunden", "ByCityTown", "", "CITY, TOWN", "Ascending", "Index", ""}});
+    EXPECT_EQ(lines(), std::vector<std::string>{"key-without-element: project 1, structure \"Kunden\", key "
+                                                "\"ByCityTown\": it names the element \"TOWN\", which its "
+                                                "structure does not have"});
+}
+
 TEST_F(Lint, ChecksOnlyTheProjectItIsGiven) {
     seedClean();
     seedKeys({{2, "Anlagen", "ByNothing", "", "NOTHING", "Ascending", "Key", ""}});
