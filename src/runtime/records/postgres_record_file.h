@@ -44,7 +44,6 @@ public:
     Status previous() override;
     long records() override;
 
-    Status hold(int seconds) override;
     bool duplicate(int key) override;
 
     Status beginTransaction(int seconds) override;
@@ -94,7 +93,9 @@ private:
     Status deliverOnly();
     Status claimIfArmed(Status whenGone);
     void discardBatch() override;
+    Status takeHold(std::int64_t id, int seconds) override;
     void endHold(std::int64_t id) override;
+    Status beforeUse() override { return reconnectIfLost(); }
     // put and remove: one statement that takes the file's commit lock (shared), refuses a record
     // another station holds and, when it is written, ends this station's hold on it.
     Status writeCurrent(std::string_view what, const std::string& name, const std::function<std::string()>& sql,

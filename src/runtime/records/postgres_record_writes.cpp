@@ -223,25 +223,12 @@ Status PostgresRecordFile::remove() {
 
 // ---- holds ----------------------------------------------------------------------------------
 
-Status PostgresRecordFile::hold(int seconds) {
-    discardBatch();
-    if (const Status s = reconnectIfLost(); s != Status::Ok) return s;
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
-    if (positioned_ || current_ == 0) {
-        armed_ = true;
-        armSeconds_ = seconds;
-        return ok();
-    }
-    if (current_ == kUnsoundId) return refuseUnsound();
-    if (held_ == current_) return ok();
+Status PostgresRecordFile::takeHold(std::int64_t id, int seconds) {
     bool got = false;
-    if (const Status s = lockWithin(lockSql("pg_try_advisory_lock", current_), std::chrono::seconds{std::max(seconds, 0)}, got);
+    if (const Status s = lockWithin(lockSql("pg_try_advisory_lock", id), std::chrono::seconds{std::max(seconds, 0)}, got);
         s != Status::Ok)
         return s;
-    if (!got) return fail(Status::ParentHeld, "another station holds the record");
-    if (held_ != 0) endHold(held_);
-    held_ = current_;
-    return ok();
+    return got ? Status::Ok : fail(Status::ParentHeld, "another station holds the record");
 }
 
 }  // namespace zeb

@@ -101,6 +101,23 @@ std::optional<std::string_view> SequencedRecordFile::storedText(int field) const
     return std::nullopt;
 }
 
+Status SequencedRecordFile::hold(int seconds) {
+    discardBatch();
+    if (const Status s = beforeUse(); s != Status::Ok) return s;
+    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+    if (positioned_ || current_ == 0) {
+        armed_ = true;
+        armSeconds_ = seconds;
+        return ok();
+    }
+    if (current_ == kUnsoundId) return refuseUnsound();
+    if (held_ == current_) return ok();
+    if (const Status s = takeHold(current_, seconds); s != Status::Ok) return s;
+    if (held_ != 0) endHold(held_);
+    held_ = current_;
+    return ok();
+}
+
 Status SequencedRecordFile::release() {
     discardBatch();
     if (held_ != 0) endHold(held_);

@@ -21,6 +21,7 @@ public:
     std::string name() const final { return std::string(layout_.fileName); }
     std::optional<std::string_view> storedText(int field) const final;
     Status addCopyOf(const RecordFile& source) final;
+    Status hold(int seconds) final;
     Status release() final;
 
     Status set(int key) final;
@@ -40,8 +41,14 @@ protected:
 
     // Drops the rows read ahead; an anchor among them is copied to anchor_ first.
     virtual void discardBatch() = 0;
+    // Takes this station's hold on record `id` (sound), waiting up to `seconds` for another
+    // station to let go: ParentHeld when it does not.
+    virtual Status takeHold(std::int64_t id, int seconds) = 0;
     // Ends this station's hold on record `id`.
     virtual void endHold(std::int64_t id) = 0;
+    // Makes the file usable before an operation (a driver whose connection can be lost
+    // reconnects here).
+    virtual Status beforeUse() { return Status::Ok; }
 
     Status ok();
     Status fail(Status status, std::string_view detail);

@@ -43,7 +43,6 @@ public:
     Status previous() override;
     long records() override;
 
-    Status hold(int seconds) override;
     bool duplicate(int key) override;
 
     Status beginTransaction(int seconds) override;
@@ -106,6 +105,7 @@ private:
     Status guardAgainstOtherHolder(std::int64_t id, bool& lockedHere);
     Status writeCurrent(std::string_view what, SqliteStatement& slot, const std::function<std::string()>& sql,
                         const std::function<Status(sqlite3_stmt*, std::int64_t)>& bindAndStep);
+    Status takeHold(std::int64_t id, int seconds) override;
     void endHold(std::int64_t id) override;
 
     std::filesystem::path directory_;

@@ -145,20 +145,10 @@ Status SqliteRecordFile::remove() {
 
 // ---- holds ----------------------------------------------------------------------------------
 
-Status SqliteRecordFile::hold(int seconds) {
-    discardBatch();
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
-    if (positioned_ || current_ == 0) {
-        armed_ = true;
-        armSeconds_ = seconds;
-        return ok();
-    }
-    if (current_ == kUnsoundId) return refuseUnsound();
-    if (!locks_.lockWithin(lockByteOfHold(current_), LockKind::Write, seconds))
+Status SqliteRecordFile::takeHold(std::int64_t id, int seconds) {
+    if (!locks_.lockWithin(lockByteOfHold(id), LockKind::Write, seconds))
         return fail(Status::ParentHeld, "another station holds the record");
-    if (held_ != 0 && held_ != current_) locks_.unlock(lockByteOfHold(held_));
-    held_ = current_;
-    return ok();
+    return Status::Ok;
 }
 
 }  // namespace zeb
