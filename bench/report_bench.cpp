@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench_support.h"
 #include "project_records.h"
 #include "ratio_reporter.h"
 #include "support/temp_dir.h"
@@ -48,11 +49,7 @@ struct ProjectData {
         fs::current_path(dir);  // the report's file name is typed relative to it
         bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir));
         InitRecordBuffers();
-        zeb::bench::addProjects(kProjects, [](int i) {
-            std::string comments;
-            for (int w = 0; w < 20 + i % 40; ++w) comments += "comment" + std::to_string(w) + " ";
-            return comments;
-        });
+        zeb::bench::addProjects(kProjects, [](int i) { return zeb::bench::words("comment", 20 + i % 40); });
     }
     // The program's files let go of the directory before it goes.
     ~ProjectData() { bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir)); }
