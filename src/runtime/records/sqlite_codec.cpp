@@ -1,6 +1,7 @@
 #include "runtime/records/sqlite_codec.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "runtime/core/field.h"
@@ -74,6 +75,34 @@ Status readField(sqlite3_stmt* st, int col, const FieldDecl& field, std::byte* r
 
 std::size_t appendMemoText(sqlite3_stmt* st, int col, std::size_t size, std::vector<std::byte>& out, bool& exact) {
     return field_values::appendText(storedText(st, col), size, out, exact);
+}
+
+RowReader::RowReader(const RecordLayout& layout) : recordSize_(layout.recordSize) {
+    int col = 1;
+    for (const FieldDecl& f : layout.fields) {
+        const Column c{col++, &f};
+        switch (f.type) {
+            case FieldType::String: texts_.push_back(c); break;
+            case FieldType::Real: reals_.push_back(c); break;
+            case FieldType::LongDate: dates_.push_back(c); break;
+            default: others_.push_back(c); break;  // bytes and decimals, checked by readField
+        }
+    }
+}
+
+Status RowReader::read(sqlite3_stmt* st, std::byte* record, std::string& why, bool& exact) const {
+    // Blank first: each text is then copied without padding of its own.
+    std::memset(record, ' ', recordSize_);
+    for (const Column& c : texts_)
+        field_values::takeText(storedText(st, c.col), c.field->size, exact,
+                               [out = record + c.field->offset](const std::byte* p, std::size_t m) {
+                                   if (m != 0) std::memcpy(out, p, m);
+                               });
+    for (const Column& c : reals_) storeReal(record + c.field->offset, sqlite3_column_double(st, c.col));
+    for (const Column& c : dates_) field_values::storeDate(record + c.field->offset, sqlite3_column_int64(st, c.col));
+    for (const Column& c : others_)
+        if (const Status s = readField(st, c.col, *c.field, record, why, exact); s != Status::Ok) return s;
+    return Status::Ok;
 }
 
 }  // namespace zeb::sqlite_codec

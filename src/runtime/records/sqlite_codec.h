@@ -37,4 +37,23 @@ std::size_t appendMemoText(sqlite3_stmt* st, int col, std::size_t size, std::vec
 std::string_view storedText(sqlite3_stmt* st, int col);
 Status bindStoredText(sqlite3_stmt* st, int param, std::string_view utf8);
 
+// Reads a row's field columns (1 to the number of fields) into a record, as readField does
+// field by field. The fields are grouped by type once, so that each row runs one short loop per
+// type instead of choosing the conversion field by field: that choice, a jump the processor
+// mispredicts, was the largest cost of a scan outside SQLite.
+class RowReader {
+public:
+    explicit RowReader(const RecordLayout& layout);
+    // As readField; `exact` is cleared when any field cannot hold its stored text exactly.
+    Status read(sqlite3_stmt* st, std::byte* record, std::string& why, bool& exact) const;
+
+private:
+    struct Column {
+        int col;
+        const FieldDecl* field;
+    };
+    std::size_t recordSize_;
+    std::vector<Column> texts_, reals_, dates_, others_;
+};
+
 }  // namespace zeb::sqlite_codec

@@ -21,7 +21,8 @@ SqliteRecordFile::SqliteRecordFile(std::filesystem::path directory, const Record
     : SequencedRecordFile(layout, buffers, kMaxRecordId),
       directory_(std::move(directory)),
       settings_(std::move(settings)),
-      selectColumns_(sqlite_schema::selectColumns(layout)) {}
+      selectColumns_(sqlite_schema::selectColumns(layout)),
+      rowReader_(layout) {}
 
 SqliteRecordFile::~SqliteRecordFile() { closeStorage(); }
 

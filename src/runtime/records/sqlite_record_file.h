@@ -14,6 +14,7 @@
 #include "runtime/records/keyed_sql.h"
 #include "runtime/records/lock_file.h"
 #include "runtime/records/sequenced_record_file.h"
+#include "runtime/records/sqlite_codec.h"
 #include "runtime/records/sqlite_handle.h"
 #include "runtime/records/sqlite_settings.h"
 
@@ -111,6 +112,7 @@ private:
     std::filesystem::path directory_;
     SqliteSettings settings_;
     std::string selectColumns_;
+    sqlite_codec::RowReader rowReader_;
 
     SqliteDb db_;
     LockFile locks_;

@@ -12,7 +12,7 @@
 namespace zeb {
 namespace {
 
-constexpr std::size_t kMaxBatch = 256;  // rows read ahead at most
+constexpr std::size_t kMaxBatch = 1024;  // rows read ahead at most
 constexpr std::size_t kBatchGrowth = 16;
 
 }  // namespace
@@ -122,20 +122,18 @@ Status SqliteRecordFile::fetch(sqlite3_stmt* st, std::size_t limit) {
     while (batchCount_ < limit && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::byte* row = batch_.data() + batchCount_ * recordSize;
         batchIds_[batchCount_] = sqlite3_column_int64(st, 0);
-        int col = 1;
         bool exact = true;
-        for (const FieldDecl& f : layout_.fields) {
-            if (const Status s = sqlite_codec::readField(st, col++, f, row, why, exact); s != Status::Ok) {
-                discardBatch();
-                return fail(s, why);
-            }
+        if (const Status s = rowReader_.read(st, row, why, exact); s != Status::Ok) {
+            discardBatch();
+            return fail(s, why);
         }
         if (!exact) keepFieldTexts(st, row);
+        const int memoColumn = static_cast<int>(layout_.fields.size()) + 1;
         MemoText& memo = batchMemos_[batchCount_];
         memo.at = batchMemoBytes_.size();
         exact = true;
-        memo.size = sqlite_codec::appendMemoText(st, col, layout_.memo.size, batchMemoBytes_, exact);
-        if (!exact) keepText(batchCount_, kMemo, st, col, batchMemoBytes_.data() + memo.at, memo.size);
+        memo.size = sqlite_codec::appendMemoText(st, memoColumn, layout_.memo.size, batchMemoBytes_, exact);
+        if (!exact) keepText(batchCount_, kMemo, st, memoColumn, batchMemoBytes_.data() + memo.at, memo.size);
         ++batchCount_;
     }
     if (batchCount_ < limit && rc != SQLITE_DONE) {
