@@ -12,6 +12,30 @@ TEST(StringsTest, ClipCutsOnlyTrailingBlanks) {
     EXPECT_EQ(clip(""), "");
 }
 
+// clip and isAscii read eight bytes at a time: every length, and a blank or a high byte at
+// every position, against the byte-by-byte reading.
+TEST(StringsTest, ClipAndIsAsciiAgreeWithAByteByByteReadingAtEveryLengthAndPosition) {
+    for (std::size_t size = 0; size <= 40; ++size) {
+        for (std::size_t mark = 0; mark <= size; ++mark) {
+            std::string text(size, ' ');
+            if (mark < size) text[mark] = 'x';  // one letter, blanks around it
+            const std::size_t kept = mark < size ? mark + 1 : 0;
+            EXPECT_EQ(clip(text).size(), kept) << size << " " << mark;
+
+            std::string ascii(size, 'a');
+            EXPECT_TRUE(isAscii(ascii)) << size;
+            if (mark < size) {
+                ascii[mark] = '\x80';
+                EXPECT_FALSE(isAscii(ascii)) << size << " " << mark;
+                ascii[mark] = '\xff';
+                EXPECT_FALSE(isAscii(ascii)) << size << " " << mark;
+                ascii[mark] = '\x7f';
+                EXPECT_TRUE(isAscii(ascii)) << size << " " << mark;
+            }
+        }
+    }
+}
+
 TEST(StringsTest, CentreTrimsThenCentresInTheWidth) {
     struct Case { std::string_view text; std::size_t width; std::string_view expected; };
     const Case cases[] = {

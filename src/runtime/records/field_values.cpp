@@ -13,8 +13,8 @@ namespace zeb::field_values {
 
 std::string_view storedText(const std::byte* bytes, std::size_t size, std::string& scratch) {
     const char* p = reinterpret_cast<const char*>(bytes);
-    size = clippedSize(p, size);
-    if (isAscii(p, size)) return {p, size};
+    size = clip({p, size}).size();
+    if (isAscii({p, size})) return {p, size};
     scratch = cp437::toUtf8({p, size});
     return scratch;
 }
@@ -29,8 +29,8 @@ std::size_t takeConverted(std::string_view stored, std::size_t size, bool& exact
 }
 
 bool holdsText(std::span<const std::byte> text, std::string_view read) {
-    const std::size_t size = clippedSize(reinterpret_cast<const char*>(text.data()), text.size());
-    return size == clippedSize(read.data(), read.size()) && std::memcmp(text.data(), read.data(), size) == 0;
+    const std::string_view held = clip({reinterpret_cast<const char*>(text.data()), text.size()});
+    return held == clip(read);
 }
 
 void storeDate(std::byte* p, std::int64_t stored) {

@@ -14,29 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/text/strings.h"
+
 namespace zeb::field_values {
-
-// Eight bytes at a time: every text column of every record read and written passes here.
-inline bool isAscii(const char* p, std::size_t n) {
-    std::uint64_t seen = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        seen |= word;
-    }
-    for (; i < n; ++i) seen |= static_cast<unsigned char>(p[i]);
-    return (seen & 0x8080808080808080ull) == 0;
-}
-
-// The size without the trailing blanks; a long blank tail (an empty memo) is skipped eight
-// bytes at a time.
-inline std::size_t clippedSize(const char* p, std::size_t size) {
-    static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    while (size >= 8 && std::memcmp(p + size - 8, kBlanks, 8) == 0) size -= 8;
-    while (size > 0 && p[size - 1] == ' ') --size;
-    return size;
-}
 
 // A text field's (or memo's) stored form: in place when it is plain ASCII, else converted
 // into `scratch`.
@@ -49,7 +29,7 @@ std::string_view storedText(const std::byte* p, std::size_t size, std::string& s
 template <class Take>
 std::size_t takeText(std::string_view stored, std::size_t size, bool& exact, Take take) {
     const std::size_t n = stored.size();
-    if (n == 0 || isAscii(stored.data(), n)) {
+    if (n == 0 || isAscii(stored)) {
         const std::size_t m = n < size ? n : size;
         if (n != 0 && (m < n || stored.back() == ' ')) exact = false;
         take(reinterpret_cast<const std::byte*>(stored.data()), m);

@@ -23,10 +23,6 @@ Status layoutFault(std::size_t section, std::size_t item, std::string_view what)
     return setStatus(Status::InvalidRequest, {}, detail);
 }
 
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 }  // namespace
 
 Report::Report(ReportLayout layout) : layout_(std::move(layout)) {}

@@ -49,9 +49,9 @@ const std::vector<std::string_view>& TextBlockWrapper::wrap(std::string_view tex
     text = clip(text);
     // Controls become blanks once for the whole text; the line breaks stay to split it.
     printable_.assign(text);
-    for (char& c : printable_) {
-        if (c != '\r' && c != '\n') c = printableChar(c);
-    }
+    // A choice without branches, which the compiler turns into a loop over many characters at
+    // a time: every record's text passes here.
+    for (char& c : printable_) c = c == '\r' || c == '\n' ? c : printableChar(c);
     std::string_view rest = printable_;
     while (rows_.size() < lines) {
         const auto lineBreak = findLineBreak(rest);

@@ -12,11 +12,6 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::string_view clip(std::string_view text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-}
-
 std::string_view trim(std::string_view text) { return clip(trimLeading(text)); }
 
 std::string centre(std::string_view text, std::size_t width) {

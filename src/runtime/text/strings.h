@@ -2,13 +2,36 @@
 // String helpers shared by the whole program. Texts are code page 437 bytes; only the ASCII
 // letters have case.
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace zeb {
 
-// The text without its trailing blanks.
-std::string_view clip(std::string_view text);
+// Whether every byte is below 0x80, eight bytes at a time: every text read from or written to
+// a file, and every report line, passes here.
+inline bool isAscii(std::string_view text) {
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        seen |= word;
+    }
+    for (; i < text.size(); ++i) seen |= static_cast<unsigned char>(text[i]);
+    return (seen & 0x8080808080808080ull) == 0;
+}
+
+// The text without its trailing blanks. Every memo passes here with its blank padding, so a
+// long blank tail is skipped eight bytes at a time.
+inline std::string_view clip(std::string_view text) {
+    static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    std::size_t size = text.size();
+    while (size >= 8 && std::memcmp(text.data() + size - 8, kBlanks, 8) == 0) size -= 8;
+    while (size > 0 && text[size - 1] == ' ') --size;
+    return text.substr(0, size);
+}
 
 // The text without its leading and trailing blanks.
 std::string_view trim(std::string_view text);
