@@ -364,6 +364,7 @@ TEST(TextBlock, WrapsAtBlanksCutsLongWordsAndKeepsToItsLines) {
         {"lines that do not fit are dropped", "a bb cc", 2, 3, {"a", "bb"}},
         {"line breaks start new lines", "one\r\ntwo\n\nfour", 5, 10, {"one", "two", "", "four"}},
         {"controls become blanks", "a\tb\x0c" "c", 1, 10, {"a b c"}},
+        {"escape and delete become blanks, high bytes stay", "a\x1b" "b\x7f" "c\x82", 1, 10, {"a b c\x82"}},
         {"only lines*columns characters count", std::string(6, 'x') + "yy", 2, 3, {"xxx", "xxx"}},
         {"blank text", std::string(20, ' '), 3, 10, {}},
     };
