@@ -262,6 +262,7 @@ void BrowseFirstPage(benchmark::State& state) {
 
 constexpr int kRepetitions = 3;
 constexpr int kScanRepetitions = 7;  // a scan is short and its time varies with the machine's load
+constexpr int kReadRepetitions = 5;  // a run of point reads is about a second
 constexpr int kCommitRepetitions = 5;
 
 }  // namespace
@@ -271,15 +272,18 @@ int main(int argc, char** argv) {
         std::printf("PostgreSQL benchmarks skipped: ZEB_BENCH_PG is not set (scripts/bench.sh starts a server)\n");
         return 0;
     }
-    const std::string scanRun = "/iterations:1";
+    const std::string oneRun = "/iterations:1";
     const std::string repeats = "/repeats:" + std::to_string(kRepetitions);
     const std::string commitRepeats = "/repeats:" + std::to_string(kCommitRepetitions);
-    // The two scans take turns, so that the server's and the machine's changing load falls on both.
+    // The two scans, and the two point-read runs, take turns, so that the server's and the
+    // machine's changing load falls on both.
     for (int r = 0; r < kScanRepetitions; ++r)
         for (auto [name, fn] : {std::pair{"ScanRecordFile", &ScanRecordFile}, std::pair{"ScanRawLibpq", &ScanRawLibpq}})
             benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Iterations(1);
-    for (auto [name, fn] : {std::pair{"GetByKeyRecordFile", &GetByKeyRecordFile}, std::pair{"GetByKeyRawLibpq", &GetByKeyRawLibpq}})
-        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+    for (int r = 0; r < kReadRepetitions; ++r)
+        for (auto [name, fn] :
+             {std::pair{"GetByKeyRecordFile", &GetByKeyRecordFile}, std::pair{"GetByKeyRawLibpq", &GetByKeyRawLibpq}})
+            benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Iterations(1);
     for (auto [name, fn] : {std::pair{"RawLibpqUpdate", &RawLibpqUpdate}, std::pair{"ProtocolCommit", &ProtocolCommit}})
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMicrosecond)->Repetitions(kCommitRepetitions);
     benchmark::RegisterBenchmark("BrowseFirstPage", &BrowseFirstPage)
@@ -289,9 +293,9 @@ int main(int argc, char** argv) {
         ->Repetitions(kRepetitions);
     return zeb::bench::runWithComparisons(
         argc, argv,
-        {{"PostgreSQL next() scan, 100,000 records / raw keyset pages", "ScanRecordFile" + scanRun,
-          "ScanRawLibpq" + scanRun, 1.2},
-         {"PostgreSQL getByKey / raw prepared SELECT", "GetByKeyRecordFile" + repeats, "GetByKeyRawLibpq" + repeats, 1.2},
+        {{"PostgreSQL next() scan, 100,000 records / raw keyset pages", "ScanRecordFile" + oneRun,
+          "ScanRawLibpq" + oneRun, 1.2},
+         {"PostgreSQL getByKey / raw prepared SELECT", "GetByKeyRecordFile" + oneRun, "GetByKeyRawLibpq" + oneRun, 1.2},
          {"PostgreSQL commit of a change (2 round trips) / raw UPDATE", "ProtocolCommit" + commitRepeats,
           "RawLibpqUpdate" + commitRepeats, 1.5},
          {"PostgreSQL first page, 1,000,000 vs 1,000 projects", "BrowseFirstPage/1000000" + repeats,
