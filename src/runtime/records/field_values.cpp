@@ -19,13 +19,12 @@ std::string_view storedText(const std::byte* bytes, std::size_t size, std::strin
     return scratch;
 }
 
-std::size_t takeConverted(std::string_view stored, std::size_t size, bool& exact,
-                          const std::function<void(const std::byte*, std::size_t)>& take) {
-    const std::string text = cp437::fromUtf8(stored);
+std::string convertedText(std::string_view stored, std::size_t size, bool& exact) {
+    std::string text = cp437::fromUtf8(stored);
     const std::size_t m = std::min(text.size(), size);
     if (m < text.size() || text.back() == ' ' || cp437::toUtf8(text) != stored) exact = false;
-    take(reinterpret_cast<const std::byte*>(text.data()), m);
-    return m;
+    text.resize(m);
+    return text;
 }
 
 bool holdsText(std::span<const std::byte> text, std::string_view read) {

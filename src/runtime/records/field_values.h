@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +21,19 @@ namespace zeb::field_values {
 // into `scratch`.
 std::string_view storedText(const std::byte* p, std::size_t size, std::string& scratch);
 
+// Text that is not plain ASCII in code page 437, cut to `size`; `exact` as for takeText.
+std::string convertedText(std::string_view stored, std::size_t size, bool& exact);
+
+// The part of takeText for text that is not plain ASCII: rare, and kept out of the fast path so
+// that the fast path stays small enough to inline.
+template <class Take>
+[[gnu::cold, gnu::noinline]] std::size_t takeConvertedText(std::string_view stored, std::size_t size, bool& exact,
+                                                           Take& take) {
+    const std::string text = convertedText(stored, size, exact);
+    take(reinterpret_cast<const std::byte*>(text.data()), text.size());
+    return text.size();
+}
+
 // The stored text in code page 437, cut to `size`, given to `take(bytes, n)`; the bytes taken.
 // `exact` is cleared unless writing those bytes back would store the same text (characters
 // outside code page 437, more than fits, trailing blanks). Inline: every text column of every
@@ -29,17 +41,14 @@ std::string_view storedText(const std::byte* p, std::size_t size, std::string& s
 template <class Take>
 std::size_t takeText(std::string_view stored, std::size_t size, bool& exact, Take take) {
     const std::size_t n = stored.size();
-    if (n == 0 || isAscii(stored)) {
+    if (n == 0 || isAscii(stored)) [[likely]] {
         const std::size_t m = n < size ? n : size;
         if (n != 0 && (m < n || stored.back() == ' ')) exact = false;
         take(reinterpret_cast<const std::byte*>(stored.data()), m);
         return m;
     }
-    return takeConverted(stored, size, exact, [&](const std::byte* p, std::size_t m) { take(p, m); });
+    return takeConvertedText(stored, size, exact, take);
 }
-// The part of takeText for text that is not plain ASCII.
-std::size_t takeConverted(std::string_view stored, std::size_t size, bool& exact,
-                          const std::function<void(const std::byte*, std::size_t)>& take);
 
 // Into a field of `size` bytes, blank padded.
 inline void readText(std::string_view stored, std::byte* out, std::size_t size, bool& exact) {

@@ -9,17 +9,25 @@
 
 namespace zeb {
 
-// Whether every byte is below 0x80, eight bytes at a time: every text read from or written to
-// a file, and every report line, passes here.
+// Whether every byte is below 0x80, eight bytes at a time (the last eight overlapping the
+// ones before; a shorter text four, two and one at a time): every text read from or written
+// to a file, and every report line, passes here.
 inline bool isAscii(std::string_view text) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
     std::uint64_t seen = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
+    const auto take = [&seen](const char* at, auto word) {
+        std::memcpy(&word, at, sizeof word);
         seen |= word;
+    };
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8) take(p + i, std::uint64_t{});
+        take(p + n - 8, std::uint64_t{});
+    } else {
+        if (n & 4) take(p, std::uint32_t{});
+        if (n & 2) take(p + (n & 4), std::uint16_t{});
+        if (n & 1) take(p + (n & 6), std::uint8_t{});
     }
-    for (; i < text.size(); ++i) seen |= static_cast<unsigned char>(text[i]);
     return (seen & 0x8080808080808080ull) == 0;
 }
 
