@@ -166,21 +166,27 @@ void ReadProjectsAlone(benchmark::State& state) {
     }
 }
 
-}  // namespace
+constexpr int kRounds = 7;
 
-BENCHMARK(SqliteShellToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ReportProjectListToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ReportProjectListThroughTerminal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(ReadProjectsAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], kTerminalChild) == 0) return runReportInTerminal(argv[2]);
     std::error_code error;
     selfPath = fs::read_symlink("/proc/self/exe", error).string();
+    // The three runs take turns, one report each, so that the machine's changing load (and the
+    // kernel writing back the last run's file) falls on all three; each goal compares medians.
+    for (int r = 0; r < kRounds; ++r)
+        for (auto [name, run] : {std::pair{"SqliteShellToFile", &SqliteShellToFile},
+                                 std::pair{"ReportProjectListToFile", &ReportProjectListToFile},
+                                 std::pair{"ReportProjectListThroughTerminal", &ReportProjectListThroughTerminal}})
+            benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    benchmark::RegisterBenchmark("ReadProjectsAlone", &ReadProjectsAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+    const std::string oneRun = "/iterations:1/real_time";
     return zeb::bench::runWithComparisons(
         argc, argv,
-        {{"list of projects to a file / sqlite3 shell to a file", "ReportProjectListToFile/real_time",
-          "SqliteShellToFile/real_time", 2.0},
-         {"list of projects through a terminal / sqlite3 shell to a file",
-          "ReportProjectListThroughTerminal/iterations:5/real_time", "SqliteShellToFile/real_time", 1.6}});
+        {{"list of projects to a file / sqlite3 shell to a file", "ReportProjectListToFile" + oneRun,
+          "SqliteShellToFile" + oneRun, 2.0},
+         {"list of projects through a terminal / sqlite3 shell to a file", "ReportProjectListThroughTerminal" + oneRun,
+          "SqliteShellToFile" + oneRun, 1.6}});
 }
