@@ -152,7 +152,7 @@ void ScanRawSqlite(benchmark::State& state, int count, Order order) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-constexpr int kScanRepetitions = 3;
+constexpr int kScanRepetitions = 7;  // a scan of 100,000 is short, and its time varies with the machine's load
 
 // The scans of every file, each against the raw scan of the same file.
 std::vector<zeb::bench::Comparison> registerScans() {
