@@ -174,8 +174,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], kTerminalChild) == 0) return runReportInTerminal(argv[2]);
     std::error_code error;
     selfPath = fs::read_symlink("/proc/self/exe", error).string();
-    // The three runs take turns, one report each, so that the machine's changing load (and the
-    // kernel writing back the last run's file) falls on all three; each goal compares medians.
+    // The three runs take turns, one report each, so that the machine's changing load falls on
+    // all three; each goal compares medians.
     for (int r = 0; r < kRounds; ++r)
         for (auto [name, run] : {std::pair{"SqliteShellToFile", &SqliteShellToFile},
                                  std::pair{"ReportProjectListToFile", &ReportProjectListToFile},

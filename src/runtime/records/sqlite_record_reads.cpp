@@ -12,7 +12,7 @@
 namespace zeb {
 namespace {
 
-constexpr std::size_t kMaxBatch = 1024;  // rows read ahead at most
+constexpr std::size_t kMaxBatch = 1024;  // rows read ahead at most (0.6 MB of the largest record)
 constexpr std::size_t kBatchGrowth = 16;
 
 }  // namespace
@@ -118,6 +118,7 @@ Status SqliteRecordFile::fetch(sqlite3_stmt* st, std::size_t limit) {
     batchMemoBytes_.clear();
     batchKept_.clear();
     std::string why;
+    const int memoColumn = static_cast<int>(layout_.fields.size()) + 1;
     int rc;
     while (batchCount_ < limit && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::byte* row = batch_.data() + batchCount_ * recordSize;
@@ -128,7 +129,6 @@ Status SqliteRecordFile::fetch(sqlite3_stmt* st, std::size_t limit) {
             return fail(s, why);
         }
         if (!exact) keepFieldTexts(st, row);
-        const int memoColumn = static_cast<int>(layout_.fields.size()) + 1;
         MemoText& memo = batchMemos_[batchCount_];
         memo.at = batchMemoBytes_.size();
         exact = true;
