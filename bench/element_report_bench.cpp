@@ -10,12 +10,11 @@
 #include <string>
 
 #include "bench_support.h"
+#include "data_directory.h"
 #include "ratio_reporter.h"
-#include "support/temp_dir.h"
 #include "sqlite_shell.h"
 #include "dictionary/files.h"
 #include "reports/dictionary_reports.h"
-#include "runtime/records/sqlite_driver.h"
 #include "runtime/screen/headless_backend.h"
 #include "shell/open_file_guard.h"
 
@@ -28,14 +27,8 @@ constexpr int kElementsEach = 100;
 
 using zeb::bench::words;
 
-struct ElementData {
-    zeb::test::TempDir scratch;
-    const fs::path& dir = scratch.path();
-
+struct ElementData : zeb::bench::DataDirectory {
     ElementData() {
-        fs::current_path(dir);  // the report's file name is typed relative to it
-        bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir));
-        InitRecordBuffers();
         OpenFileGuard(ProjectFile());
         for (int p = 1; p <= 2; ++p) {
             clearBuffers(ProjectFile());
@@ -67,8 +60,6 @@ struct ElementData {
         }
         file.commit();
     }
-    // The program's files let go of the directory before it goes.
-    ~ElementData() { bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir)); }
 };
 
 ElementData& data() {

@@ -12,11 +12,10 @@
 #include "dictionary/files.h"
 #include "project_records.h"
 #include "bench_support.h"
+#include "data_directory.h"
 #include "ratio_reporter.h"
-#include "runtime/records/sqlite_driver.h"
 #include "shell/open_file_guard.h"
 #include "sqlite_shell.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -29,14 +28,8 @@ constexpr int kKeysEach = 2;
 using zeb::bench::words;
 
 // Project 1 with every structure, then one structure of project 2, which ends the export.
-struct ExportData {
-    zeb::test::TempDir scratch;
-    const fs::path& dir = scratch.path();
-
+struct ExportData : zeb::bench::DataDirectory {
     ExportData() {
-        fs::current_path(dir);  // the commands work on the files of the current directory
-        bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir));
-        InitRecordBuffers();
         zeb::bench::addProjects(2, [](int) { return std::string(); });
         fill(StructureFile(), [](int p, int s, int) {
             STR.PROJECT_NO = p;
@@ -72,9 +65,6 @@ struct ExportData {
             setText(KIN.COMMENTS, "");
         }, kKeysEach);
     }
-    // The program's files let go of the directory before it goes.
-    ~ExportData() { bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir)); }
-
     // `each` records per structure of project 1, and of the one structure of project 2, in
     // one transaction; `set(project, structure, n)` fills the buffer.
     template <class Set>

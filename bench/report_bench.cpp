@@ -21,9 +21,9 @@
 #include <string_view>
 
 #include "bench_support.h"
+#include "data_directory.h"
 #include "project_records.h"
 #include "ratio_reporter.h"
-#include "support/temp_dir.h"
 #include "sqlite_shell.h"
 #include "dictionary/files.h"
 #include "reports/report_destination.h"
@@ -41,18 +41,10 @@ constexpr int kProjects = 100000;
 constexpr const char* kTerminalChild = "--report-through-terminal";
 std::string selfPath;  // this program, started again as the terminal's child
 
-struct ProjectData {
-    zeb::test::TempDir scratch;
-    const fs::path& dir = scratch.path();
-
+struct ProjectData : zeb::bench::DataDirectory {
     ProjectData() {
-        fs::current_path(dir);  // the report's file name is typed relative to it
-        bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir));
-        InitRecordBuffers();
         zeb::bench::addProjects(kProjects, [](int i) { return zeb::bench::words("comment", 20 + i % 40); });
     }
-    // The program's files let go of the directory before it goes.
-    ~ProjectData() { bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir)); }
 };
 
 ProjectData& data() {
