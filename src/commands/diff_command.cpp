@@ -55,9 +55,7 @@ void addDiffCommand(CLI::App& app, int& status) {
     CLI::App* command = app.add_subcommand(
         "diff", "Tells what differs between a project's dictionary and a live database; status 1 when they differ.");
     command->add_option("--project", options->project, "The project number")->required();
-    command->add_option("FROM", options->from,
-                        "An SQLite database file, or a PostgreSQL connection string (postgresql://... or key=value)")
-        ->required();
+    addLiveSourceArgument(*command, options->from);
     command->add_option("--format", options->format, "text or json")->check(CLI::IsMember({"text", "json"}));
     command->add_option("--schema", options->schema, "The PostgreSQL schema to compare (default: the current schema)");
     command->callback([options, &status] { status = runDiff(*options); });

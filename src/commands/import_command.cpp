@@ -87,9 +87,7 @@ void addImportCommand(CLI::App& app, int& status) {
     CLI::App* command = app.add_subcommand(
         "import", "Reads the tables of a live database into a project as structures with their elements and keys.");
     command->add_option("--project", options->project, "The project number; the project must exist")->required();
-    command->add_option("FROM", options->from,
-                        "An SQLite database file, or a PostgreSQL connection string (postgresql://... or key=value)")
-        ->required();
+    addLiveSourceArgument(*command, options->from);
     command->add_flag("--replace", options->write.replace,
                       "Replace the elements and keys of structures that exist (they are left alone otherwise)");
     command->add_flag("--dry-run", options->write.dryRun, "Tell what would be done and write nothing");

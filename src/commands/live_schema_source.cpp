@@ -1,5 +1,6 @@
 #include "commands/live_schema_source.h"
 
+#include <CLI/CLI.hpp>
 #include <filesystem>
 
 #include "commands/live_schema_postgres.h"
@@ -24,6 +25,11 @@ bool readLiveSchema(const LiveSource& source, const std::string& pgSchema, Schem
     error = source.from + ": neither an existing SQLite database file nor a PostgreSQL connection string "
                           "(postgresql://... or key=value)";
     return false;
+}
+
+void addLiveSourceArgument(CLI::App& command, std::string& from) {
+    command.add_option("FROM", from, "An SQLite database file, or a PostgreSQL connection string (postgresql://... or key=value)")
+        ->required();
 }
 
 }  // namespace zeb::commands

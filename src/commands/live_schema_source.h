@@ -6,6 +6,10 @@
 
 #include "commands/live_schema.h"
 
+namespace CLI {
+class App;
+}
+
 namespace zeb::commands {
 
 struct LiveSource {
@@ -15,6 +19,9 @@ struct LiveSource {
 };
 
 LiveSource classifySource(const std::string& from);
+
+// The command's required FROM argument, naming a live schema as classifySource reads it.
+void addLiveSourceArgument(CLI::App& command, std::string& from);
 
 // Reads the schema of `source`; `pgSchema` names the PostgreSQL schema ("" for the current one).
 // false with the reason in `error`.
