@@ -54,7 +54,6 @@ private:
     enum Direction : int { Forward = 0, Backward = 1 };
     using Query = keyed_sql::Query;
 
-
     // The advisory locks of a file are named by (the table's lock key, n): n = 0 for opening
     // the file, n = -1 for its commit lock, n = a record id for a hold on the record.
     static constexpr int kOpenLock = 0;

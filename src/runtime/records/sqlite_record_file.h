@@ -28,7 +28,6 @@ public:
     SqliteRecordFile(const SqliteRecordFile&) = delete;
     SqliteRecordFile& operator=(const SqliteRecordFile&) = delete;
 
-
     Status open(OpenMode mode) override;
     Status create() override;
     Status close() override;
