@@ -11,6 +11,7 @@
 
 #include "bench_support.h"
 #include "data_directory.h"
+#include "project_records.h"
 #include "ratio_reporter.h"
 #include "sqlite_shell.h"
 #include "dictionary/files.h"
@@ -24,8 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr int kStructures = 1000;
 constexpr int kElementsEach = 100;
-
-using zeb::bench::words;
 
 struct ElementData : zeb::bench::DataDirectory {
     ElementData() {
@@ -42,19 +41,8 @@ struct ElementData : zeb::bench::DataDirectory {
         // Project 1 with every element, then a few of project 2, which end the report.
         for (int s = 1; s <= kStructures + 1; ++s) {
             for (int e = 1; e <= (s <= kStructures ? kElementsEach : 5); ++e) {
-                const int i = s * kElementsEach + e;
                 clearBuffers(file);
-                ELE.PROJECT_NO = s <= kStructures ? 1 : 2;
-                setText(ELE.STRUCTURE, "Structure " + std::to_string(s));
-                setText(ELE.ELEMENT, "ELEMENT_" + std::to_string(e));
-                setText(ELE.DESCRIPTION, "Description of element " + std::to_string(i) + " of the structure");
-                setText(ELE.DATATYPE, " Alphanumeric");
-                setText(ELE.FORMAT, "@s" + std::to_string(e % 40 + 1));
-                ELE.LENGTH = e % 40 + 1;
-                setText(ELE.USE, "Used on screen " + std::to_string(i % 13));
-                ELE.COLUMN = e;
-                setText(ELE.RULES_TEXT, words("rule", 5 + i % 20));
-                setText(ELE.COMMENTS, words("comment", 10 + i % 30));
+                zeb::bench::fillElement(s <= kStructures ? 1 : 2, s, e, s * kElementsEach + e);
                 file.add();
             }
         }

@@ -41,18 +41,10 @@ struct ExportData : zeb::bench::DataDirectory {
         }, 1);
         fill(ElementsFile(), [](int p, int s, int e) {
             const int i = s * kElementsEach + e;
-            ELE.PROJECT_NO = p;
-            setText(ELE.STRUCTURE, "Structure " + std::to_string(s));
-            setText(ELE.ELEMENT, "ELEMENT_" + std::to_string(e));
+            zeb::bench::fillElement(p, s, e, i);
+            // A pipe, which Markdown must escape, and a used field.
             setText(ELE.DESCRIPTION, "Description of element " + std::to_string(i) + " | of the structure");
             ELE.FIELDUSED = 1;
-            setText(ELE.DATATYPE, " Alphanumeric");
-            setText(ELE.FORMAT, "@s" + std::to_string(e % 40 + 1));
-            ELE.LENGTH = e % 40 + 1;
-            setText(ELE.USE, "Used on screen " + std::to_string(i % 13));
-            ELE.COLUMN = e;
-            setText(ELE.RULES_TEXT, words("rule", 5 + i % 20));
-            setText(ELE.COMMENTS, words("comment", 10 + i % 30));
         }, kElementsEach);
         fill(KeysIndxFile(), [](int p, int s, int k) {
             KIN.PROJECT_NO = p;
