@@ -1,8 +1,18 @@
-#include "commands/live_schema.h"
+#include "model/schema.h"
 
 #include <algorithm>
 
-namespace zeb::commands {
+namespace zeb::model {
+namespace {
+
+template <class T>
+const T* findNamed(const std::vector<T>& items, const std::string& name) {
+    for (const T& item : items)
+        if (item.name == name) return &item;
+    return nullptr;
+}
+
+}  // namespace
 
 void orderIndexes(SchemaTable& table) {
     std::stable_sort(table.indexes.begin(), table.indexes.end(), [](const SchemaIndex& a, const SchemaIndex& b) {
@@ -10,6 +20,17 @@ void orderIndexes(SchemaTable& table) {
         if (aPrimary != bPrimary) return aPrimary;
         return a.name < b.name;
     });
+    std::stable_sort(table.foreignKeys.begin(), table.foreignKeys.end(),
+                     [](const ForeignKey& a, const ForeignKey& b) { return a.name < b.name; });
+}
+
+const SchemaTable* findTable(const Schema& schema, const std::string& name) { return findNamed(schema.tables, name); }
+const UserType* findType(const Schema& schema, const std::string& name) { return findNamed(schema.types, name); }
+
+const SchemaIndex* primaryKey(const SchemaTable& table) {
+    for (const SchemaIndex& i : table.indexes)
+        if (i.kind == IndexKind::Primary) return &i;
+    return nullptr;
 }
 
 const char* indexKindText(IndexKind kind) {
@@ -21,4 +42,15 @@ const char* indexKindText(IndexKind kind) {
     return "index";
 }
 
-}  // namespace zeb::commands
+const char* actionText(ReferentialAction action) {
+    switch (action) {
+        case ReferentialAction::NoAction: return "NO ACTION";
+        case ReferentialAction::Restrict: return "RESTRICT";
+        case ReferentialAction::Cascade: return "CASCADE";
+        case ReferentialAction::SetNull: return "SET NULL";
+        case ReferentialAction::SetDefault: return "SET DEFAULT";
+    }
+    return "NO ACTION";
+}
+
+}  // namespace zeb::model
