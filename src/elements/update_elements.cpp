@@ -1,7 +1,7 @@
 #include "elements/update_elements.h"
 
 #include "dictionary/files.h"
-#include "dictionary/structure_children.h"
+#include "dictionary/structure_child_form.h"
 #include "dictionary/work_list_form.h"
 #include "elements/element_family.h"
 #include "elements/library_fill.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dictionary/files.h"
+#include "dictionary/structure_child_form.h"
 #include "dictionary/structure_children.h"
 #include "dictionary/work_list_form.h"
 #include "runtime/screen/glyphs.h"
