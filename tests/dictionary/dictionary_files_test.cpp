@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "dictionary/files.h"
-#include "dictionary/saved_record.h"
+#include "model/files.h"
+#include "model/saved_record.h"
 #include "runtime/core/decimal.h"
 #include "runtime/records/sqlite_driver.h"
 #include "support/temp_dir.h"

@@ -6,7 +6,7 @@
 #include "dictionary_reports/dictionary_report_files.h"
 #include "reports/dictionary_reports.h"
 #include "reports/full_package_listing.h"
-#include "reports/pick_report_project.h"
+#include "pickers/pick_report_project.h"
 #include "shell/message_lines.h"
 
 namespace zeb::test {

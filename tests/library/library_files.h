@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "records/station.h"
 #include "runtime/core/decimal.h"
 #include "runtime/records/sqlite_driver.h"

@@ -6,7 +6,7 @@
 
 #include "library/browse_library.h"
 #include "library/library_files.h"
-#include "library/select_library_item.h"
+#include "pickers/select_library_item.h"
 #include "runtime/text/picture.h"
 #include "runtime/text/strings.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "keys/select_structure_for_keys.h"
-#include "dictionary/structure_picker.h"
+#include "pickers/structure_picker.h"
 #include "keys/structure_pick_lines.h"
 #include "pickers/picker_files.h"
 #include "runtime/screen/colours.h"

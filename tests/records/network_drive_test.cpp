@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "report_services/report_fixture.h"
 #include "runtime/records/network_drive.h"
 #include "runtime/system/system.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "dictionary/records.h"
+#include "model/records.h"
 #include "runtime/records/record_file.h"
 #include "runtime/records/sqlite_driver.h"
 #include "support/raw_db.h"

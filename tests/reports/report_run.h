@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "reports/report_destination.h"
 #include "reports/report_project_list.h"
 #include "runtime/core/date.h"

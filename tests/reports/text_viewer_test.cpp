@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/records.h"
+#include "model/records.h"
 #include "report_services/report_fixture.h"
 #include "reports/reading_progress.h"
 #include "reports/report_destination.h"

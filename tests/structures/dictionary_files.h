@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "projects/project_files.h"
 
 namespace zeb::test {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "records/station.h"
 #include "runtime/records/sqlite_driver.h"
 #include "runtime/screen/keys.h"

@@ -2,8 +2,8 @@
 // form's way), a form whose key the user types, and the protocol's failure paths.
 #include <gtest/gtest.h>
 
-#include "dictionary/files.h"
-#include "dictionary/update_protocol.h"
+#include "model/files.h"
+#include "forms/update_protocol.h"
 #include "records/station.h"
 #include "runtime/records/sqlite_driver.h"
 #include "runtime/screen/screen.h"

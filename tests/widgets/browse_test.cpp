@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "counting_file.h"
-#include "dictionary/records.h"
+#include "model/records.h"
 #include "runtime/records/sqlite_driver.h"
 #include "runtime/screen/colours.h"
 #include "runtime/screen/screen.h"

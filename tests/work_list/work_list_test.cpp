@@ -1,8 +1,8 @@
 // The work list in memory, and the work-list form when the list cannot hold every child.
 #include <gtest/gtest.h>
 
-#include "dictionary/work_list.h"
-#include "dictionary/work_list_form.h"
+#include "model/work_list.h"
+#include "forms/work_list_form.h"
 #include "records/station.h"
 #include "runtime/screen/screen.h"
 #include "structures/dictionary_files.h"

@@ -35,8 +35,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dictionary/work_list.h"
-#include "dictionary/work_list_file.h"
+#include "model/work_list.h"
+#include "model/work_list_file.h"
 #include "records/station.h"
 #include "runtime/core/field.h"
 

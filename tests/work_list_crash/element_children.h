@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "child_family.h"
-#include "dictionary/files.h"
-#include "dictionary/records.h"
+#include "model/files.h"
+#include "model/records.h"
 #include "elements/element_family.h"
 #include "elements/element_files.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "child_family.h"
-#include "dictionary/records.h"
+#include "model/records.h"
 
 namespace zeb::test {
 

@@ -5,7 +5,7 @@
 // SQLite driver on the current directory.
 #include <memory>
 
-#include "dictionary/records.h"
+#include "model/records.h"
 #include "runtime/records/record_file.h"
 
 zeb::RecordFile& ProjectFile();

@@ -23,8 +23,8 @@
 #include <utility>
 #include <vector>
 
-#include "dictionary/work_list.h"
-#include "dictionary/work_list_file.h"
+#include "model/work_list.h"
+#include "model/work_list_file.h"
 #include "runtime/records/record_file.h"
 #include "runtime/screen/window.h"
 

@@ -1,6 +1,6 @@
-#include "dictionary/structure_picker.h"
+#include "pickers/structure_picker.h"
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "runtime/widgets/browse_list.h"
 #include "shell/open_file_guard.h"
 

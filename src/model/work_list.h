@@ -20,7 +20,7 @@
 #include "runtime/core/status.h"
 #include "runtime/lists/memory_list.h"
 #include "runtime/records/layout.h"
-#include "runtime/screen/list_source.h"
+#include "runtime/lists/list_source.h"
 
 class WorkList : public zeb::ListSource {
 public:

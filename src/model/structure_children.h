@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "dictionary/work_list_file.h"
+#include "model/work_list_file.h"
 #include "runtime/records/record_file.h"
 
 // The records of `children` (fields 0 and 1: the project number and the structure's name) that

@@ -1,4 +1,4 @@
-#include "dictionary/work_list.h"
+#include "model/work_list.h"
 
 #include <algorithm>
 #include <array>

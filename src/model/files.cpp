@@ -1,4 +1,4 @@
-#include "dictionary/files.h"
+#include "model/files.h"
 
 #include "runtime/records/sqlite_driver.h"
 

@@ -1,10 +1,10 @@
-#include "dictionary/update_protocol.h"
+#include "forms/update_protocol.h"
 
 #include <cstring>
 #include <string>
 #include <utility>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "runtime/screen/screen.h"
 #include "runtime/system/shutdown.h"
 #include "runtime/text/strings.h"

@@ -1,6 +1,6 @@
-#include "projects/project_list_window.h"
+#include "pickers/project_list_window.h"
 
-#include "dictionary/records.h"
+#include "model/records.h"
 
 ProjectListWindow::ProjectListWindow(zeb::ListSource& lines, zeb::RecordFile& projects) {
     zeb::Window& w = window;

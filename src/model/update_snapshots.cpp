@@ -1,4 +1,4 @@
-#include "dictionary/update_snapshots.h"
+#include "model/update_snapshots.h"
 
 #include <algorithm>
 #include <span>

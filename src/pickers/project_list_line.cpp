@@ -1,4 +1,4 @@
-#include "projects/project_list_line.h"
+#include "pickers/project_list_line.h"
 
 #include "runtime/screen/glyphs.h"
 #include "runtime/text/picture.h"

@@ -1,4 +1,4 @@
-#include "dictionary/records.h"
+#include "model/records.h"
 
 ProjectBuffer PRO;
 StructureBuffer STR;

@@ -1,8 +1,8 @@
-#include "reports/pick_report_project.h"
+#include "pickers/pick_report_project.h"
 
 #include <string>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "runtime/text/picture.h"
 #include "runtime/widgets/browse_list.h"
 #include "shell/open_file_guard.h"

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/saved_record.h"
-#include "dictionary/update_snapshots.h"
+#include "model/saved_record.h"
+#include "model/update_snapshots.h"
 #include "runtime/core/field.h"
 #include "runtime/lists/memory_list.h"
 #include "runtime/records/record_file.h"

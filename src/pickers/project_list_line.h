@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/records.h"
+#include "model/records.h"
 
 std::vector<std::string> projectListHeadings();
 std::string projectListLine(const ProjectRecord& project);

@@ -4,7 +4,7 @@
 // milestone and comments beside and below it, and the buttons Add, Update, Remove and Exit
 // (Escape).
 #include "runtime/records/record_file.h"
-#include "runtime/screen/list_source.h"
+#include "runtime/lists/list_source.h"
 #include "runtime/screen/window.h"
 
 struct ProjectListWindow {

@@ -1,9 +1,9 @@
-#include "dictionary/work_list_form.h"
+#include "forms/work_list_form.h"
 
 #include <string>
 #include <utility>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "runtime/screen/screen.h"
 #include "runtime/system/shutdown.h"
 #include "shell/message_dialogs.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/work_list_file.h"
-#include "dictionary/work_list_form.h"
+#include "model/work_list_file.h"
+#include "forms/work_list_form.h"
 
 // A work-list form over `family`, with the structure as its held parent.
 WorkListFormSettings structureChildForm(ChildFamily family, std::size_t lineSize, std::vector<std::string> headings);

@@ -1,4 +1,4 @@
-#include "dictionary/saved_record.h"
+#include "model/saved_record.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "dictionary/saved_record.h"
+#include "model/saved_record.h"
 #include "runtime/core/status.h"
 #include "runtime/lists/memory_list.h"
 #include "runtime/records/layout.h"

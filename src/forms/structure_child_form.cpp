@@ -1,8 +1,8 @@
-#include "dictionary/structure_child_form.h"
+#include "forms/structure_child_form.h"
 
 #include <utility>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 
 WorkListFormSettings structureChildForm(ChildFamily family, std::size_t lineSize, std::vector<std::string> headings) {
     WorkListFormSettings s;

@@ -1,8 +1,8 @@
-#include "dictionary/structure_children.h"
+#include "model/structure_children.h"
 
 #include <utility>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "runtime/records/record_file.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "menu_table.h"
+#include "zebdict_menu.h"
 
 #include "elements/select_structure_for_elements.h"
 #include "keys/select_structure_for_keys.h"

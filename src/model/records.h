@@ -17,7 +17,7 @@
 #include <span>
 #include <string_view>
 
-#include "dictionary/record_decl.h"
+#include "model/record_decl.h"
 
 #define ZEB_PROJECT_FIELDS(X)               \
     X(PROJECT_NO, Real, 0, 8)               \

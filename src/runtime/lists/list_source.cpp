@@ -1,4 +1,4 @@
-#include "runtime/screen/list_source.h"
+#include "runtime/lists/list_source.h"
 
 #include "runtime/text/strings.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "dictionary/work_list.h"
+#include "model/work_list.h"
 #include "runtime/records/record_file.h"
 
 // The children of one parent record in their file.

@@ -1,4 +1,4 @@
-#include "dictionary/work_list_file.h"
+#include "model/work_list_file.h"
 
 #include "runtime/records/layout.h"
 
