@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/records.h"
-#include "report_services/report_fixture.h"
+#include "support/report_fixture.h"
 #include "reports/reading_progress.h"
 #include "reports/report_destination.h"
 #include "reports/text_viewer.h"
