@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ReportTerminal : public DictionaryTerminalOf<DictionaryReportFiles> {
+class DictionaryReportTerminal : public DictionaryTerminalOf<DictionaryReportFiles> {
 protected:
     // The program at the Reports pull-down, the report `downs` entries below "List of
     // Projects" chosen, and project 1 picked.
@@ -46,7 +46,7 @@ struct MenuReport {
 
 void PrintTo(const MenuReport& r, std::ostream* os) { *os << r.what; }
 
-class ReportToFile : public ReportTerminal, public ::testing::WithParamInterface<MenuReport> {};
+class ReportToFile : public DictionaryReportTerminal, public ::testing::WithParamInterface<MenuReport> {};
 
 TEST_P(ReportToFile, WritesTheFileAndShowsIt) {
     const MenuReport& r = GetParam();
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuReport{"elements", 2, "elements_by_structure.txt", "Project No:     1  Structure: Adressen"},
                       MenuReport{"keys", 3, "keys_by_structure.txt", "Key/Index Name:ByCity"}));
 
-TEST_F(ReportTerminal, ElementsOnTheScreenLeaveNoTemporaryFile) {
+TEST_F(DictionaryReportTerminal, ElementsOnTheScreenLeaveNoTemporaryFile) {
     auto term = startReport(2);
     term->sendKeys("S");    // SCREEN
     term->sendKeys("M-o");  // Ok
