@@ -3,7 +3,7 @@
 // only (the SQLite run skips).
 #include <gtest/gtest.h>
 
-#include "projects/project_files.h"
+#include "support/project_files.h"
 #include "projects/update_project.h"
 #include "runtime/screen/screen.h"
 

@@ -71,4 +71,12 @@ bool PrivateServer::endSessions() {
     return ok;
 }
 
+std::span<const ConnectionLoss> connectionLosses() {
+    static const ConnectionLoss losses[] = {
+        {"the server restarts", [](PrivateServer& s) { return s.restart(); }},
+        {"the server ends the sessions", [](PrivateServer& s) { return s.endSessions(); }},
+    };
+    return losses;
+}
+
 }  // namespace zeb::test

@@ -3,6 +3,8 @@
 // made by scripts/pg-test-server.sh in a temporary directory and reached only through Unix
 // sockets there, so that the test may restart it, end its sessions or fail it over without
 // disturbing the tests that share the run's server. It is stopped and removed with the object.
+#include <functional>
+#include <span>
 #include <string>
 
 namespace zeb::test {
@@ -36,5 +38,13 @@ private:
     bool started_ = false;
     bool missing_ = false;
 };
+
+// The ways a connection to the server is lost that the tests go through: a restart, and the
+// server ending the sessions.
+struct ConnectionLoss {
+    const char* how;
+    std::function<bool(PrivateServer&)> cut;
+};
+std::span<const ConnectionLoss> connectionLosses();
 
 }  // namespace zeb::test
