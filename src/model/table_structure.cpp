@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "dictionary/records.h"
+#include "model/records.h"
 #include "model/schema_fields.h"
 #include "model/sql_tokens.h"
 #include "runtime/core/cp437.h"
