@@ -92,7 +92,7 @@ bool importShop(std::string& why) {
     if (!readSqliteSchema(shop().file, schema, why)) return false;
     std::vector<model::DictionaryStructure> structures;
     for (const model::SchemaTable& t : schema.tables) structures.push_back(*model::importTable(t, schema).structure);
-    const ImportOutcome outcome = importStructures(kProject, structures, {});
+    const ImportOutcome outcome = importStructures(kProject, structures, {}, {});
     if (outcome.result != ImportOutcome::Result::Done) return why = outcome.error, false;
     for (const StructureOutcome& o : outcome.structures)
         if (o.result != StructureOutcome::Result::Added) return why = o.name + ": " + o.detail, false;

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <memory>
 
 #include "commands/export_output.h"
@@ -9,6 +11,8 @@
 #include "commands/import_writer.h"
 #include "commands/live_schema_source.h"
 #include "commands/project_dictionary_load.h"
+#include "runtime/system/shutdown.h"
+#include "runtime/text/strings.h"
 
 namespace zeb::commands {
 namespace {
@@ -31,54 +35,89 @@ std::string outcomeLine(const StructureOutcome& o, const model::DictionaryStruct
     using Result = StructureOutcome::Result;
     switch (o.result) {
         case Result::Added: return (dryRun ? "would add " : "added ") + s.name + contents(s);
-        case Result::Replaced:
-            return (dryRun ? "would replace " : "replaced ") + s.name + contents(s) + (o.detail.empty() ? "" : "; " + o.detail);
+        case Result::Replaced: return (dryRun ? "would replace " : "replaced ") + s.name + contents(s);
         case Result::Exists:
         case Result::Held: return (dryRun ? "would leave alone " : "left alone ") + s.name + ": " + o.detail;
-        case Result::Failed: return "failed " + s.name + ": " + o.detail;
+        case Result::NotWritten: return "not written " + s.name + ": " + o.detail;
     }
     return s.name;
 }
 
+// The tables taken into structures; a table whose name the dictionary cannot keep as it is, or
+// that meets another table but for case, is refused with the reason (the same in a dry run).
+struct ImportPlan {
+    std::vector<model::DictionaryStructure> structures;
+    std::vector<model::DictionaryLibraryEntry> types;
+    std::string report;
+    bool complete = true;
+};
+
+ImportPlan planImport(const model::Schema& database) {
+    ImportPlan plan;
+    const auto leftOut = [&](const std::string& what) {
+        plan.report += "left out: " + what + "\n";
+        plan.complete = false;
+    };
+    for (const std::string& note : database.notes) leftOut(note);
+    if (database.tables.empty()) plan.report += "note: the database has no tables\n";
+    const model::ImportedTypes types = model::importTypes(database);
+    for (const std::string& what : types.leftOut) leftOut(what);
+    plan.types = types.entries;
+    std::map<std::string, std::string> seen;  // table names without case
+    for (const model::SchemaTable& t : database.tables) {
+        model::ImportedTable imported = model::importTable(t, database);
+        for (const std::string& what : imported.leftOut) leftOut(what);
+        std::string refusal = imported.refusal;
+        if (imported.structure) {
+            const auto [at, added] = seen.emplace(lower(t.name), t.name);
+            if (!added) refusal = "it meets the table \"" + at->second + "\" but for case, which ddl cannot write back";
+        }
+        if (!refusal.empty()) {
+            plan.report += "refused \"" + t.name + "\": " + refusal + "\n";
+            plan.complete = false;
+            continue;
+        }
+        plan.structures.push_back(std::move(*imported.structure));
+    }
+    return plan;
+}
+
 int runImport(const ImportCommandOptions& options) {
+    // A signal stops the writes at the next record; what was done is told before the end.
+    if (!options.write.dryRun) installShutdownSignals();
     const LiveSource source = classifySource(options.from);
     model::Schema database;
     std::string error;
     if (!readLiveSchema(source, options.schema, database, error)) return tell(error), 2;
-
-    std::string report;
-    for (const std::string& note : database.notes) report += "note: " + note + "\n";
-    if (database.tables.empty()) report += "note: the database has no tables\n";
-    bool complete = true;
-    std::vector<model::DictionaryStructure> structures;
-    for (const model::SchemaTable& t : database.tables) {
-        model::ImportedTable imported = model::importTable(t, database);
-        for (const std::string& what : imported.leftOut) report += "left out: " + what + "\n";
-        complete = complete && imported.leftOut.empty();
-        if (!imported.structure) {
-            report += "refused " + t.name + ": " + imported.refusal + "\n";
-            complete = false;
-            continue;
-        }
-        structures.push_back(std::move(*imported.structure));
-    }
+    ImportPlan plan = planImport(database);
 
     if (!bindCommandStorage(error)) return tell(error), 2;
-    const ImportOutcome outcome = importStructures(options.project, structures, options.write);
+    const ImportOutcome outcome = importStructures(options.project, plan.structures, plan.types, options.write);
     switch (outcome.result) {
-        case ImportOutcome::Result::Done: break;
+        case ImportOutcome::Result::Done:
+        case ImportOutcome::Result::Failed:
+        case ImportOutcome::Result::Stopped: break;
         case ImportOutcome::Result::NoSuchProject:
         case ImportOutcome::Result::ProjectHeld: return tell(outcome.error), 1;
         case ImportOutcome::Result::FileError: return tell(outcome.error), 2;
     }
+    for (const std::string& what : outcome.leftOut) {
+        plan.report += "left out: " + what + "\n";
+        plan.complete = false;
+    }
     for (std::size_t n = 0; n < outcome.structures.size(); ++n) {
         const StructureOutcome& o = outcome.structures[n];
-        report += outcomeLine(o, structures[n], options.write.dryRun) + "\n";
-        const bool written = o.result == StructureOutcome::Result::Added || o.result == StructureOutcome::Result::Replaced;
-        complete = complete && written && o.detail.empty();
+        plan.report += outcomeLine(o, plan.structures[n], options.write.dryRun) + "\n";
+        plan.complete = plan.complete && (o.result == StructureOutcome::Result::Added || o.result == StructureOutcome::Result::Replaced);
     }
-    if (!writeStandardOutput(report, error)) return tell(error), 2;
-    return complete ? 0 : 1;
+    const bool written = writeStandardOutput(plan.report, error);
+    if (outcome.result == ImportOutcome::Result::Stopped) {
+        tell(std::string("stopped by SIG") + sigabbrev_np(outcome.signal) + ": " + outcome.error);
+        return 128 + outcome.signal;
+    }
+    if (outcome.result == ImportOutcome::Result::Failed) tell(outcome.error);
+    if (!written) return tell(error), 2;
+    return plan.complete && outcome.result == ImportOutcome::Result::Done ? 0 : 1;
 }
 
 }  // namespace

@@ -107,8 +107,15 @@ TEST_F(ImportCommand, ReadsAPostgresqlSchemaAndItsDdlBuildsItAgain) {
     ASSERT_EQ(ddl.status, 0) << ddl.err;
     ASSERT_EQ(again.inSchema(ddl.out), "") << ddl.out;
     EXPECT_EQ(again.read().tables, shop.read().tables) << ddl.out;
-    // And the SQLite schema of the same SQL is the same schema.
-    EXPECT_EQ(readSqlite(dir / "shop.db").tables, shop.read().tables);
+    // And the SQLite schema of the same SQL is the same schema, but for the NOT NULL that
+    // PostgreSQL gives the columns of a primary key.
+    model::Schema sqlite = readSqlite(dir / "shop.db");
+    for (model::SchemaTable& t : sqlite.tables)
+        if (const model::SchemaIndex* pk = model::primaryKey(t))
+            for (const model::IndexColumn& part : pk->columns)
+                for (model::SchemaColumn& c : t.columns)
+                    if (c.name == part.name) c.notNull = true;
+    EXPECT_EQ(sqlite.tables, shop.read().tables);
 }
 
 TEST_F(ImportCommand, LeavesExistingStructuresAloneUnlessReplacingAndWritesNothingInADryRun) {
@@ -176,17 +183,20 @@ TEST_F(ImportCommand, LeavesAStructureAnotherStationHoldsAloneAndSaysSo) {
     EXPECT_EQ(elementNames("orders").size(), 7u);
 }
 
-TEST_F(ImportCommand, TellsWhatWasNotWrittenWhenAStationKeepsTheElementsTransaction) {
+TEST_F(ImportCommand, WritesNoStructureWhileAStationKeepsTheElementsTransactionAndARerunCompletesIt) {
     ASSERT_EQ(runSqlite(dir / "one.db", "CREATE TABLE t (a INTEGER, b TEXT); CREATE INDEX t_b ON t (b);"), "");
     auto elements = openStation<ElementStation>(ElementsLayout);
     ASSERT_EQ((*elements)->beginTransaction(0), Status::Ok);
     const CommandRun r = runProgram("import --project 1 one.db");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "failed t: structure added; elements not written: another station is saving a transaction; try again\n");
-    EXPECT_EQ(structureNames(), (std::vector<std::pair<double, std::string>>{{1, "t"}}));
-    EXPECT_TRUE(keysOf("t").empty());  // the keys wait for the elements
+    EXPECT_EQ(r.out, "not written t: not added\n");
+    EXPECT_EQ(r.err,
+              "zebdict import: elements not written: another station is saving a transaction; try again; none of the 1 new "
+              "structures was added; running the same import again completes it\n");
+    EXPECT_TRUE(structureNames().empty());
+    EXPECT_TRUE(keysOf("t").empty());
     ASSERT_EQ((*elements)->rollback(), Status::Ok);
-    const CommandRun again = runProgram("import --project 1 --replace one.db");
+    const CommandRun again = runProgram("import --project 1 one.db");
     EXPECT_EQ(again.status, 0) << again.out;
     EXPECT_EQ(elementNames("t"), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(keysOf("t").size(), 1u);
@@ -223,27 +233,31 @@ TEST_F(ImportCommand, RefusesNamesThatDoNotFitAndNeverCutsThem) {
     const CommandRun r = runProgram("import --project 1 odd.db");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
-              "note: wide: index \"wide_lower\" is on an expression, which the dictionary cannot hold; left out\n"
-              "note: wide: index \"wide_partial\" is partial, which the dictionary cannot hold; left out\n"
-              "refused kanji: column \"\xE5\x90\x8D\": it holds characters that code page 437 lacks\n"
+              "left out: wide: column untyped has no declared type, which the dictionary cannot say; taken as TEXT\n"
+              "refused \"kanji\": column \"\xE5\x90\x8D\": it holds characters that code page 437 lacks\n"
               "left out: wide: index \"wide_comma\": its column \"b,c\" cannot be listed in a key's element (a comma, an ASC, "
               "DESC or NULLS word, a parenthesis first, or surrounding blanks)\n"
-              "refused " + long41 + ": the table name: it is 41 characters long and the field holds 40\n"
-              "added wide (7 elements, 3 keys)\n");
+              "refused \"" + long41 + "\": the table name: it is 41 characters long and the field holds 40\n"
+              "added wide (7 elements, 5 keys)\n");
     const std::vector<StoredStructure> stored = structures();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].name, "wide");
     // A column list longer than ELEMENT is kept whole in the comments, ELEMENT holding the parts
     // that fit; a name longer than its field is shortened with the real one in the comments.
     const std::vector<StoredKey> keys = keysOf("wide");
-    ASSERT_EQ(keys.size(), 3u);
+    ASSERT_EQ(keys.size(), 5u);
     EXPECT_EQ(keys[0].name, "wide_f");
     EXPECT_EQ(keys[1].name, "wide_long");
     EXPECT_EQ(keys[1].element, "first_column_of_twenty_five");
     EXPECT_EQ(keys[1].comments, "KEY first_column_of_twenty_five, second_column_of_twenty_five");
-    EXPECT_EQ(keys[2].name.size(), 40u);
-    EXPECT_EQ(keys[2].name.substr(0, 31), long41.substr(0, 31));
-    EXPECT_EQ(keys[2].comments, "NAME " + long41 + "_index");
+    // An expression index and a partial one are kept as the documented form says.
+    EXPECT_EQ(keys[2].name, "wide_lower");
+    EXPECT_EQ(keys[2].element, "(lower(f))");
+    EXPECT_EQ(keys[3].name, "wide_partial");
+    EXPECT_EQ(keys[3].comments, "WHERE f > 'a'");
+    EXPECT_EQ(keys[4].name.size(), 40u);
+    EXPECT_EQ(keys[4].name.substr(0, 31), long41.substr(0, 31));
+    EXPECT_EQ(keys[4].comments, "NAME " + long41 + "_index");
     EXPECT_EQ(keysOf("wide")[0].name, "wide_f");
 }
 
