@@ -72,7 +72,10 @@ const char* generatedText(model::Generated g) {
 
 void compareColumn(const std::string& table, const model::SchemaColumn& d, const model::SchemaColumn& b,
                    std::vector<SchemaDifference>& out) {
-    if (d.type != b.type || d.typeName != b.typeName) out.push_back({Kind::ColumnType, table, d.name, typeText(d), typeText(b)});
+    // A column of a type of the schema's own is compared by that type's name (the type itself is
+    // compared once, as a type).
+    const bool sameType = d.typeName.empty() && b.typeName.empty() ? d.type == b.type : d.typeName == b.typeName;
+    if (!sameType) out.push_back({Kind::ColumnType, table, d.name, typeText(d), typeText(b)});
     const auto constraint = [&](std::string dictionary, std::string database) {
         out.push_back({Kind::ColumnConstraint, table, d.name, std::move(dictionary), std::move(database)});
     };

@@ -351,7 +351,11 @@ bool readPostgresSchema(const std::string& conninfo, const std::string& schemaNa
     Catalogue cat(c.get());
     // One snapshot: the catalogue is read as one moment of the database.
     PgResult begin(PQexec(c.get(), "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
-    const bool read = SchemaReader(cat, schemaName, out).read();
+    // The server writes an expression's types and functions with their schema unless that schema
+    // is the one searched: searching the schema read gives them as its own SQL names them.
+    const bool searched = cat.query("SELECT set_config('search_path', quote_ident(COALESCE(NULLIF($1, ''), current_schema())), true)",
+                                    {schemaName}) != nullptr;
+    const bool read = searched && SchemaReader(cat, schemaName, out).read();
     PgResult end(PQexec(c.get(), "COMMIT"));
     if (!read) {
         error = "reading the PostgreSQL catalogue failed: " + cat.error();
