@@ -1,8 +1,9 @@
-// `zebdict import`: a live schema read into a project, written the way the forms write (the
-// project and each structure held, one transaction per file and structure), so that a station
-// working meanwhile is never overwritten; existing structures left alone unless --replace;
-// --dry-run; names that do not fit refused, never cut. The ddl of an imported project builds
-// the schema it came from again.
+// `zebdict import`: a live schema read into a project with the project held and one transaction
+// per file (the structures last), so that a station working meanwhile is never overwritten and
+// a stopped import is finished by running it again; existing structures left alone unless
+// --replace; --dry-run says what the real run does; names that do not fit or that ddl could not
+// write back refused, never cut or changed. The ddl of an imported project builds the schema it
+// came from again.
 #include <gtest/gtest.h>
 
 #include "support/command_files.h"
@@ -279,6 +280,102 @@ TEST_F(ImportCommand, TellsAMissingProjectAndAnUnusableSource) {
     EXPECT_NE(notDb.err.find("zebdict import: text.db: "), std::string::npos) << notDb.err;
     EXPECT_EQ(runProgram("import --project 1").status, 2);
     EXPECT_TRUE(structures().empty());
+}
+
+// Tables whose names ddl could not write back, beside one it can: each refused with its reason,
+// none changed; the dry run says exactly what the real run does.
+TEST_F(ImportCommand, RefusesNamesDdlCannotWriteBackAndTheDryRunSaysTheSame) {
+    const std::vector<std::pair<std::string, std::string>> tables = {
+        {"", "the table name: it is blank"},
+        {" ", "the table name: it is blank"},
+        {"line\nbreak", "the table name: it holds a control character, which ddl cannot write back"},
+        {"carriage\rreturn", "the table name: it holds a control character, which ddl cannot write back"},
+        {"tab\there", "the table name: it holds a control character, which ddl cannot write back"},
+        {"escape\x1b[31m", "the table name: it holds a control character, which ddl cannot write back"},
+        {"bell\a", "the table name: it holds a control character, which ddl cannot write back"},
+        {"trailing ", "the table name: it ends in blanks, which the dictionary does not keep"},
+    };
+    std::string sql = "CREATE TABLE kept (a INTEGER, \"b \" TEXT);";
+    for (const auto& [name, why] : tables) sql += "CREATE TABLE \"" + name + "\" (a INTEGER);";
+    ASSERT_EQ(runSqlite(dir / "names.db", sql), "");
+
+    const CommandRun dry = runProgram("import --project 1 --dry-run names.db");
+    const CommandRun real = runProgram("import --project 1 names.db");
+    EXPECT_EQ(dry.status, 1);
+    EXPECT_EQ(real.status, 1);
+    for (const auto& [name, why] : tables) EXPECT_NE(real.out.find("refused \"" + name + "\": " + why + "\n"), std::string::npos) << name;
+    EXPECT_NE(real.out.find("refused \"kept\": column \"b \": it ends in blanks, which the dictionary does not keep\n"),
+              std::string::npos)
+        << real.out;
+    EXPECT_EQ(dry.out, real.out);
+    EXPECT_TRUE(structures().empty());
+}
+
+TEST_F(ImportCommand, RefusesATableThatMeetsAnotherButForCase) {
+    PgSchema shop;
+    if (!shop.available()) GTEST_SKIP() << "ZEB_TEST_PG is not set";
+    ASSERT_EQ(shop.inSchema("CREATE TABLE \"Orders\" (a INTEGER); CREATE TABLE orders (a INTEGER);"
+                            "CREATE TABLE cols (\"A\" INTEGER, a INTEGER);"),
+              "");
+    const std::string from = "--schema " + shop.name() + " '" + shop.conninfo() + "'";
+    const CommandRun dry = runProgram("import --project 1 --dry-run " + from);
+    const CommandRun real = runProgram("import --project 1 " + from);
+    EXPECT_EQ(real.status, 1);
+    EXPECT_EQ(real.out,
+              "refused \"cols\": column \"a\": it meets another column but for case, which ddl cannot write back\n"
+              "refused \"orders\": it meets the table \"Orders\" but for case, which ddl cannot write back\n"
+              "added Orders (1 elements, 0 keys)\n");
+    EXPECT_EQ(dry.out, std::string(real.out).replace(real.out.find("added"), 5, "would add"));
+    // A table that meets an existing structure but for case is left alone.
+    const CommandRun again = runProgram("import --project 1 --replace " + from);
+    EXPECT_NE(again.out.find("replaced Orders"), std::string::npos) << again.out;
+}
+
+
+// An import stopped by a signal at any moment leaves the project's structures as they were, or
+// all of them written; SIGTERM is told with what was written; running it again completes it.
+TEST_F(ImportCommand, AStoppedImportLeavesNothingHalfDoneAndARerunCompletesIt) {
+    constexpr int kTables = 1500;
+    std::string sql = "BEGIN;";
+    for (int n = 0; n < kTables; ++n) {
+        const std::string t = "t" + std::to_string(n);
+        sql += "CREATE TABLE " + t + " (id INTEGER PRIMARY KEY, name VARCHAR(20) NOT NULL DEFAULT 'x', qty INTEGER CHECK (qty > 0));"
+               "CREATE INDEX " + t + "_name ON " + t + " (name);";
+    }
+    ASSERT_EQ(runSqlite(dir / "big.db", sql + "COMMIT;"), "");
+    struct Stop {
+        const char* signal;
+        const char* after;  // seconds
+    };
+    const std::vector<Stop> stops = {{"TERM", "0.05"}, {"TERM", "0.5"}, {"TERM", "1"}, {"TERM", "1.5"}, {"KILL", "0.5"}, {"KILL", "1"}};
+    double project = 10;
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(std::string(stop.signal) + " after " + stop.after + " s");
+        seed({{++project, "Stopped"}});
+        const std::string import = "import --project " + std::to_string(int(project)) + " big.db";
+        const CommandRun run = runProgram(import + " >stopped-out.txt 2>stopped-err.txt & pid=$!; sleep " + stop.after +
+                                          "; kill -" + stop.signal + " $pid; wait $pid; echo $?");
+        const int status = std::atoi(run.out.c_str());
+        const std::string err = readFile(dir / "stopped-err.txt");
+        std::size_t written = 0;
+        for (const StoredStructure& s : structures()) written += s.project == project;
+        EXPECT_TRUE(written == 0 || written == kTables) << written << " structures";
+        if (status == 143 && err.empty()) {
+            EXPECT_EQ(written, 0u);  // stopped before it began
+        } else if (status == 143) {
+            EXPECT_NE(err.find("zebdict import: stopped by SIGTERM: "), std::string::npos) << err;
+            EXPECT_NE(err.find("running the same import again completes it"), std::string::npos) << err;
+        } else if (status != 137) {
+            EXPECT_EQ(status, 0) << err;  // it ended before the signal
+        }
+        const CommandRun again = runProgram(import);
+        EXPECT_EQ(again.status, written == kTables ? 1 : 0) << again.err;
+        std::size_t elementCount = 0, complete = 0;
+        for (const StoredStructure& s : structures()) complete += s.project == project;
+        for (const StoredElement& e : elements()) elementCount += e.project == project;
+        EXPECT_EQ(complete, std::size_t(kTables));
+        EXPECT_EQ(elementCount, std::size_t(3 * kTables));
+    }
 }
 
 }  // namespace
