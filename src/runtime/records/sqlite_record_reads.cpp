@@ -152,13 +152,14 @@ Status SqliteRecordFile::fetch(sqlite3_stmt* st, std::size_t limit) {
     while (batchCount_ < limit && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::byte* row = batch_.data() + batchCount_ * recordSize;
         batchIds_[batchCount_] = sqlite3_column_int64(st, 0);
+        // Before the fields are read: reading a value as text may convert it in place.
+        keepKeyValues(st);
         bool exact = true;
         if (const Status s = rowReader_.read(st, row, why, exact); s != Status::Ok) {
             batchCount_ = 0;
             return fail(s, why);
         }
         if (!exact) keepFieldTexts(st, row);
-        keepKeyValues(st);
         MemoText& memo = batchMemos_[batchCount_];
         memo.at = batchMemoBytes_.size();
         exact = true;
