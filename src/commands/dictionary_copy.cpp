@@ -4,7 +4,7 @@
 #include <memory>
 #include <span>
 
-#include "dictionary/records.h"
+#include "model/records.h"
 #include "runtime/records/records_met.h"
 
 namespace zeb::commands {
