@@ -137,10 +137,21 @@ Status PostgresRecordFile::tryClaim(std::int64_t id, int seconds, bool& claimed,
     if (readAfresh) {
         std::size_t rows = 0;
         takePage(std::move(r), 1, rows);
-        return Status::Ok;
+    } else if (!claimed) {
+        if (const Status s = lockWithin(lockSql("pg_try_advisory_lock", id), std::chrono::seconds{std::max(seconds, 0)},
+                                        claimed);
+            s != Status::Ok)
+            return s;
     }
-    if (claimed) return Status::Ok;
-    return lockWithin(lockSql("pg_try_advisory_lock", id), std::chrono::seconds{std::max(seconds, 0)}, claimed);
+    if (!claimed) return Status::Ok;
+    // The record as the hold found it, so that a hold had back after a lost connection is known
+    // to guard what was read.
+    if (const Status s = noteHeldVersion(id); s != Status::Ok) {
+        endHold(id);
+        claimed = false;
+        return s;
+    }
+    return Status::Ok;
 }
 
 Status PostgresRecordFile::fetchRows(const RowsWanted& wanted, std::size_t& rows) {

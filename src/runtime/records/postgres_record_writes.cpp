@@ -205,7 +205,12 @@ Status PostgresRecordFile::takeHold(std::int64_t id, int seconds) {
     if (const Status s = lockWithin(lockSql("pg_try_advisory_lock", id), std::chrono::seconds{std::max(seconds, 0)}, got);
         s != Status::Ok)
         return s;
-    return got ? Status::Ok : fail(Status::ParentHeld, "another station holds the record");
+    if (!got) return fail(Status::ParentHeld, "another station holds the record");
+    if (const Status s = noteHeldVersion(id); s != Status::Ok) {
+        endHold(id);
+        return s;
+    }
+    return Status::Ok;
 }
 
 }  // namespace zeb

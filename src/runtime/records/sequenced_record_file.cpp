@@ -67,6 +67,8 @@ void SequencedRecordFile::forgetState() {
     discardBatch();
     held_ = 0;
     armed_ = false;
+    holdResumed_ = false;
+    lostHold_ = 0;
     current_ = 0;
     positioned_ = false;
     cursor_ = Cursor::Start;
@@ -232,10 +234,7 @@ Status SequencedRecordFile::claimIfArmed(Status whenGone) {
     if (!claimed) {
         bool readAfresh = false;
         if (const Status s = tryClaim(id, armSeconds_, claimed, readAfresh); s != Status::Ok) return s;
-        if (claimed) {
-            if (held_ != 0 && held_ != id) endHold(held_);
-            held_ = id;
-        }
+        if (claimed) keepHold(id);
         if (readAfresh) {
             batchCount_ = 1;
             if (const Status s = deliverOnly(); s != Status::Ok) return s;
@@ -421,6 +420,7 @@ Status SequencedRecordFile::put() {
     if (const Status s = usable(); s != Status::Ok) return s;
     if (current_ == 0) return fail(Status::InvalidRequest, "there is no current record to write");
     if (current_ == kUnsoundId) return refuseUnsound();
+    if (const Status s = refuseLostHold(current_); s != Status::Ok) return s;
     if (const Status s = rewriteRecord(current_); s != Status::Ok) return s;
     // Edited texts are now stored as typed; the others stay kept.
     forgetEditedTexts();
@@ -433,6 +433,7 @@ Status SequencedRecordFile::remove() {
     if (const Status s = usable(); s != Status::Ok) return s;
     if (current_ == 0) return fail(Status::InvalidRequest, "there is no current record to delete");
     if (current_ == kUnsoundId) return refuseUnsound();
+    if (const Status s = refuseLostHold(current_); s != Status::Ok) return s;
     if (const Status s = deleteRecord(current_); s != Status::Ok) return s;
     current_ = 0;
     kept_.clear();
@@ -470,16 +471,43 @@ Status SequencedRecordFile::hold(int seconds) {
     if (current_ == kUnsoundId) return refuseUnsound();
     if (held_ == current_) return ok();
     if (const Status s = takeHold(current_, seconds); s != Status::Ok) return s;
-    if (held_ != 0) endHold(held_);
-    held_ = current_;
+    keepHold(current_);
     return ok();
+}
+
+void SequencedRecordFile::keepHold(std::int64_t id) {
+    if (held_ != 0 && held_ != id) endHold(held_);
+    held_ = id;
+    holdResumed_ = false;
+    lostHold_ = 0;
 }
 
 Status SequencedRecordFile::release() {
     discardBatch();
     if (held_ != 0) endHold(held_);
     armed_ = false;
+    holdResumed_ = false;
+    lostHold_ = 0;
     return ok();
+}
+
+Status SequencedRecordFile::confirmHold(bool& resumed) {
+    resumed = false;
+    discardBatch();
+    if (const Status s = usable(false); s != Status::Ok) return s;
+    if (const Status s = probeStorage(); s != Status::Ok) return s;
+    if (held_ == 0)
+        return fail(Status::HoldLost, lostHold_ != 0 ? "the connection to the server was lost, and another station "
+                                                       "took or changed the record meanwhile"
+                                                     : "this station holds no record");
+    resumed = holdResumed_;
+    return ok();
+}
+
+Status SequencedRecordFile::refuseLostHold(std::int64_t id) {
+    if (id == 0 || id != lostHold_) return Status::Ok;
+    return fail(Status::HoldLost, "the connection to the server was lost while the record was held, and another "
+                                  "station took or changed it meanwhile; read it again");
 }
 
 // ---- kept texts -----------------------------------------------------------------------------

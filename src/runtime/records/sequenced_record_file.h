@@ -51,6 +51,7 @@ public:
 
     Status hold(int seconds) final;
     Status release() final;
+    Status confirmHold(bool& resumed) final;
     bool duplicate(int key) final;
 
     Status beginTransaction(int seconds) final;
@@ -126,6 +127,9 @@ protected:
     // Makes the file usable before an operation (a driver whose connection can be lost
     // reconnects here).
     virtual Status beforeUse() { return Status::Ok; }
+    // Makes sure the storage is still there, so that a connection lost while the file was idle
+    // is found and made good (a driver without a connection has nothing to check).
+    virtual Status probeStorage() { return Status::Ok; }
 
     Status ok();
     Status fail(Status status, std::string_view detail);
@@ -134,6 +138,10 @@ protected:
     std::span<const int> sequenceFields() const { return keyFields(seqKey_); }
     bool soundId(std::int64_t id) const { return id >= 1 && id <= maxRecordId_; }
     Status refuseUnsound();
+    // Makes `id` the record held: an earlier hold ends, and a hold lost before is forgotten.
+    void keepHold(std::int64_t id);
+    // HoldLost when `id` is the record whose hold went with a lost connection.
+    Status refuseLostHold(std::int64_t id);
     // Drops the rows read ahead; an anchor among them keeps its stored key first.
     void discardBatch();
     // Forgets the sequence, the current record and the holds (the database dropped them).
@@ -149,6 +157,11 @@ protected:
     std::int64_t current_ = 0;  // record id of the current record, 0 when none
     std::int64_t held_ = 0;     // the record this station holds
     bool armed_ = false;        // a claim armed for the next read
+    // The hold on held_ was had back after the connection was lost.
+    bool holdResumed_ = false;
+    // A record whose hold went with the connection and could not be had back as it was: it is
+    // not written until the station holds or releases again.
+    std::int64_t lostHold_ = 0;
 
     // Text another tool stored that the buffers cannot hold exactly (characters outside code
     // page 437, more than fits, trailing blanks), kept with the bytes it was read as: a put
