@@ -31,6 +31,11 @@ void addExportCommand(CLI::App& app, int& status);
 // PostgreSQL database as "Table" structures of project N, with their elements and keys.
 void addImportCommand(CLI::App& app, int& status);
 
+// `zebdict migrate --project N TO [--apply] [--allow-destructive] [--rename OLD=NEW] [--format sql|json]`:
+// the SQL that brings a live database to what the project's dictionary designs, in one
+// transaction with --apply; status 0 when the database matches (after the changes).
+void addMigrateCommand(CLI::App& app, int& status);
+
 // `zebdict lint [--project N] [--format text|json]`: reports what is inconsistent in the
 // dictionary files. Exit status 0 when clean, 1 when something was found, 2 on a usage or file
 // error.

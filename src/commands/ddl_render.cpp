@@ -81,7 +81,6 @@ public:
         return out;
     }
 
-private:
     std::string typeStatement(const model::UserType& type) {
         if (type.kind == model::UserType::Kind::Enum) {
             std::string labels;
@@ -149,12 +148,13 @@ private:
         return out + constraints(t, c);
     }
 
+    std::string defaultValue(const std::string& expression) const {
+        return dialect_ == SqlDialect::Postgresql || isLiteral(expression) ? expression : "(" + expression + ")";
+    }
+
     std::string constraints(const model::SchemaTable&, const model::SchemaColumn& c) {
         std::string out;
-        if (c.defaultValue) {
-            const bool bare = dialect_ == SqlDialect::Postgresql || isLiteral(*c.defaultValue);
-            out += " DEFAULT " + (bare ? *c.defaultValue : "(" + *c.defaultValue + ")");
-        }
+        if (c.defaultValue) out += " DEFAULT " + defaultValue(*c.defaultValue);
         if (c.notNull) out += " NOT NULL";
         for (const model::Check& check : c.checks) out += " " + checkText(check);
         return out;
@@ -171,8 +171,11 @@ private:
         return out;
     }
 
-    std::string table(const model::SchemaTable& t) {
-        std::string out = "CREATE TABLE " + quoteName(t.name) + " (";
+    std::string table(const model::SchemaTable& t) { return createTable(t, t.name) + indexes(t); }
+
+    // The CREATE TABLE statement alone, for the table named `as`.
+    std::string createTable(const model::SchemaTable& t, const std::string& as) {
+        std::string out = "CREATE TABLE " + quoteName(as) + " (";
         const char* separator = "\n";
         bool primaryInline = false;
         for (const model::SchemaColumn& c : t.columns) {
@@ -201,9 +204,14 @@ private:
                 if (fk.matchFull) note(t, "foreign key " + fk.name + " is MATCH FULL, which SQLite does not enforce; written without");
                 line(foreignKey(fk));
             }
-        out += "\n);\n";
+        return out + "\n);\n";
+    }
+
+    // The CREATE INDEX statements of the indexes that are not constraints of the table.
+    std::string indexes(const model::SchemaTable& t) {
+        std::string out;
         for (const model::SchemaIndex& i : t.indexes)
-            if (i.kind == model::IndexKind::Plain || (i.kind == model::IndexKind::Unique && !i.constraint)) out += index(t, i);
+            if (!isTableConstraint(i)) out += index(t, i);
         return out;
     }
 
@@ -229,6 +237,7 @@ private:
         return out + ";\n";
     }
 
+private:
     void note(const model::SchemaTable& t, const std::string& what) { notes_.push_back(t.name + ": " + what); }
 
     const model::Schema& schema_;
@@ -237,6 +246,34 @@ private:
 };
 
 }  // namespace
+
+bool isTableConstraint(const model::SchemaIndex& index) {
+    return index.kind == model::IndexKind::Primary || (index.kind == model::IndexKind::Unique && index.constraint);
+}
+
+DdlPieces::DdlPieces(const model::Schema& schema, SqlDialect dialect, std::vector<std::string>& notes)
+    : schema_(schema), dialect_(dialect), notes_(notes) {}
+
+std::string DdlPieces::createTable(const model::SchemaTable& t, const std::string& as) const {
+    return Renderer(schema_, dialect_, notes_).createTable(t, as);
+}
+std::string DdlPieces::indexes(const model::SchemaTable& t) const { return Renderer(schema_, dialect_, notes_).indexes(t); }
+std::string DdlPieces::index(const model::SchemaTable& t, const model::SchemaIndex& i) const {
+    return Renderer(schema_, dialect_, notes_).index(t, i);
+}
+std::string DdlPieces::column(const model::SchemaTable& t, const model::SchemaColumn& c) const {
+    return Renderer(schema_, dialect_, notes_).column(t, c);
+}
+std::string DdlPieces::columnType(const model::SchemaTable& t, const model::SchemaColumn& c) const {
+    return Renderer(schema_, dialect_, notes_).columnType(t, c);
+}
+std::string DdlPieces::foreignKey(const model::ForeignKey& fk) const { return Renderer(schema_, dialect_, notes_).foreignKey(fk); }
+std::string DdlPieces::check(const model::Check& c) const { return checkText(c); }
+std::string DdlPieces::type(const model::UserType& t) const { return Renderer(schema_, dialect_, notes_).typeStatement(t); }
+std::string DdlPieces::defaultValue(const std::string& expression) const {
+    return Renderer(schema_, dialect_, notes_).defaultValue(expression);
+}
+std::string DdlPieces::parts(const std::vector<model::IndexColumn>& columns) const { return indexParts(columns); }
 
 std::string quoteName(std::string_view name) {
     std::string out = "\"";

@@ -39,9 +39,7 @@ int runDiff(const DiffOptions& options) {
     for (const std::string& note : design.schema.notes) tell("note: " + note);
     for (const std::string& e : design.errors) tell("note: the dictionary cannot be built as it is: " + e);
     // What either side holds that was not read is a difference: the comparison did not see it.
-    std::vector<SchemaDifference> differences = compareSchemas(design.schema, database);
-    for (const std::vector<SchemaDifference>& unseen : {notCompared(design.notUnderstood, false), notCompared(database.notes, true)})
-        differences.insert(differences.end(), unseen.begin(), unseen.end());
+    const std::vector<SchemaDifference> differences = allDifferences(design.schema, design.notUnderstood, database);
     std::string out;
     if (options.format == "json") {
         out = differencesJson(differences);

@@ -192,6 +192,24 @@ std::vector<SchemaDifference> compareSchemas(const model::Schema& design, const 
     return out;
 }
 
+std::vector<SchemaDifference> allDifferences(const model::Schema& design, const std::vector<std::string>& designNotRead,
+                                             const model::Schema& database) {
+    std::vector<SchemaDifference> differences = compareSchemas(design, database);
+    for (const std::vector<SchemaDifference>& unseen : {notCompared(designNotRead, false), notCompared(database.notes, true)})
+        differences.insert(differences.end(), unseen.begin(), unseen.end());
+    return differences;
+}
+
+ColumnAspect columnAspectOf(const SchemaDifference& d) {
+    // compareColumn writes each aspect's texts with its own first word.
+    const std::string& text = d.dictionary;
+    if (text == "NOT NULL" || text == "NULL") return ColumnAspect::NotNull;
+    if (text.starts_with("DEFAULT") || text == "no DEFAULT") return ColumnAspect::Default;
+    if (text.starts_with("COLLATE") || text == "no COLLATE") return ColumnAspect::Collation;
+    if (text.starts_with("CHECK") || text.starts_with("CONSTRAINT") || text == "no CHECK") return ColumnAspect::Checks;
+    return ColumnAspect::Generated;
+}
+
 std::vector<SchemaDifference> notCompared(const std::vector<std::string>& notes, bool inDatabase) {
     std::vector<SchemaDifference> out;
     for (const std::string& note : notes)

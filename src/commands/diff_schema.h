@@ -47,6 +47,16 @@ std::vector<SchemaDifference> compareSchemas(const model::Schema& design, const 
 // take into the model), or the dictionary's documented text that could not be read.
 std::vector<SchemaDifference> notCompared(const std::vector<std::string>& notes, bool inDatabase);
 
+// Everything diff reports: compareSchemas, and what either side holds that was not read
+// (`designNotRead`: the dictionary's documented text that could not be read; the database's
+// notes) as NotCompared differences.
+std::vector<SchemaDifference> allDifferences(const model::Schema& design, const std::vector<std::string>& designNotRead,
+                                             const model::Schema& database);
+
+// Which part of a column a ColumnConstraint difference is about.
+enum class ColumnAspect { NotNull, Default, Checks, Generated, Collation };
+ColumnAspect columnAspectOf(const SchemaDifference& d);
+
 const char* differenceKindName(SchemaDifference::Kind kind);  // "missing_table", ...
 std::string differenceLine(const SchemaDifference& d);        // one line for people
 std::string differencesJson(const std::vector<SchemaDifference>& differences);
