@@ -3,16 +3,14 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 
 #include "commands/export_output.h"
-#include "model/table_structure.h"
+#include "commands/import_plan.h"
 #include "commands/import_writer.h"
 #include "commands/live_schema_source.h"
 #include "commands/project_dictionary_load.h"
 #include "runtime/system/shutdown.h"
-#include "runtime/text/strings.h"
 
 namespace zeb::commands {
 namespace {
@@ -41,45 +39,6 @@ std::string outcomeLine(const StructureOutcome& o, const model::DictionaryStruct
         case Result::NotWritten: return "not written " + s.name + ": " + o.detail;
     }
     return s.name;
-}
-
-// The tables taken into structures; a table whose name the dictionary cannot keep as it is, or
-// that meets another table but for case, is refused with the reason (the same in a dry run).
-struct ImportPlan {
-    std::vector<model::DictionaryStructure> structures;
-    std::vector<model::DictionaryLibraryEntry> types;
-    std::string report;
-    bool complete = true;
-};
-
-ImportPlan planImport(const model::Schema& database) {
-    ImportPlan plan;
-    const auto leftOut = [&](const std::string& what) {
-        plan.report += "left out: " + what + "\n";
-        plan.complete = false;
-    };
-    for (const std::string& note : database.notes) leftOut(note);
-    if (database.tables.empty()) plan.report += "note: the database has no tables\n";
-    const model::ImportedTypes types = model::importTypes(database);
-    for (const std::string& what : types.leftOut) leftOut(what);
-    plan.types = types.entries;
-    std::map<std::string, std::string> seen;  // table names without case
-    for (const model::SchemaTable& t : database.tables) {
-        model::ImportedTable imported = model::importTable(t, database);
-        for (const std::string& what : imported.leftOut) leftOut(what);
-        std::string refusal = imported.refusal;
-        if (imported.structure) {
-            const auto [at, added] = seen.emplace(lower(t.name), t.name);
-            if (!added) refusal = "it meets the table \"" + at->second + "\" but for case, which ddl cannot write back";
-        }
-        if (!refusal.empty()) {
-            plan.report += "refused \"" + t.name + "\": " + refusal + "\n";
-            plan.complete = false;
-            continue;
-        }
-        plan.structures.push_back(std::move(*imported.structure));
-    }
-    return plan;
 }
 
 int runImport(const ImportCommandOptions& options) {
