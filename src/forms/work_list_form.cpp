@@ -70,8 +70,14 @@ void WorkListForm::run(zeb::Window& window, const WorkListControls& controls) {
 }
 
 bool WorkListForm::holdParent() {
-    if (settings_.parent->hold(settings_.parentWaitSeconds) != Status::ParentHeld) return true;
-    showMessage(settings_.heldLine1, settings_.heldLine2, "");
+    const Status s = settings_.parent->hold(settings_.parentWaitSeconds);
+    if (s == Status::Ok) return true;
+    // Without the hold another station could change the children under the list.
+    if (s == Status::ParentHeld) {
+        showMessage(settings_.heldLine1, settings_.heldLine2, "");
+    } else {
+        showMessage("This list cannot be opened now.", errorLine(zeb::errorText()), "Try again.");
+    }
     return false;
 }
 
@@ -86,11 +92,12 @@ void WorkListForm::load() {
     // Until the visible rows are full the user watches the first page fill; after that the
     // list is drawn once, when loading ends.
     bool firstFill = true;
+    parentHold_ = {settings_.parent, {}};
     const Status loaded = loadChildren(list_, settings_.family, [&] {
         if (!firstFill) return;
         w.display(controls_.list);
         firstFill = !listControl.isFull();
-    });
+    }, &parentHold_.loaded);
     loadedWhole_ = loaded == Status::Ok;
 
     if (list_.hasChildren()) {
@@ -263,7 +270,7 @@ void WorkListForm::save() {
 
 bool WorkListForm::commit() {
     zeb::Window& w = *window_;
-    const CommitOutcome outcome = commitChildren(list_, settings_.family, settings_.commitWaitSeconds);
+    const CommitOutcome outcome = commitChildren(list_, settings_.family, settings_.commitWaitSeconds, &parentHold_);
     switch (outcome.result) {
         case CommitOutcome::Result::Written:
             leave();
@@ -273,6 +280,7 @@ bool WorkListForm::commit() {
             w.select(controls_.commit);
             return false;
         case CommitOutcome::Result::TransactionFailed:
+        case CommitOutcome::Result::HoldUnconfirmed:
             showMessage(kUnableToSave, errorLine(outcome.errorText), "Try again.");
             w.select(controls_.commit);
             return false;
@@ -281,6 +289,12 @@ bool WorkListForm::commit() {
             // The list shows the entry that failed, in the form as well.
             w.select(controls_.list, static_cast<int>(outcome.entry));
             showEntry(outcome.entry);
+            return false;
+        case CommitOutcome::Result::HoldLost:
+            // The list may delete what another station saved: it is never written now.
+            showMessage("The connection to the server was lost;", "another station changed this list meanwhile.",
+                        "Nothing was saved: press Cancel.");
+            onlyCancel();
             return false;
     }
     return false;

@@ -110,4 +110,5 @@ private:
     Mode mode_ = Mode::None;
     Action action_ = Action::None;
     bool loadedWhole_ = false;
+    ParentHold parentHold_;  // the parent's hold and the children loaded under it
 };

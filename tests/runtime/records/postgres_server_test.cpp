@@ -127,7 +127,7 @@ protected:
     ProjectStation b{driver, ProjectLayout};
 };
 
-TEST_F(PostgresServer, ALostConnectionIsReportedFreesItsHoldsAndTheNextOperationConnectsAgain) {
+TEST_F(PostgresServer, ALostConnectionIsReportedAndTheNextOperationConnectsAgainWithItsHold) {
     ASSERT_EQ(Status::Ok, read(a, 2));
     ASSERT_EQ(Status::Ok, a->hold(1));
     ASSERT_EQ(Status::Ok, read(b, 2));
@@ -138,9 +138,11 @@ TEST_F(PostgresServer, ALostConnectionIsReportedFreesItsHoldsAndTheNextOperation
     EXPECT_NE(std::string::npos, errorText().find("connection to the database server was lost")) << errorText();
     ASSERT_EQ(Status::Ok, read(a, 1)) << errorText();  // connected again
     EXPECT_EQ("P1", trimmed(text(a.buf.PROJECT_NAME)));
-    // b's first operation after the loss finds it too; the hold a had is gone with a's session.
+    // b's first operation after the loss finds it too; a took its hold again when it connected.
     EXPECT_EQ(Status::IoError, read(b, 2));
     ASSERT_EQ(Status::Ok, read(b, 2));
+    EXPECT_EQ(Status::ParentHeld, b->hold(0));
+    ASSERT_EQ(Status::Ok, a->release());
     EXPECT_EQ(Status::Ok, b->hold(0));
     EXPECT_EQ(3, a->records());
 }
