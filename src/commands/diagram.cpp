@@ -68,7 +68,7 @@ DiagramColumn columnOf(const SchemaTable& table, const model::SchemaColumn& colu
 // column types they stand for, in the same column order as a table's.
 std::vector<DiagramColumn> elementColumns(const model::DictionaryStructure& structure) {
     std::vector<DiagramColumn> columns;
-    for (const model::DictionaryElement* element : model::elementsInColumnOrder(structure)) {
+    for (const model::DictionaryElement* element : model::inColumnOrder(structure)) {
         const model::ColumnType type = model::columnTypeOf({element->dataType, element->format, element->length});
         columns.push_back({element->name, model::sqlTypeText(type, model::SqlDialect::Postgresql)});
     }

@@ -5,6 +5,18 @@
 namespace zeb::commands {
 namespace {
 
+// Graphviz reads backslash sequences (\N for the node's name, \G, \l ...) in labels,
+// tooltips and links, once for a label and twice for a tooltip, even where an entity spells
+// the backslash; only doubled backslashes come through as themselves.
+std::string backslashes(std::string_view text, int passes) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\\') out.append(static_cast<std::size_t>(1) << passes, '\\');
+        else out += c;
+    }
+    return out;
+}
+
 // Text inside an HTML-like label: the five markup characters as entities, line breaks and
 // other control characters as blanks (Graphviz refuses them).
 std::string labelText(std::string_view text) {
@@ -20,16 +32,39 @@ std::string labelText(std::string_view text) {
             default: out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? ' ' : c;
         }
     }
+    return backslashes(out, 1);
+}
+
+// A tooltip as a double-quoted DOT string. Graphviz writes it into the drawing with "<" and
+// quotes escaped but an ampersand that begins an entity as it is, so ampersands are escaped
+// here.
+std::string tooltip(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : backslashes(text, 2)) {
+        if (c == '"') out += "\\\"";
+        else if (c == '&') out += "&amp;";
+        else out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? ' ' : c;
+    }
+    out += '"';
     return out;
 }
 
-// A double-quoted DOT string. Backslashes are doubled: Graphviz would read "\N", "\G" and the
-// like in tooltips and links as the node's or graph's name.
-std::string quoted(std::string_view text) {
+// A link as a double-quoted DOT string: Graphviz writes links into the drawing as they stand,
+// quotes included, so everything but plain URL characters is percent-encoded.
+std::string linkTarget(std::string_view target) {
+    static const char* const kHex = "0123456789ABCDEF";
     std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? ' ' : c;
+    for (const char c : target) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_' || c == '.' || c == '/' || c == '#' || c == '~';
+        if (plain) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        }
     }
     out += '"';
     return out;
@@ -45,6 +80,11 @@ const char* arrowOf(EndCardinality end) {
     return "none";
 }
 
+// Text in a font of its own; Graphviz refuses an empty FONT element, so empty text has none.
+std::string styled(std::string_view text, const char* font) {
+    return text.empty() ? std::string() : "<FONT " + std::string(font) + ">" + labelText(text) + "</FONT>";
+}
+
 std::string nodeId(std::size_t index) { return "s" + std::to_string(index + 1); }
 
 std::string boxLabel(const DiagramBox& box) {
@@ -53,12 +93,12 @@ std::string boxLabel(const DiagramBox& box) {
     label += "<TR><TD COLSPAN=\"3\" BGCOLOR=\"" + std::string(header) + "\"><B>" + labelText(box.name) + "</B>";
     std::string subtitle = box.category;
     if (!box.drift.empty()) subtitle += (subtitle.empty() ? "" : " \u2013 ") + box.drift;
-    if (!subtitle.empty()) label += "<BR/><FONT POINT-SIZE=\"9\">" + labelText(subtitle) + "</FONT>";
+    if (!subtitle.empty()) label += "<BR/>" + styled(subtitle, "POINT-SIZE=\"9\"");
     label += "</TD></TR>";
     for (const DiagramColumn& column : box.columns) {
-        label += "<TR><TD ALIGN=\"LEFT\"><FONT POINT-SIZE=\"9\">" + labelText(columnMarks(column)) + "</FONT></TD>";
+        label += "<TR><TD ALIGN=\"LEFT\">" + styled(columnMarks(column), "POINT-SIZE=\"9\"") + "</TD>";
         label += "<TD ALIGN=\"LEFT\">" + labelText(column.name) + "</TD>";
-        label += "<TD ALIGN=\"LEFT\"><FONT COLOR=\"#444444\">" + labelText(column.type) + "</FONT></TD></TR>";
+        label += "<TD ALIGN=\"LEFT\">" + styled(column.type, "COLOR=\"#444444\"") + "</TD></TR>";
     }
     if (box.columns.empty()) label += "<TR><TD COLSPAN=\"3\"> </TD></TR>";
     label += "</TABLE>>";
@@ -90,8 +130,8 @@ const char* cardinalityText(EndCardinality end) {
 
 std::string diagramDot(const Diagram& diagram, const std::string& title) {
     std::string dot = "digraph structures {\n";
-    dot += "  graph [rankdir=LR charset=\"UTF-8\" fontname=\"Helvetica\" fontsize=12 labelloc=t label=" +
-           quoted(title) + " nodesep=0.4 ranksep=0.9 bgcolor=white];\n";
+    dot += "  graph [rankdir=LR charset=\"UTF-8\" fontname=\"Helvetica\" fontsize=12 labelloc=t label=<" +
+           labelText(title) + "> nodesep=0.4 ranksep=0.9 bgcolor=white];\n";
     dot += "  node [shape=none margin=0 fontname=\"Helvetica\" fontsize=10];\n";
     dot += "  edge [dir=both color=\"#333333\" fontname=\"Helvetica\" fontsize=9];\n";
     for (std::size_t i = 0; i < diagram.boxes.size(); ++i) {
@@ -99,12 +139,12 @@ std::string diagramDot(const Diagram& diagram, const std::string& title) {
         const bool elsewhere = i < diagram.elsewhere.size() && diagram.elsewhere[i];
         dot += "  " + nodeId(i) + " [";
         if (elsewhere) {
-            dot += "shape=box style=dashed label=" + quoted(box.name + " (drawn in another part)");
+            dot += "shape=box style=dashed label=<" + labelText(box.name + " (drawn in another part)") + ">";
         } else {
             dot += "label=" + boxLabel(box);
         }
-        dot += " tooltip=" + quoted(box.name);
-        if (!box.link.empty()) dot += " URL=" + quoted(box.link);
+        dot += " tooltip=" + tooltip(box.name);
+        if (!box.link.empty()) dot += " URL=" + linkTarget(box.link);
         dot += "];\n";
     }
     for (const DiagramEdge& edge : diagram.edges) {
@@ -112,7 +152,7 @@ std::string diagramDot(const Diagram& diagram, const std::string& title) {
                                   diagram.boxes[edge.to].name + " (" + cardinalityText(edge.toEnd) + "): " +
                                   edge.columns;
         dot += "  " + nodeId(edge.from) + " -> " + nodeId(edge.to) + " [arrowtail=" + arrowOf(edge.fromEnd) +
-               " arrowhead=" + arrowOf(edge.toEnd) + " tooltip=" + quoted(words) + "];\n";
+               " arrowhead=" + arrowOf(edge.toEnd) + " tooltip=" + tooltip(words) + "];\n";
     }
     dot += "}\n";
     return dot;

@@ -17,7 +17,7 @@ struct DrawingRequest {
     std::string structure;   // "" for the whole project
     int depth = 1;           // with a structure: how many relationships away to draw
     std::string output;      // the file named by --output ("" for standard output)
-    std::size_t maxBoxes = 150;
+    std::size_t maxBoxes = 250;
 };
 
 struct Drawing {

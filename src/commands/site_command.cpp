@@ -37,7 +37,7 @@ bool compareWithLive(const SiteCommandOptions& options, site::SiteContent& conte
         source.kind == LiveSource::Kind::Postgresql ? model::SqlDialect::Postgresql : model::SqlDialect::Sqlite;
     content.against = source.kind == LiveSource::Kind::Postgresql ? maskedConninfo(options.against) : options.against;
     for (site::SiteProject& p : content.projects) {
-        const model::DesignedSchema design = model::designSchema(p.dictionary, dialect);
+        const model::DesignedSchema design = model::designSchema(p.dictionary, content.library, dialect);
         p.drift = compareSchemas(design.schema, live);
     }
     return true;
@@ -54,11 +54,12 @@ int runSite(const SiteCommandOptions& options) {
     pages.diagrams = !options.noDiagrams;
     if (!site::sitePages(content, pages, files, error)) return fail(error, 2);
     if (!site::writeSiteDirectory(options.out, files, error)) return fail(error, 2);
-    std::size_t structures = 0;
+    std::size_t structures = 0, pageCount = 0;
     for (const site::SiteProject& p : content.projects) structures += p.dictionary.structures.size();
-    std::fprintf(stderr, "zebdict site: %zu %s, %zu %s, %zu pages in %s\n", content.projects.size(),
+    for (const OutputFile& file : files) pageCount += file.path.extension() == ".html" ? 1 : 0;
+    std::fprintf(stderr, "zebdict site: %zu %s, %zu %s: %zu pages in %s\n", content.projects.size(),
                  content.projects.size() == 1 ? "project" : "projects", structures,
-                 structures == 1 ? "structure" : "structures", files.size() - 3, options.out.c_str());
+                 structures == 1 ? "structure" : "structures", pageCount, options.out.c_str());
     return 0;
 }
 

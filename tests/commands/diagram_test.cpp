@@ -2,6 +2,8 @@
 // neighbourhoods, the split of large projects, and the DOT text that Graphviz draws.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "commands/diagram.h"
 #include "commands/diagram_dot.h"
 #include "runtime/graph/graph_render.h"
@@ -51,6 +53,16 @@ SchemaIndex key(const std::string& name, IndexKind kind, std::vector<std::string
     return index;
 }
 
+SchemaTable table(const std::string& name, std::vector<SchemaColumn> columns, std::vector<SchemaIndex> indexes,
+                  std::vector<ForeignKey> foreignKeys = {}) {
+    SchemaTable t;
+    t.name = name;
+    t.columns = std::move(columns);
+    t.indexes = std::move(indexes);
+    t.foreignKeys = std::move(foreignKeys);
+    return t;
+}
+
 ForeignKey reference(const std::string& name, std::vector<std::string> columns, const std::string& table) {
     ForeignKey key;
     key.name = name;
@@ -70,17 +82,18 @@ struct Shop {
         dictionary.structures = {structure("customers", {"id", "name"}), structure("invoices", {"id", "order_id"}),
                                  structure("order_lines", {"order_id", "line"}), structure("orders", {"id", "customer_id"}),
                                  structure("search", {"pattern"}, "Screen")};
-        SchemaTable customers{"customers", {column("id", true), column("name")}, {key("customers_pkey", IndexKind::Primary, {"id"})}, {}, {}};
-        SchemaTable invoices{"invoices", {column("id", true), column("order_id")},
-                             {key("invoices_pkey", IndexKind::Primary, {"id"}), key("invoices_order", IndexKind::Unique, {"order_id"})},
-                             {reference("invoices_order_fk", {"order_id"}, "orders")}, {}};
-        SchemaTable lines{"order_lines", {column("order_id", true), column("line", true)},
-                          {key("order_lines_pkey", IndexKind::Primary, {"order_id", "line"})},
-                          {reference("order_lines_order_fk", {"order_id"}, "orders")}, {}};
-        SchemaTable orders{"orders", {column("id", true), column("customer_id", true)},
-                           {key("orders_pkey", IndexKind::Primary, {"id"})},
-                           {reference("orders_customer_fk", {"customer_id"}, "customers")}, {}};
-        design.tables = {customers, invoices, lines, orders};
+        design.tables = {
+            table("customers", {column("id", true), column("name")}, {key("customers_pkey", IndexKind::Primary, {"id"})}),
+            table("invoices", {column("id", true), column("order_id")},
+                  {key("invoices_pkey", IndexKind::Primary, {"id"}), key("invoices_order", IndexKind::Unique, {"order_id"})},
+                  {reference("invoices_order_fk", {"order_id"}, "orders")}),
+            table("order_lines", {column("order_id", true), column("line", true)},
+                  {key("order_lines_pkey", IndexKind::Primary, {"order_id", "line"})},
+                  {reference("order_lines_order_fk", {"order_id"}, "orders")}),
+            table("orders", {column("id", true), column("customer_id", true)},
+                  {key("orders_pkey", IndexKind::Primary, {"id"})},
+                  {reference("orders_customer_fk", {"customer_id"}, "customers")}),
+        };
     }
 };
 
@@ -165,7 +178,7 @@ Diagram chains(std::size_t groups, std::size_t length) {
         for (std::size_t i = 0; i < length; ++i) {
             const std::string name = "t" + std::to_string(g) + "_" + std::to_string(i);
             d.structures.push_back(structure(name, {"id", "up"}));
-            SchemaTable t{name, {column("id", true), column("up")}, {key(name + "_pkey", IndexKind::Primary, {"id"})}, {}, {}};
+            SchemaTable t = table(name, {column("id", true), column("up")}, {key(name + "_pkey", IndexKind::Primary, {"id"})});
             if (i > 0) t.foreignKeys.push_back(reference(name + "_up", {"up"}, "t" + std::to_string(g) + "_" + std::to_string(i - 1)));
             s.tables.push_back(t);
         }
@@ -219,8 +232,11 @@ TEST(DiagramDot, HostileNamesAreEscapedAndDrawAsTheyAre) {
     EXPECT_EQ(svg.find("<script"), std::string::npos);
     EXPECT_EQ(svg.find("<b>"), std::string::npos);
     EXPECT_EQ(svg.find("onclick=\"evil"), std::string::npos);
-    EXPECT_NE(svg.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
-    EXPECT_NE(svg.find("\xC3\x98st"), std::string::npos);
+    // The names are drawn as they are, backslash, ampersand and all, in the boxes and tooltips.
+    const std::string shown = "Kunden &quot;&lt;b&gt;&amp;amp;&quot; \\N ]; a &#45;&gt; b; \xC3\x98st";
+    EXPECT_NE(svg.find(">" + shown + "</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("xlink:title=\"" + shown + "\""), std::string::npos);
+    EXPECT_NE(svg.find(">&lt;script&gt;alert(1)&lt;/script&gt;</text>"), std::string::npos);
     // Nothing in a name made a node or an edge of its own: five boxes, three relationships.
     std::size_t nodes = 0, edges = 0;
     for (std::size_t at = svg.find("class=\"node\""); at != std::string::npos; at = svg.find("class=\"node\"", at + 1)) ++nodes;

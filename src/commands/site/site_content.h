@@ -2,7 +2,6 @@
 // What the documentation site shows, read from the five files before a page is written: the
 // projects with their dictionaries and the schemas they design, the library, and (with
 // --against) how a live database differs from each design.
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,24 +20,15 @@ struct SiteProject {
     std::string milestone;
     std::string comments;
     model::ProjectDictionary dictionary;
-    model::Schema design;                    // the tables the dictionary designs, with their keys
+    model::Schema design;                    // the tables the dictionary designs for PostgreSQL, with their keys
     std::vector<std::string> designNotes;    // what the design took with a guess or could not build
     // With --against: what differs between the design and the live database.
     std::optional<std::vector<SchemaDifference>> drift;
 };
 
-struct SiteLibraryEntry {
-    std::string name;
-    std::string dataType;
-    std::string format;
-    std::string length;     // "12.50", as the library form shows it
-    std::optional<std::int64_t> hundredths;  // the same as a number; nullopt when the stored value is damaged
-    std::string text;
-};
-
 struct SiteContent {
     std::vector<SiteProject> projects;      // by number
-    std::vector<SiteLibraryEntry> library;  // by name
+    std::vector<model::DictionaryLibraryEntry> library;  // by name
     std::string against;                    // the live database as the pages name it ("" without --against)
 };
 

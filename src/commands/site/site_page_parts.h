@@ -31,7 +31,7 @@ bool diagramFigure(const Diagram& diagram, const std::string& id, const std::str
 
 std::string projectTitle(const SiteProject& project);  // "7 Order management"
 
-bool projectPage(const ProjectPages& pages, const SiteOptions& options, const std::vector<SiteLibraryEntry>& library,
+bool projectPage(const ProjectPages& pages, const SiteOptions& options, const std::vector<model::DictionaryLibraryEntry>& library,
                  std::string& html, std::string& error);
 std::string driftPage(const ProjectPages& pages, const std::string& against);
 bool structurePage(const ProjectPages& pages, std::size_t structure, const SiteOptions& options, std::string& html,
@@ -40,6 +40,6 @@ bool structurePage(const ProjectPages& pages, std::size_t structure, const SiteO
 // The library entries whose type the element carries (data type, format and length as the
 // library form copies them), or whose name the element's column uses as its type.
 bool usesLibraryEntry(const model::DictionaryElement& element, const std::string& columnTypeName,
-                      const SiteLibraryEntry& entry);
+                      const model::DictionaryLibraryEntry& entry);
 
 }  // namespace zeb::commands::site

@@ -38,8 +38,8 @@ std::string indexPage(const SiteContent& content) {
 
 std::string libraryPage(const SiteContent& content) {
     HtmlTable table{"Field types", {"Field type", "Data type", "Format", "Length", "Text"}, {}};
-    for (const SiteLibraryEntry& e : content.library) {
-        table.rows.push_back({htmlText(e.name), htmlText(e.dataType), htmlText(e.format), htmlText(e.length),
+    for (const model::DictionaryLibraryEntry& e : content.library) {
+        table.rows.push_back({htmlText(e.name), htmlText(e.dataType), htmlText(e.format), formatNumber(e.length),
                               htmlText(e.text)});
     }
     return page({"Field-type library", "", {{"index.html", "Projects"}, {"library.html", "Library"}}},
@@ -99,12 +99,12 @@ std::string projectTitle(const SiteProject& project) {
 }
 
 bool usesLibraryEntry(const model::DictionaryElement& element, const std::string& columnTypeName,
-                      const SiteLibraryEntry& entry) {
+                      const model::DictionaryLibraryEntry& entry) {
     if (!columnTypeName.empty() && columnTypeName == entry.name) return true;
     if (upperTrimmed(element.dataType) != upperTrimmed(entry.dataType) || upperTrimmed(entry.dataType).empty())
         return false;
     if (trim(element.format) != trim(entry.format)) return false;
-    return entry.hundredths && std::llround(element.length * 100) == *entry.hundredths;
+    return std::llround(element.length * 100) == std::llround(entry.length * 100);
 }
 
 bool sitePages(const SiteContent& content, const SiteOptions& options, std::vector<OutputFile>& files,

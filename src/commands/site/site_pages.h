@@ -14,7 +14,7 @@
 namespace zeb::commands::site {
 
 // A project diagram of more structures than this is drawn in parts (split by neighbourhoods).
-inline constexpr std::size_t kMaxDiagramBoxes = 150;
+inline constexpr std::size_t kMaxDiagramBoxes = 250;
 
 struct SiteOptions {
     bool diagrams = true;

@@ -39,7 +39,7 @@ std::string structuresTable(const ProjectPages& pages) {
     const model::ProjectDictionary& d = pages.project.dictionary;
     std::vector<std::string> headings{"Structure", "Category", "Active", "Description", "Elements", "Keys"};
     if (pages.project.drift) headings.push_back("Live database");
-    HtmlTable table{"Structures", headings, {}};
+    HtmlTable table{"The structures of the project, in key order", headings, {}};
     for (std::size_t i = 0; i < d.structures.size(); ++i) {
         const model::DictionaryStructure& s = d.structures[i];
         std::vector<std::string> row{link(pages.pageNames[i], s.name), htmlText(s.category), s.status ? "yes" : "no",
@@ -52,7 +52,7 @@ std::string structuresTable(const ProjectPages& pages) {
 }
 
 // The library entries that the project's elements carry, with how many elements carry each.
-std::string libraryTypesUsed(const ProjectPages& pages, const std::vector<SiteLibraryEntry>& library) {
+std::string libraryTypesUsed(const ProjectPages& pages, const std::vector<model::DictionaryLibraryEntry>& library) {
     std::map<std::size_t, int> uses;
     for (const model::DictionaryStructure& s : pages.project.dictionary.structures) {
         const model::SchemaTable* table = model::findTable(pages.project.design, s.name);
@@ -68,16 +68,16 @@ std::string libraryTypesUsed(const ProjectPages& pages, const std::vector<SiteLi
     if (uses.empty()) return "<p>No element of this project carries a field type of the library.</p>\n";
     HtmlTable table{"Library types used", {"Field type", "Data type", "Format", "Length", "Elements"}, {}};
     for (const auto& [index, count] : uses) {
-        const SiteLibraryEntry& e = library[index];
+        const model::DictionaryLibraryEntry& e = library[index];
         table.rows.push_back({link("../library.html", e.name), htmlText(e.dataType), htmlText(e.format),
-                              htmlText(e.length), std::to_string(count)});
+                              formatNumber(e.length), std::to_string(count)});
     }
     return htmlTable(table);
 }
 
 }  // namespace
 
-bool projectPage(const ProjectPages& pages, const SiteOptions& options, const std::vector<SiteLibraryEntry>& library,
+bool projectPage(const ProjectPages& pages, const SiteOptions& options, const std::vector<model::DictionaryLibraryEntry>& library,
                  std::string& html, std::string& error) {
     const SiteProject& p = pages.project;
     std::string body = projectFacts(p);

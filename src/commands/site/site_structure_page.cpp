@@ -1,3 +1,4 @@
+#include "commands/diagram_dot.h"
 #include "commands/project_dictionary_load.h"
 #include "commands/site/site_html.h"
 #include "commands/site/site_page_parts.h"
@@ -23,7 +24,7 @@ std::string elementsTable(const ProjectPages& pages, const model::DictionaryStru
                     {"Element", "Keys", "Description", "Field used", "Data type", "Format", "Length", "Use",
                      "Column", "Rules", "Comments"},
                     {}};
-    for (const model::DictionaryElement* e : model::elementsInColumnOrder(s)) {
+    for (const model::DictionaryElement* e : model::inColumnOrder(s)) {
         std::string marks;
         for (const DiagramColumn& c : box.columns)
             if (c.name == e->name) marks = columnMarks(c);

@@ -17,6 +17,10 @@ int gatherMessage(char* message) {
     return 0;
 }
 
+// Graphviz carries on after some errors (a label it cannot read becomes the node's name), so an
+// error among its messages fails the drawing even where the call itself succeeded.
+bool errorReported() { return g_graphvizMessages.find("Error") != std::string::npos; }
+
 std::string lastMessages() {
     std::string text = std::move(g_graphvizMessages);
     g_graphvizMessages.clear();
@@ -75,15 +79,19 @@ bool renderGraph(std::string_view dot, GraphFormat format, std::string& out, std
         error = "the graph could not be read: " + lastMessages();
         return false;
     }
+    if (errorReported()) {
+        error = "the graph could not be read: " + lastMessages();
+        return false;
+    }
     const Layout layout(gvc, graph.get());
-    if (!layout) {
+    if (!layout || errorReported()) {
         error = "the graph could not be laid out: " + lastMessages();
         return false;
     }
     char* bytes = nullptr;
     unsigned int length = 0;
     const char* renderer = format == GraphFormat::Svg ? "svg" : "png";
-    if (gvRenderData(gvc, graph.get(), renderer, &bytes, &length) != 0 || bytes == nullptr) {
+    if (gvRenderData(gvc, graph.get(), renderer, &bytes, &length) != 0 || bytes == nullptr || errorReported()) {
         if (bytes != nullptr) gvFreeRenderData(bytes);
         error = std::string("the graph could not be drawn as ") + renderer + ": " + lastMessages();
         return false;

@@ -41,7 +41,7 @@ TEST_F(SiteCommand, WritesEveryPageAndEveryLinkLeadsToOne) {
             EXPECT_TRUE(fs::is_regular_file(site() / fs::path(path).parent_path() / file)) << target;
         }
     }
-    EXPECT_EQ(pages, 10u);  // index, library, two projects, six structures' pages
+    EXPECT_EQ(pages, 9u);  // the index, the library, two projects, five structures
     // The structure page: every element in column order, its keys, and where its relationships lead.
     const std::string& lines = files.at("p1/order_lines.html");
     EXPECT_LT(lines.find(">order_id<"), lines.find(">line<"));
@@ -161,7 +161,7 @@ TEST_F(DrawingExport, EachFormatDrawsTheStructuresAndTheirRelationships) {
 
 TEST_F(DrawingExport, ALargeProjectIsDrawnInPartsAndSaysSo) {
     std::vector<StoredStructure> many;
-    for (int i = 0; i < 160; ++i) many.push_back({2, "t" + std::to_string(1000 + i), "", "Table", 1, ""});
+    for (int i = 0; i < 260; ++i) many.push_back({2, "t" + std::to_string(1000 + i), "", "Table", 1, ""});
     seedStructures(many);
     const CommandRun toTerminal = runProgram("export --project 2 --format svg");
     EXPECT_EQ(toTerminal.status, 2);
@@ -171,7 +171,7 @@ TEST_F(DrawingExport, ALargeProjectIsDrawnInPartsAndSaysSo) {
     EXPECT_NE(parts.err.find("2 parts"), std::string::npos) << parts.err;
     EXPECT_EQ(count(readFile((dir.path() / "er-1.svg").string()), "class=\"node\"") +
                   count(readFile((dir.path() / "er-2.svg").string()), "class=\"node\""),
-              160u);
+              260u);
 }
 
 }  // namespace

@@ -27,5 +27,13 @@ TEST(GraphRender, ABrokenGraphIsAFailureWithGraphvizsReason) {
     EXPECT_TRUE(renderGraph("digraph g { a -> b; }", GraphFormat::Svg, out, error)) << error;
 }
 
+TEST(GraphRender, ALabelGraphvizCannotReadFailsInsteadOfDrawingTheNodesName) {
+    // Graphviz would draw the node as "a" and carry on; the drawing would silently lose its label.
+    std::string out, error;
+    EXPECT_FALSE(renderGraph("digraph g { a [shape=none label=<<TABLE><TR><TD><FONT></FONT></TD></TR></TABLE>>]; }",
+                             GraphFormat::Svg, out, error));
+    EXPECT_NE(error.find("syntax error"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace zeb::test
