@@ -4,6 +4,8 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "model/column_types.h"
 #include "model/project_schema.h"
@@ -85,31 +87,38 @@ std::size_t findBox(const Diagram& diagram, const std::string& name) {
 
 Diagram projectDiagram(const model::ProjectDictionary& dictionary, const model::Schema& design) {
     Diagram diagram;
+    std::unordered_map<std::string_view, const SchemaTable*> tables;
+    for (const SchemaTable& table : design.tables) tables.emplace(table.name, &table);
+    const auto tableNamed = [&](const std::string& name) -> const SchemaTable* {
+        const auto found = tables.find(name);
+        return found == tables.end() ? nullptr : found->second;
+    };
+    std::unordered_map<std::string_view, std::size_t> boxes;
     for (const model::DictionaryStructure& structure : dictionary.structures) {
         DiagramBox box;
         box.name = structure.name;
         box.category = std::string(trim(structure.category));
-        if (const SchemaTable* table = model::findTable(design, structure.name); table && model::isTable(structure)) {
+        if (const SchemaTable* table = tableNamed(structure.name); table && model::isTable(structure)) {
             for (const model::SchemaColumn& column : table->columns) box.columns.push_back(columnOf(*table, column));
         } else {
             box.columns = elementColumns(structure);
         }
+        boxes.emplace(structure.name, diagram.boxes.size());
         diagram.boxes.push_back(std::move(box));
     }
     diagram.elsewhere.assign(diagram.boxes.size(), false);
     for (const SchemaTable& table : design.tables) {
-        const std::size_t from = findBox(diagram, table.name);
-        if (from == diagram.boxes.size()) continue;
+        const auto from = boxes.find(table.name);
+        if (from == boxes.end()) continue;
         for (const model::ForeignKey& key : table.foreignKeys) {
-            const std::size_t to = findBox(diagram, key.table);
-            if (to == diagram.boxes.size()) continue;
+            const auto to = boxes.find(key.table);
+            if (to == boxes.end()) continue;
             DiagramEdge edge;
-            edge.from = from;
-            edge.to = to;
+            edge.from = from->second;
+            edge.to = to->second;
             edge.name = key.name;
-            const model::SchemaTable* target = model::findTable(design, key.table);
             std::vector<std::string> referenced = key.referenced;
-            if (referenced.empty() && target != nullptr)
+            if (const SchemaTable* target = tableNamed(key.table); referenced.empty() && target != nullptr)
                 if (const model::SchemaIndex* primary = model::primaryKey(*target)) referenced = plainColumnsOf(*primary);
             edge.columns = joinedNames(key.columns) + " \u2192 " + joinedNames(referenced);
             edge.fromEnd = isUniqueReference(table, key) ? EndCardinality::ZeroOrOne : EndCardinality::ZeroOrMany;

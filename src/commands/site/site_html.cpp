@@ -1,7 +1,9 @@
 #include "commands/site/site_html.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <unordered_map>
 
 namespace zeb::commands::site {
 namespace {
@@ -12,11 +14,10 @@ bool isPlainNameCharacter(char c) {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool equalButForCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = lower(c);
+    return out;
 }
 
 // FNV-1a: short, stable across runs and machines, which is all a page name needs.
@@ -33,20 +34,37 @@ std::string shortHash(std::string_view text) {
 
 }  // namespace
 
-std::string htmlText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (const char c : text) {
+void appendHtml(std::string& out, std::string_view text) {
+    // Most texts need no entity at all: runs of plain characters are copied whole.
+    static const auto kPlain = [] {
+        std::array<bool, 256> plain{};
+        for (int c = 0; c < 256; ++c) plain[static_cast<std::size_t>(c)] = c >= 0x20 && c != 0x7f;
+        for (const char c : {'&', '<', '>', '"', '\''}) plain[static_cast<unsigned char>(c)] = false;
+        plain['\n'] = true;
+        return plain;
+    }();
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (kPlain[static_cast<unsigned char>(c)]) continue;
+        out.append(text, run, i - run);
+        run = i + 1;
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
             case '\'': out += "&#39;"; break;
-            case '\n': out += '\n'; break;
-            default: out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? ' ' : c;
+            default: out += ' ';
         }
     }
+    out.append(text, run, std::string_view::npos);
+}
+
+std::string htmlText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    appendHtml(out, text);
     return out;
 }
 
@@ -64,43 +82,84 @@ std::string htmlParagraphs(std::string_view text) {
     return "<p class=\"memo\">" + out + "</p>\n";
 }
 
-std::string structurePageName(std::string_view name, const std::vector<std::string>& allNames) {
-    std::string plain;
-    bool onlyPlain = !name.empty();
-    for (const char c : name) {
-        if (isPlainNameCharacter(c)) {
-            plain += c;
-        } else {
-            onlyPlain = false;
-            if (plain.empty() || plain.back() != '-') plain += '-';
+std::vector<std::string> structurePageNames(const std::vector<std::string>& names) {
+    std::unordered_map<std::string, int> byLowerCase;
+    for (const std::string& name : names) ++byLowerCase[lowerCase(name)];
+    std::vector<std::string> pages;
+    pages.reserve(names.size());
+    for (const std::string& name : names) {
+        std::string plain;
+        bool onlyPlain = !name.empty();
+        for (const char c : name) {
+            if (isPlainNameCharacter(c)) {
+                plain += c;
+            } else {
+                onlyPlain = false;
+                if (plain.empty() || plain.back() != '-') plain += '-';
+            }
         }
+        if (onlyPlain && byLowerCase[lowerCase(name)] == 1 && plain.size() <= 64) {
+            pages.push_back(plain + ".html");
+            continue;
+        }
+        if (plain.size() > 48) plain.resize(48);
+        pages.push_back((plain.empty() ? std::string("s") : plain) + "-" + shortHash(name) + ".html");
     }
-    int sameButForCase = 0;
-    for (const std::string& other : allNames) sameButForCase += equalButForCase(other, name) ? 1 : 0;
-    if (onlyPlain && sameButForCase <= 1 && plain.size() <= 64) return plain + ".html";
-    if (plain.size() > 48) plain.resize(48);
-    return (plain.empty() ? std::string("s") : plain) + "-" + shortHash(name) + ".html";
+    return pages;
 }
 
 std::string link(std::string_view href, std::string_view text) {
-    return "<a href=\"" + htmlText(href) + "\">" + htmlText(text) + "</a>";
-}
-
-std::string htmlTable(const HtmlTable& table) {
-    std::string out = "<table>\n";
-    if (!table.caption.empty()) out += "<caption>" + htmlText(table.caption) + "</caption>\n";
-    out += "<thead><tr>";
-    for (const std::string& heading : table.headings) out += "<th scope=\"col\">" + htmlText(heading) + "</th>";
-    out += "</tr></thead>\n<tbody>\n";
-    for (const std::vector<std::string>& row : table.rows) {
-        out += "<tr>";
-        for (std::size_t i = 0; i < row.size(); ++i)
-            out += (i == 0 ? "<th scope=\"row\">" : "<td>") + row[i] + (i == 0 ? "</th>" : "</td>");
-        out += "</tr>\n";
-    }
-    out += "</tbody>\n</table>\n";
+    std::string out = "<a href=\"";
+    appendHtml(out, href);
+    out += "\">";
+    appendHtml(out, text);
+    out += "</a>";
     return out;
 }
+
+HtmlTable::HtmlTable(std::string& out, std::string_view caption, std::initializer_list<std::string_view> headings)
+    : out_(out) {
+    out_ += "<table>\n<caption>";
+    appendHtml(out_, caption);
+    out_ += "</caption>\n<thead><tr>";
+    for (const std::string_view heading : headings) {
+        out_ += "<th scope=\"col\">";
+        appendHtml(out_, heading);
+        out_ += "</th>";
+    }
+    out_ += "</tr></thead>\n<tbody>\n";
+}
+
+HtmlTable& HtmlTable::cell(bool open) {
+    if (open) {
+        out_ += cells_ == 0 ? "<tr><th scope=\"row\">" : "<td>";
+    } else {
+        out_ += cells_ == 0 ? "</th>" : "</td>";
+        ++cells_;
+    }
+    return *this;
+}
+
+HtmlTable& HtmlTable::text(std::string_view text) {
+    cell(true);
+    appendHtml(out_, text);
+    return cell(false);
+}
+
+HtmlTable& HtmlTable::html(std::string_view html) {
+    cell(true);
+    out_ += html;
+    return cell(false);
+}
+
+HtmlTable& HtmlTable::link(std::string_view href, std::string_view text) { return html(site::link(href, text)); }
+
+void HtmlTable::endRow() {
+    out_ += "</tr>\n";
+    cells_ = 0;
+}
+
+void HtmlTable::end() { out_ += "</tbody>\n</table>\n"; }
 
 std::string page(const PageFrame& frame, const std::string& body) {
     std::string out =

@@ -2,6 +2,7 @@
 // What the site's page writers share: the project being written with its page names and
 // relationships worked out once, and the diagram figures.
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct ProjectPages {
     const SiteProject& project;
     std::string folder;                      // "p7"
     std::vector<std::string> pageNames;      // per structure, in the dictionary's order
+    std::unordered_map<std::string, std::string> pageByStructure;
     Diagram diagram;                         // the whole project, boxes linked to their pages
     std::map<std::string, std::vector<const SchemaDifference*>> driftByTable;
     std::vector<const SchemaDifference*> driftElsewhere;  // tables the design does not have

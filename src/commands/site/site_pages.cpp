@@ -1,9 +1,8 @@
 #include "commands/site/site_pages.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 
+#include "commands/json_text.h"
 #include "commands/project_dictionary_load.h"
 #include "commands/site/site_assets.h"
 #include "commands/site/site_html.h"
@@ -21,46 +20,64 @@ std::string upperTrimmed(std::string_view text) {
 }
 
 std::string indexPage(const SiteContent& content) {
-    HtmlTable table{"Projects", {"Number", "Name", "Structures", "Start date", "Completed", "Milestone"}, {}};
-    for (const SiteProject& p : content.projects) {
-        table.rows.push_back({formatNumber(p.number), link("p" + formatNumber(p.number) + "/index.html", p.name),
-                              std::to_string(p.dictionary.structures.size()), htmlText(p.started),
-                              htmlText(p.completed), htmlText(p.milestone)});
-    }
     std::string body;
     if (!content.against.empty())
         body += "<p>Each project is compared with the live database " + htmlText(content.against) + ".</p>\n";
-    body += htmlTable(table);
+    HtmlTable table(body, "Projects", {"Number", "Name", "Structures", "Start date", "Completed", "Milestone"});
+    for (const SiteProject& p : content.projects) {
+        table.text(formatNumber(p.number))
+            .link("p" + formatNumber(p.number) + "/index.html", p.name)
+            .text(std::to_string(p.dictionary.structures.size()))
+            .text(p.started)
+            .text(p.completed)
+            .text(p.milestone)
+            .endRow();
+    }
+    table.end();
     body += "<p>" + link("library.html", "The field-type library") + " (" + std::to_string(content.library.size()) +
             (content.library.size() == 1 ? " entry" : " entries") + ")</p>\n";
     return page({"Data dictionary", "", {{"index.html", "Projects"}}}, body);
 }
 
 std::string libraryPage(const SiteContent& content) {
-    HtmlTable table{"Field types", {"Field type", "Data type", "Format", "Length", "Text"}, {}};
-    for (const model::DictionaryLibraryEntry& e : content.library) {
-        table.rows.push_back({htmlText(e.name), htmlText(e.dataType), htmlText(e.format), formatNumber(e.length),
-                              htmlText(e.text)});
+    std::string body;
+    if (content.library.empty()) {
+        body = "<p>The library is empty.</p>\n";
+    } else {
+        HtmlTable table(body, "Field types", {"Field type", "Data type", "Format", "Length", "Text"});
+        for (const model::DictionaryLibraryEntry& e : content.library)
+            table.text(e.name).text(e.dataType).text(e.format).text(formatNumber(e.length)).text(e.text).endRow();
+        table.end();
     }
-    return page({"Field-type library", "", {{"index.html", "Projects"}, {"library.html", "Library"}}},
-                content.library.empty() ? "<p>The library is empty.</p>\n" : htmlTable(table));
+    return page({"Field-type library", "", {{"index.html", "Projects"}, {"library.html", "Library"}}}, body);
+}
+
+void appendIndexEntry(std::string& out, std::string_view name, std::string_view what, std::string_view url) {
+    out += out.back() == '[' ? "\n{\"n\":" : ",\n{\"n\":";
+    appendJsonText(out, name);
+    out += ",\"d\":";
+    appendJsonText(out, what);
+    out += ",\"u\":";
+    appendJsonText(out, url);
+    out += '}';
 }
 
 // The search script's index: every structure and element name with the page that shows it.
 std::string searchIndex(const std::vector<ProjectPages>& projects) {
-    nlohmann::json entries = nlohmann::json::array();
+    std::string out = "window.ZEBDICT_INDEX = [";
     for (const ProjectPages& pages : projects) {
         const model::ProjectDictionary& d = pages.project.dictionary;
+        const std::string structureOf = "structure of " + projectTitle(pages.project);
         for (std::size_t i = 0; i < d.structures.size(); ++i) {
             const model::DictionaryStructure& s = d.structures[i];
             const std::string url = pages.folder + "/" + pages.pageNames[i];
-            entries.push_back({{"n", s.name}, {"d", "structure of " + projectTitle(pages.project)}, {"u", url}});
-            for (const model::DictionaryElement& e : s.elements)
-                entries.push_back({{"n", e.name}, {"d", "element of " + s.name}, {"u", url + "#elements"}});
+            appendIndexEntry(out, s.name, structureOf, url);
+            const std::string elementOf = "element of " + s.name, elementsUrl = url + "#elements";
+            for (const model::DictionaryElement& e : s.elements) appendIndexEntry(out, e.name, elementOf, elementsUrl);
         }
     }
-    // ASCII only, so that no line separator or other character ends the script's string early.
-    return "window.ZEBDICT_INDEX = " + entries.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) + ";\n";
+    out += "\n];\n";
+    return out;
 }
 
 }  // namespace
@@ -68,7 +85,8 @@ std::string searchIndex(const std::vector<ProjectPages>& projects) {
 ProjectPages::ProjectPages(const SiteProject& p) : project(p), folder("p" + formatNumber(p.number)) {
     std::vector<std::string> names;
     for (const model::DictionaryStructure& s : p.dictionary.structures) names.push_back(s.name);
-    for (const std::string& name : names) pageNames.push_back(structurePageName(name, names));
+    pageNames = structurePageNames(names);
+    for (std::size_t i = 0; i < names.size(); ++i) pageByStructure.emplace(names[i], pageNames[i]);
     diagram = projectDiagram(p.dictionary, p.design);
     for (DiagramBox& box : diagram.boxes) box.link = pageOf(box.name);
     if (!p.drift) return;
@@ -88,10 +106,8 @@ ProjectPages::ProjectPages(const SiteProject& p) : project(p), folder("p" + form
 }
 
 std::string ProjectPages::pageOf(const std::string& structure) const {
-    const std::vector<model::DictionaryStructure>& all = project.dictionary.structures;
-    for (std::size_t i = 0; i < all.size(); ++i)
-        if (all[i].name == structure) return pageNames[i];
-    return "";
+    const auto found = pageByStructure.find(structure);
+    return found == pageByStructure.end() ? std::string() : found->second;
 }
 
 std::string projectTitle(const SiteProject& project) {
@@ -101,7 +117,7 @@ std::string projectTitle(const SiteProject& project) {
 bool usesLibraryEntry(const model::DictionaryElement& element, const std::string& columnTypeName,
                       const model::DictionaryLibraryEntry& entry) {
     if (!columnTypeName.empty() && columnTypeName == entry.name) return true;
-    if (upperTrimmed(element.dataType) != upperTrimmed(entry.dataType) || upperTrimmed(entry.dataType).empty())
+    if (upperTrimmed(entry.dataType).empty() || upperTrimmed(element.dataType) != upperTrimmed(entry.dataType))
         return false;
     if (trim(element.format) != trim(entry.format)) return false;
     return std::llround(element.length * 100) == std::llround(entry.length * 100);

@@ -7,77 +7,99 @@
 namespace zeb::commands::site {
 namespace {
 
-std::string structureFacts(const model::DictionaryStructure& s) {
-    std::string out = "<dl class=\"facts\">\n";
-    out += "<dt>Description</dt><dd>" + htmlText(s.description) + "</dd>\n";
-    out += "<dt>Category</dt><dd>" + htmlText(s.category) + "</dd>\n";
-    out += "<dt>Active</dt><dd>" + std::string(s.status ? "yes" : "no") + "</dd>\n</dl>\n";
+void structureFacts(const model::DictionaryStructure& s, std::string& out) {
+    out += "<dl class=\"facts\">\n<dt>Description</dt><dd>";
+    appendHtml(out, s.description);
+    out += "</dd>\n<dt>Category</dt><dd>";
+    appendHtml(out, s.category);
+    out += "</dd>\n<dt>Active</dt><dd>" + std::string(s.status ? "yes" : "no") + "</dd>\n</dl>\n";
     if (!s.narrative.empty()) out += "<h2>Narrative</h2>\n" + htmlParagraphs(s.narrative);
-    return out;
 }
 
 // Every field of the element form, the elements in column order.
-std::string elementsTable(const ProjectPages& pages, const model::DictionaryStructure& s, std::size_t structure) {
-    if (s.elements.empty()) return "<p>The structure has no elements yet.</p>\n";
+void elementsTable(const ProjectPages& pages, const model::DictionaryStructure& s, std::size_t structure,
+                   std::string& out) {
+    out += "<h2 id=\"elements\">Elements</h2>\n";
+    if (s.elements.empty()) {
+        out += "<p>The structure has no elements yet.</p>\n";
+        return;
+    }
     const DiagramBox& box = pages.diagram.boxes[structure];
-    HtmlTable table{"Elements in column order",
-                    {"Element", "Keys", "Description", "Field used", "Data type", "Format", "Length", "Use",
-                     "Column", "Rules", "Comments"},
-                    {}};
+    HtmlTable table(out, "Elements in column order",
+                    {"Element", "Keys", "Description", "Field used", "Data type", "Format", "Length", "Use", "Column",
+                     "Rules", "Comments"});
+    // The box lists the same elements in the same order (a table's columns are its elements).
+    std::size_t next = 0;
     for (const model::DictionaryElement* e : model::inColumnOrder(s)) {
         std::string marks;
-        for (const DiagramColumn& c : box.columns)
-            if (c.name == e->name) marks = columnMarks(c);
-        table.rows.push_back({htmlText(e->name), htmlText(marks), htmlText(e->description),
-                              e->fieldUsed ? "yes" : "no", htmlText(e->dataType), htmlText(e->format),
-                              formatNumber(e->length), htmlText(e->use), formatNumber(e->column),
-                              htmlText(e->rules), htmlText(e->comments)});
+        if (next < box.columns.size() && box.columns[next].name == e->name) marks = columnMarks(box.columns[next++]);
+        table.text(e->name)
+            .text(marks)
+            .text(e->description)
+            .text(e->fieldUsed ? "yes" : "no")
+            .text(e->dataType)
+            .text(e->format)
+            .text(formatNumber(e->length))
+            .text(e->use)
+            .text(formatNumber(e->column))
+            .text(e->rules)
+            .text(e->comments)
+            .endRow();
     }
-    return htmlTable(table);
+    table.end();
 }
 
-std::string keysTable(const model::DictionaryStructure& s) {
-    if (s.keys.empty()) return "<p>The structure has no keys or indexes.</p>\n";
-    HtmlTable table{"Keys and indexes", {"Key / index", "Description", "Elements", "Order", "Type of index", "Comments"}, {}};
+void keysTable(const model::DictionaryStructure& s, std::string& out) {
+    out += "<h2 id=\"keys\">Keys and indexes</h2>\n";
+    if (s.keys.empty()) {
+        out += "<p>The structure has no keys or indexes.</p>\n";
+        return;
+    }
+    HtmlTable table(out, "Keys and indexes", {"Key / index", "Description", "Elements", "Order", "Type of index", "Comments"});
     for (const model::DictionaryKey& k : s.keys)
-        table.rows.push_back({htmlText(k.name), htmlText(k.description), htmlText(k.element), htmlText(k.order),
-                              htmlText(k.type), htmlText(k.comments)});
-    return htmlTable(table);
+        table.text(k.name).text(k.description).text(k.element).text(k.order).text(k.type).text(k.comments).endRow();
+    table.end();
 }
 
-// The relationships of box `structure`: the foreign keys it holds and those that point at it.
-std::string relationships(const ProjectPages& pages, std::size_t structure) {
-    const Diagram& d = pages.diagram;
-    HtmlTable out{"Relationships out (this structure refers to)", {"Refers to", "Foreign key", "Columns", "Cardinality"}, {}};
-    HtmlTable in{"Relationships in (refer to this structure)", {"Referred to by", "Foreign key", "Columns", "Cardinality"}, {}};
+// The relationships of box `structure` in one direction: the foreign keys it holds (outgoing),
+// or those that point at it.
+void relationshipTable(const Diagram& d, std::size_t structure, bool outgoing, std::string& out) {
+    bool any = false;
+    for (const DiagramEdge& edge : d.edges) any = any || (outgoing ? edge.from : edge.to) == structure;
+    if (!any) return;
+    HtmlTable table(out, outgoing ? "Relationships out (this structure refers to)" : "Relationships in (refer to this structure)",
+                    {outgoing ? "Refers to" : "Referred to by", "Foreign key", "Columns", "Cardinality"});
     for (const DiagramEdge& edge : d.edges) {
-        const std::string cardinality = std::string(cardinalityText(edge.fromEnd)) + " to " + cardinalityText(edge.toEnd);
-        if (edge.from == structure) {
-            const DiagramBox& other = d.boxes[edge.to];
-            out.rows.push_back({link(other.link, other.name), htmlText(edge.name), htmlText(edge.columns),
-                                htmlText(cardinality)});
-        }
-        if (edge.to == structure) {
-            const DiagramBox& other = d.boxes[edge.from];
-            in.rows.push_back({link(other.link, other.name), htmlText(edge.name), htmlText(edge.columns),
-                               htmlText(cardinality)});
-        }
+        if ((outgoing ? edge.from : edge.to) != structure) continue;
+        const DiagramBox& other = d.boxes[outgoing ? edge.to : edge.from];
+        table.link(other.link, other.name)
+            .text(edge.name)
+            .text(edge.columns)
+            .text(std::string(cardinalityText(edge.fromEnd)) + " to " + cardinalityText(edge.toEnd))
+            .endRow();
     }
-    std::string html = "<h2 id=\"relationships\">Relationships</h2>\n";
-    if (out.rows.empty() && in.rows.empty()) return html + "<p>No foreign key leads to or from this structure.</p>\n";
-    if (!out.rows.empty()) html += htmlTable(out);
-    if (!in.rows.empty()) html += htmlTable(in);
-    return html;
+    table.end();
 }
 
-std::string driftSection(const ProjectPages& pages, const std::string& structure) {
-    if (!pages.project.drift) return "";
-    std::string html = "<section class=\"drift\" aria-labelledby=\"drift-heading\">\n<h2 id=\"drift-heading\">Live database</h2>\n";
+void relationships(const ProjectPages& pages, std::size_t structure, std::string& out) {
+    out += "<h2 id=\"relationships\">Relationships</h2>\n";
+    const std::size_t before = out.size();
+    relationshipTable(pages.diagram, structure, true, out);
+    relationshipTable(pages.diagram, structure, false, out);
+    if (out.size() == before) out += "<p>No foreign key leads to or from this structure.</p>\n";
+}
+
+void driftSection(const ProjectPages& pages, const std::string& structure, std::string& out) {
+    if (!pages.project.drift) return;
+    out += "<section class=\"drift\" aria-labelledby=\"drift-heading\">\n<h2 id=\"drift-heading\">Live database</h2>\n";
     const auto found = pages.driftByTable.find(structure);
-    if (found == pages.driftByTable.end()) return html + "<p>The live database matches the design.</p>\n</section>\n";
-    html += "<p><strong>The live database differs from the design:</strong></p>\n<ul>\n";
-    for (const SchemaDifference* d : found->second) html += "<li>" + htmlText(differenceLine(*d)) + "</li>\n";
-    return html + "</ul>\n</section>\n";
+    if (found == pages.driftByTable.end()) {
+        out += "<p>The live database matches the design.</p>\n</section>\n";
+        return;
+    }
+    out += "<p><strong>The live database differs from the design:</strong></p>\n<ul>\n";
+    for (const SchemaDifference* d : found->second) out += "<li>" + htmlText(differenceLine(*d)) + "</li>\n";
+    out += "</ul>\n</section>\n";
 }
 
 }  // namespace
@@ -85,10 +107,12 @@ std::string driftSection(const ProjectPages& pages, const std::string& structure
 bool structurePage(const ProjectPages& pages, std::size_t structure, const SiteOptions& options, std::string& html,
                    std::string& error) {
     const model::DictionaryStructure& s = pages.project.dictionary.structures[structure];
-    std::string body = structureFacts(s) + driftSection(pages, s.name);
-    body += "<h2 id=\"elements\">Elements</h2>\n" + elementsTable(pages, s, structure);
-    body += "<h2 id=\"keys\">Keys and indexes</h2>\n" + keysTable(s);
-    body += relationships(pages, structure);
+    std::string body;
+    structureFacts(s, body);
+    driftSection(pages, s.name, body);
+    elementsTable(pages, s, structure, body);
+    keysTable(s, body);
+    relationships(pages, structure, body);
     if (options.diagrams) {
         body += "<h2>Neighbourhood</h2>\n";
         if (!diagramFigure(neighbourhood(pages.diagram, structure, 1), "neighbourhood",
