@@ -21,6 +21,7 @@ const std::vector<CommandAdder> kCommands = {
     addImportCommand,
     addLintCommand,
     addMigrateCommand,
+    addSiteCommand,
 };
 
 }  // namespace
