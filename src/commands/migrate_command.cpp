@@ -27,35 +27,53 @@ struct MigrateOptions {
 
 void tell(const std::string& line) { std::fprintf(stderr, "zebdict migrate: %s\n", line.c_str()); }
 
-// What the probes found before anything ran: for each step, the problems with their row counts.
+// What the probes found before anything ran: for each step, the problems with their row counts,
+// and the probes that could not be asked (a query on a column the plan is still to make).
 struct Findings {
     std::vector<std::vector<std::pair<long long, std::string>>> problems;  // per step
+    std::vector<std::vector<std::string>> unchecked;                       // per step
     bool any = false;
     bool destructive = false;
 };
 
+// The probes see the database as it is after the plan's renames, which are made for them in a
+// transaction that is rolled back.
 bool probe(LiveDatabase& db, MigrationPlan& plan, Findings& found, std::string& error) {
     found.problems.assign(plan.steps.size(), {});
+    found.unchecked.assign(plan.steps.size(), {});
+    if (!db.begin(error)) return false;
+    for (std::size_t n = 0; n < plan.renames; ++n)
+        for (const std::string& statement : plan.steps[n].statements)
+            if (!db.execute(statement, error)) {
+                db.rollback();
+                error = "the rename cannot be made: " + statement + ": " + error;
+                return false;
+            }
     for (std::size_t n = 0; n < plan.steps.size(); ++n) {
         MigrationStep& step = plan.steps[n];
         found.destructive = found.destructive || !step.loses.empty();
         for (const Probe& p : step.probes) {
-            const std::optional<long long> rows = db.count(p.countSql, error);
+            std::string why;
+            const std::optional<long long> rows = db.count(p.countSql, why);
             if (!rows) {
-                error = "cannot count the rows for \"" + p.problem + "\": " + error;
-                return false;
-            }
-            if (*rows > 0) {
+                found.unchecked[n].push_back(p.problem + " (" + why + ")");
+            } else if (*rows > 0) {
                 found.problems[n].push_back({*rows, p.problem});
                 found.any = true;
             }
         }
         if (!step.triggersOf.empty()) {
-            const std::vector<std::string> triggers = db.triggersOf(step.triggersOf, error);
-            if (!error.empty()) return false;
+            std::string why;
+            const std::vector<std::string> triggers = db.triggersOf(step.triggersOf, why);
+            if (!why.empty()) {
+                db.rollback();
+                error = "cannot read the triggers of " + step.triggersOf + ": " + why;
+                return false;
+            }
             step.statements.insert(step.statements.end(), triggers.begin(), triggers.end());
         }
     }
+    db.rollback();
     return true;
 }
 
@@ -73,6 +91,8 @@ std::string planSql(const MigrationPlan& plan, const Findings& found, const std:
         if (!step.loses.empty()) out += "-- loses data: " + commentText(step.loses) + "\n";
         for (const auto& [rows, problem] : found.problems[n])
             out += "-- cannot run: " + std::to_string(rows) + " " + commentText(problem) + "\n";
+        for (const std::string& unchecked : found.unchecked[n])
+            out += "-- not checked beforehand: " + commentText(unchecked) + "\n";
         for (const std::string& statement : step.statements) out += statement + ";\n";
     }
     for (const std::string& line : plan.notMended) out += "\n-- not mended: " + commentText(line);
@@ -89,7 +109,8 @@ std::string planJson(const MigrationPlan& plan, const Findings& found, const std
         steps.push_back({{"mends", step.mends},
                          {"statements", step.statements},
                          {"loses", step.loses.empty() ? nlohmann::json(nullptr) : nlohmann::json(step.loses)},
-                         {"problems", std::move(problems)}});
+                         {"problems", std::move(problems)},
+                         {"not_checked", found.unchecked[n]}});
     }
     const nlohmann::json document = {{"dialect", dialect}, {"steps", std::move(steps)}, {"not_mended", plan.notMended}};
     return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -192,8 +192,9 @@ private:
             if (was == nullptr && c.notNull && !c.defaultValue && c.generated == model::Generated::None)
                 s.probes.push_back({"SELECT count(*) FROM " + q(table),
                                     "rows of " + table + " would get no value in the new NOT NULL column " + c.name});
-            if (was != nullptr && c.notNull) s.probes.push_back(nullProbe(table, c.name));
-            for (const model::Check& check : c.checks) s.probes.push_back(checkProbe(table, check));
+            if (was == nullptr) continue;  // a new column takes its default: the run itself tells
+            if (c.notNull) s.probes.push_back(nullProbe(table, c.name));
+            for (const model::Check& check : c.checks) s.probes.push_back(checkProbe(table, check, c.name));
         }
         for (const model::Check& check : d.checks) s.probes.push_back(checkProbe(table, check));
         for (const model::SchemaIndex& i : d.indexes)
@@ -547,6 +548,7 @@ bool planMigration(const model::Schema& design, const std::vector<std::string>& 
     plan = {};
     model::Schema renamed = live;
     if (!applyRenames(renames, design, renamed, plan, error)) return false;
+    plan.renames = plan.steps.size();
     const std::vector<SchemaDifference> differences = allDifferences(design, designNotRead, renamed);
     Planner(design, renamed, dialect, plan).plan(differences);
     return true;

@@ -43,6 +43,8 @@ struct MigrationStep {
 
 struct MigrationPlan {
     std::vector<MigrationStep> steps;
+    // The first steps, which rename; the probes are written for the names after them.
+    std::size_t renames = 0;
     std::vector<std::string> notMended;  // differences no statement here mends, each as diff says it
 };
 

@@ -38,7 +38,7 @@ bool compareWithLive(const SiteCommandOptions& options, site::SiteContent& conte
     content.against = source.kind == LiveSource::Kind::Postgresql ? maskedConninfo(options.against) : options.against;
     for (site::SiteProject& p : content.projects) {
         const model::DesignedSchema design = model::designSchema(p.dictionary, content.library, dialect);
-        p.drift = compareSchemas(design.schema, live);
+        p.drift = allDifferences(design.schema, design.notUnderstood, live);
     }
     return true;
 }

@@ -3,52 +3,11 @@
 // each construct changed in the live database is a difference that diff names.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "support/command_files.h"
-#include "support/ddl_test_databases.h"
+#include "support/order_schemas.h"
 
 namespace zeb::test {
 namespace {
-
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(ZEB_SOURCE_DIR) + "/tests/commands/schemas/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_FALSE(text.str().empty()) << name;
-    return text.str();
-}
-
-// `sql` with `from` replaced by `to`; `from` must stand in it exactly once.
-std::string changed(const std::string& sql, const std::string& from, const std::string& to) {
-    const std::size_t at = sql.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at == std::string::npos) return sql;
-    EXPECT_EQ(sql.find(from, at + 1), std::string::npos) << from << " stands more than once";
-    return sql.substr(0, at) + to + sql.substr(at + from.size());
-}
-
-// One live database of either kind, built from SQL and named to the program.
-class LiveDatabase {
-public:
-    LiveDatabase(bool postgres, const std::filesystem::path& dir, const std::string& name) : postgres_(postgres) {
-        if (postgres_) pg_ = std::make_unique<PgSchema>();
-        else file_ = dir / (name + ".db");
-    }
-    bool available() const { return !postgres_ || pg_->available(); }
-    std::string build(const std::string& sql) { return postgres_ ? pg_->inSchema(sql) : runSqlite(file_, sql); }
-    std::string from() const {
-        return postgres_ ? "--schema " + pg_->name() + " '" + pg_->conninfo() + "'" : "'" + file_.string() + "'";
-    }
-    model::Schema read() { return postgres_ ? pg_->read() : readSqlite(file_); }
-    const char* dialect() const { return postgres_ ? "postgresql" : "sqlite"; }
-
-private:
-    bool postgres_;
-    std::filesystem::path file_;
-    std::unique_ptr<PgSchema> pg_;
-};
 
 struct ConstructChange {
     const char* construct;
@@ -68,12 +27,12 @@ protected:
     // Imports the fixture, then builds it once for each change and runs diff against it.
     void expectEachChangeReported(const std::vector<ConstructChange>& changes) {
         const std::string sql = fixtureSql();
-        LiveDatabase shop(postgres(), dir.path(), "shop");
+        LiveShop shop(postgres(), dir.path(), "shop");
         ASSERT_EQ(shop.build(sql), "");
         const CommandRun imported = runProgram("import --project 1 " + shop.from());
         ASSERT_EQ(imported.status, 0) << imported.out << imported.err;
         for (const ConstructChange& c : changes) {
-            LiveDatabase built(postgres(), dir.path(), "changed");
+            LiveShop built(postgres(), dir.path(), "changed");
             ASSERT_EQ(built.build(changed(sql, c.from, c.to)), "") << c.construct;
             const CommandRun diff = runProgram("diff --project 1 " + built.from());
             EXPECT_EQ(diff.status, 1) << c.construct << ": " << diff.out << diff.err;
@@ -84,7 +43,7 @@ protected:
 };
 
 TEST_P(SchemaRoundTrip, ImportKeepsEveryConstructAndDdlBuildsTheSameCatalogue) {
-    LiveDatabase shop(postgres(), dir.path(), "shop"), again(postgres(), dir.path(), "again");
+    LiveShop shop(postgres(), dir.path(), "shop"), again(postgres(), dir.path(), "again");
     if (!shop.available()) GTEST_SKIP() << "ZEB_TEST_PG is not set";
     ASSERT_EQ(shop.build(fixtureSql()), "");
 
@@ -102,7 +61,7 @@ TEST_P(SchemaRoundTrip, ImportKeepsEveryConstructAndDdlBuildsTheSameCatalogue) {
     EXPECT_EQ(rebuilt.types, original.types) << ddl.out;
     EXPECT_EQ(rebuilt.notes, original.notes);
 
-    for (LiveDatabase* db : {&shop, &again}) {
+    for (LiveShop* db : {&shop, &again}) {
         const CommandRun diff = runProgram("diff --project 1 " + db->from());
         EXPECT_EQ(diff.status, 0) << diff.out << diff.err << ddl.out;
         EXPECT_EQ(diff.out, "");

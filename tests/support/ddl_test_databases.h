@@ -45,6 +45,24 @@ inline std::string runSqlite(const std::filesystem::path& path, const std::strin
     return error;
 }
 
+// The rows `sql` gives on the SQLite file `path`, one line each, the values between bars; the
+// error instead when it fails.
+inline std::string sqliteRows(const std::filesystem::path& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string out;
+    const auto row = [](void* text, int n, char** values, char**) {
+        std::string& rows = *static_cast<std::string*>(text);
+        for (int i = 0; i < n; ++i) rows += (i ? "|" : "") + std::string(values[i] ? values[i] : "NULL");
+        rows += "\n";
+        return 0;
+    };
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, sql.c_str(), row, &out, nullptr) != SQLITE_OK)
+        out = "error: " + sqliteError(db);
+    sqlite3_close(db);
+    return out;
+}
+
 inline model::Schema readSqlite(const std::filesystem::path& path) {
     model::Schema s;
     std::string error;
@@ -89,6 +107,21 @@ public:
         std::string error;
         EXPECT_TRUE(commands::readPostgresSchema(conninfo_, name_, s, error)) << error;
         return s;
+    }
+
+    // The rows `sql` gives in the schema, as sqliteRows gives them.
+    std::string rows(const std::string& sql) {
+        run("SET search_path TO \"" + name_ + "\"");
+        PGresult* r = PQexec(conn_, sql.c_str());
+        std::string out;
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) out = std::string("error: ") + PQerrorMessage(conn_);
+        for (int row = 0; row < PQntuples(r); ++row) {
+            for (int n = 0; n < PQnfields(r); ++n)
+                out += (n ? "|" : "") + std::string(PQgetisnull(r, row, n) ? "NULL" : PQgetvalue(r, row, n));
+            out += "\n";
+        }
+        PQclear(r);
+        return out;
     }
 
 private:
