@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "commands/ddl_render.h"
+#include "commands/live_schema_postgres.h"
 #include "runtime/records/postgres_connection.h"
 
 namespace zeb::commands {
@@ -50,6 +51,8 @@ public:
         sqlite3_finalize(statement);
         return out;
     }
+
+    std::vector<model::Check> namedChecks(const std::string&, std::string&) override { return {}; }
 
     bool begin(std::string& error) override {
         const std::optional<long long> enforced = count("PRAGMA foreign_keys", error);
@@ -114,6 +117,23 @@ public:
     }
 
     std::vector<std::string> triggersOf(const std::string&, std::string&) override { return {}; }
+
+    std::vector<model::Check> namedChecks(const std::string& table, std::string& error) override {
+        PgParams params;
+        params.add(table);
+        const PgResult result = connection_.runOnce(
+            "SELECT c.conname, pg_get_constraintdef(c.oid, true) FROM pg_constraint c JOIN pg_class t ON t.oid = c.conrelid "
+            "WHERE c.contype = 'c' AND t.relname = $1 AND t.relnamespace = current_schema()::regnamespace ORDER BY 1",
+            params);
+        std::vector<model::Check> out;
+        if (!succeeded(result.get())) {
+            connection_.outcome(result.get(), error);
+            return out;
+        }
+        for (int row = 0; row < PQntuples(result.get()); ++row)
+            out.push_back({PQgetvalue(result.get(), row, 0), checkExpression(PQgetvalue(result.get(), row, 1))});
+        return out;
+    }
 
     bool begin(std::string& error) override { return execute("BEGIN", error); }
     bool commit(std::string& error) override { return execute("COMMIT", error); }

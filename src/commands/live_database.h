@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/live_schema_source.h"
+#include "model/schema.h"
 
 namespace zeb::commands {
 
@@ -21,6 +22,10 @@ public:
     // The CREATE TRIGGER statements of `table` (SQLite keeps them with the table and drops them
     // with it); none on PostgreSQL, whose ALTER TABLE keeps them.
     virtual std::vector<std::string> triggersOf(const std::string& table, std::string& error) = 0;
+    // The checks of `table` with the names the database gave them (PostgreSQL names every check;
+    // its catalogue reader leaves out the names it made up). None on SQLite, whose checks change
+    // only with a rebuild.
+    virtual std::vector<model::Check> namedChecks(const std::string& table, std::string& error) = 0;
     // One transaction around every change. SQLite's foreign keys are not enforced inside it (a
     // table is rebuilt under its own name), but checked whole before the commit; a commit that
     // finds a broken reference fails and rolls back.

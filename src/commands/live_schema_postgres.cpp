@@ -128,13 +128,6 @@ std::vector<std::string> split(const std::string& joined, char separator) {
     }
 }
 
-// "CHECK ((qty > 0))" -> "qty > 0"; a NOT VALID or NO INHERIT after it is left to the caller.
-std::string checkExpression(std::string definition) {
-    for (const char* tail : {" NOT VALID", " NO INHERIT"})
-        if (definition.ends_with(tail)) definition.erase(definition.size() - std::strlen(tail));
-    if (definition.starts_with("CHECK ")) definition.erase(0, 6);
-    return model::withoutOuterParentheses(definition);
-}
 
 model::ReferentialAction actionOf(const std::string& code) {
     switch (code.empty() ? 'a' : code[0]) {
@@ -363,6 +356,13 @@ bool readPostgresSchema(const std::string& conninfo, const std::string& schemaNa
         return false;
     }
     return true;
+}
+
+std::string checkExpression(std::string definition) {
+    for (const char* tail : {" NOT VALID", " NO INHERIT"})
+        if (definition.ends_with(tail)) definition.erase(definition.size() - std::strlen(tail));
+    if (definition.starts_with("CHECK ")) definition.erase(0, 6);
+    return model::withoutOuterParentheses(definition);
 }
 
 }  // namespace zeb::commands

@@ -11,4 +11,7 @@ namespace zeb::commands {
 // false with the reason in `error` when the server cannot be reached or the reading fails.
 bool readPostgresSchema(const std::string& conninfo, const std::string& schemaName, model::Schema& out, std::string& error);
 
+// The expression of a check as pg_get_constraintdef writes it: "CHECK ((qty > 0))" -> "qty > 0".
+std::string checkExpression(std::string definition);
+
 }  // namespace zeb::commands

@@ -11,6 +11,7 @@
 #include "commands/migrate_plan.h"
 #include "commands/project_dictionary_load.h"
 #include "model/project_schema.h"
+#include "model/sql_tokens.h"
 
 namespace zeb::commands {
 namespace {
@@ -116,6 +117,24 @@ std::string planJson(const MigrationPlan& plan, const Findings& found, const std
     return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
+// The checks the catalogue reader left unnamed get the names the database gave them, so that a
+// step can drop them.
+bool nameChecks(LiveDatabase& db, model::Schema& live, std::string& error) {
+    for (model::SchemaTable& table : live.tables) {
+        const std::vector<model::Check> named = db.namedChecks(table.name, error);
+        if (!error.empty()) return false;
+        const auto name = [&](model::Check& check) {
+            if (!check.name.empty()) return;
+            for (const model::Check& n : named)
+                if (model::comparableExpression(n.expression) == model::comparableExpression(check.expression)) check.name = n.name;
+        };
+        for (model::SchemaColumn& column : table.columns)
+            for (model::Check& check : column.checks) name(check);
+        for (model::Check& check : table.checks) name(check);
+    }
+    return true;
+}
+
 // Every statement in one transaction; on a failure everything is rolled back and the statement
 // is named.
 bool applyPlan(LiveDatabase& db, const MigrationPlan& plan, std::string& error) {
@@ -159,10 +178,11 @@ int runMigrate(const MigrateOptions& options) {
         if (!parseRename(text, live, r, error)) return tell(error), 2;
         renames.push_back(r);
     }
-    MigrationPlan plan;
-    if (!planMigration(design.schema, design.notUnderstood, live, dialect, renames, plan, error)) return tell(error), 2;
     const std::unique_ptr<LiveDatabase> db = openLiveDatabase(source, options.schema, error);
     if (!db) return tell(error), 2;
+    if (!nameChecks(*db, live, error)) return tell(error), 2;
+    MigrationPlan plan;
+    if (!planMigration(design.schema, design.notUnderstood, live, dialect, renames, plan, error)) return tell(error), 2;
     Findings found;
     if (!probe(*db, plan, found, error)) return tell(error), 2;
 

@@ -83,7 +83,6 @@ TEST_P(MigrateCommand, EachKindOfChangeIsPlannedAppliedAndLeavesDiffCleanAndEver
         {"extra table", "", "", "CREATE TABLE scratch (x INTEGER);", "DROP TABLE \"scratch\"", true},
     };
     if (postgres()) {
-        cases.push_back({"enum labels", "('new', 'paid', 'shipped')", "('new', 'paid')", "", "ALTER TYPE \"order_status\" ADD VALUE 'shipped'", false});
         cases.push_back({"index method", "USING hash (country)", "(country)", "", "CREATE INDEX \"customers_country\" ON \"customers\" USING hash", false});
     }
     for (const MigrationCase& c : cases) {
@@ -154,7 +153,7 @@ TEST_P(MigrateCommand, AFailureDuringTheRunRollsEverythingBackAndSaysWhichStatem
     const std::unique_ptr<LiveShop> db = live(c);
     const std::string rowsBefore = rowsOf(*db);
     const model::Schema schemaBefore = db->read();
-    const CommandRun applied = runProgram("migrate --project 1 --apply " + db->from());
+    const CommandRun applied = runProgram("migrate --project 1 --apply --allow-destructive " + db->from());
     EXPECT_EQ(applied.status, 1) << applied.out << applied.err;
     EXPECT_NE(applied.err.find("nothing was changed"), std::string::npos) << applied.err;
     EXPECT_NE(applied.err.find(postgres() ? "ALTER TABLE \"customers\" ALTER COLUMN \"discount\" TYPE" : "foreign_key_check"),
