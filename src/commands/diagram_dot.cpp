@@ -1,5 +1,7 @@
 #include "commands/diagram_dot.h"
 
+#include "commands/html_text.h"
+
 #include <string_view>
 
 namespace zeb::commands {
@@ -17,21 +19,11 @@ std::string backslashes(std::string_view text, int passes) {
     return out;
 }
 
-// Text inside an HTML-like label: the five markup characters as entities, line breaks and
-// other control characters as blanks (Graphviz refuses them).
+// Text inside an HTML-like label, on one line (Graphviz refuses line breaks there).
 std::string labelText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? ' ' : c;
-        }
-    }
+    std::string out = htmlText(text);
+    for (char& c : out)
+        if (c == '\n') c = ' ';
     return backslashes(out, 1);
 }
 

@@ -29,13 +29,9 @@ int runDiff(const DiffOptions& options) {
     if (!readLiveSchema(source, options.schema, database, error)) return tell(error), 2;
     if (!bindCommandStorage(error)) return tell(error), 2;
     model::ProjectDictionary d;
-    if (const LoadOutcome loaded = loadProjectDictionary(options.project, d); !loaded) return tell(loaded.error), 2;
-
-    std::vector<model::DictionaryLibraryEntry> library;
-    if (!loadLibrary(library, error)) return tell(error), 2;
-
-    const model::DesignedSchema design =
-        model::designSchema(d, library, source.kind == LiveSource::Kind::Postgresql ? model::SqlDialect::Postgresql : model::SqlDialect::Sqlite);
+    model::DesignedSchema design;
+    if (const LoadOutcome loaded = loadDesign(options.project, dialectOf(source), d, design); !loaded)
+        return tell(loaded.error), 2;
     for (const std::string& note : design.schema.notes) tell("note: " + note);
     for (const std::string& e : design.errors) tell("note: the dictionary cannot be built as it is: " + e);
     // What either side holds that was not read is a difference: the comparison did not see it.

@@ -40,6 +40,7 @@ int runDrawing(const ExportOptions& options, const model::ProjectDictionary& d) 
         return fail("a PNG picture is no text for a terminal: name a file with --output", 2);
     std::vector<model::DictionaryLibraryEntry> library;
     if (!loadLibrary(library, error)) return fail(error, 2);
+    // The diagrams name the types as PostgreSQL writes them.
     const model::DesignedSchema design = model::designSchema(d, library, model::SqlDialect::Postgresql);
     DrawingRequest request;
     request.format = options.format;

@@ -17,16 +17,6 @@ namespace fs = std::filesystem;
 
 std::string reason() { return std::strerror(errno); }
 
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // The permissions a new file gets from the user's umask.
 mode_t newFileMode() {
@@ -48,7 +38,7 @@ bool writeTemporary(const OutputFile& file, fs::path& temporary, std::string& er
         return false;
     }
     temporary = pattern;
-    const bool written = ::fchmod(fd.get(), newFileMode()) == 0 && writeAll(fd.get(), file.text) &&
+    const bool written = ::fchmod(fd.get(), newFileMode()) == 0 && writeWhole(fd.get(), file.text) &&
                          ::fsync(fd.get()) == 0;
     const int closed = ::close(fd.release());
     if (!written || closed != 0) {
@@ -85,8 +75,19 @@ bool writeOutputFiles(const std::vector<OutputFile>& files, std::string& error) 
     return true;
 }
 
+bool writeWhole(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 bool writeStandardOutput(const std::string& text, std::string& error) {
-    if (!writeAll(STDOUT_FILENO, text)) {
+    if (!writeWhole(STDOUT_FILENO, text)) {
         error = "cannot write the standard output: " + reason();
         return false;
     }

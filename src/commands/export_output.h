@@ -17,6 +17,10 @@ struct OutputFile {
 // written; on failure nothing is renamed, the temporary files are removed and `error` says why.
 bool writeOutputFiles(const std::vector<OutputFile>& files, std::string& error);
 
+// Writes all of `text` to `fd`, going on after a short write or an interrupted one; false (errno
+// set) when it could not.
+bool writeWhole(int fd, const std::string& text);
+
 // Writes `text` to standard output; false, with the reason, when it could not be written
 // whole (a closed pipe, a full disk).
 bool writeStandardOutput(const std::string& text, std::string& error);

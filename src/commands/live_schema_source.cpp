@@ -32,4 +32,8 @@ void addLiveSourceArgument(CLI::App& command, std::string& from) {
         ->required();
 }
 
+model::SqlDialect dialectOf(const LiveSource& source) {
+    return source.kind == LiveSource::Kind::Postgresql ? model::SqlDialect::Postgresql : model::SqlDialect::Sqlite;
+}
+
 }  // namespace zeb::commands

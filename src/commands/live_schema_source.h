@@ -20,6 +20,9 @@ struct LiveSource {
 
 LiveSource classifySource(const std::string& from);
 
+// The dialect of the SQL for `source`: PostgreSQL's for a server, SQLite's otherwise.
+model::SqlDialect dialectOf(const LiveSource& source);
+
 // The command's required FROM argument, naming a live schema as classifySource reads it.
 void addLiveSourceArgument(CLI::App& command, std::string& from);
 

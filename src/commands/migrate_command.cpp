@@ -157,17 +157,14 @@ bool applyPlan(LiveDatabase& db, const MigrationPlan& plan, std::string& error) 
 
 int runMigrate(const MigrateOptions& options) {
     const LiveSource source = classifySource(options.to);
-    const model::SqlDialect dialect =
-        source.kind == LiveSource::Kind::Postgresql ? model::SqlDialect::Postgresql : model::SqlDialect::Sqlite;
+    const model::SqlDialect dialect = dialectOf(source);
     model::Schema live;
     std::string error;
     if (!readLiveSchema(source, options.schema, live, error)) return tell(error), 2;
     if (!bindCommandStorage(error)) return tell(error), 2;
     model::ProjectDictionary d;
-    if (const LoadOutcome loaded = loadProjectDictionary(options.project, d); !loaded) return tell(loaded.error), 2;
-    std::vector<model::DictionaryLibraryEntry> library;
-    if (!loadLibrary(library, error)) return tell(error), 2;
-    const model::DesignedSchema design = model::designSchema(d, library, dialect);
+    model::DesignedSchema design;
+    if (const LoadOutcome loaded = loadDesign(options.project, dialect, d, design); !loaded) return tell(loaded.error), 2;
     if (!design.errors.empty()) {
         for (const std::string& e : design.errors) tell("the dictionary cannot be built as it is: " + e);
         return 2;

@@ -190,4 +190,17 @@ std::string formatNumber(double value) {
     return ec == std::errc() ? std::string(digits, end) : std::string("0");
 }
 
+LoadOutcome loadDesign(double project, model::SqlDialect dialect, model::ProjectDictionary& dictionary,
+                       model::DesignedSchema& design) {
+    LoadOutcome outcome = loadProjectDictionary(project, dictionary);
+    if (!outcome) return outcome;
+    std::vector<model::DictionaryLibraryEntry> library;
+    if (!loadLibrary(library, outcome.error)) {
+        outcome.result = LoadOutcome::Result::FileError;
+        return outcome;
+    }
+    design = model::designSchema(dictionary, library, dialect);
+    return outcome;
+}
+
 }  // namespace zeb::commands

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/project_dictionary.h"
+#include "model/project_schema.h"
 #include "runtime/records/record_file.h"
 
 namespace zeb::commands {
@@ -68,5 +69,10 @@ LoadOutcome loadProjectDictionary(double project, model::ProjectDictionary& out)
 // all projects; the ones that define a type are the types a project's elements can name). A
 // library file that does not exist yet has no entries. false with the reason in `error`.
 bool loadLibrary(std::vector<model::DictionaryLibraryEntry>& out, std::string& error);
+
+// Project `project` (loadProjectDictionary) and the schema it designs for `dialect`, with the
+// library's types (loadLibrary).
+LoadOutcome loadDesign(double project, model::SqlDialect dialect, model::ProjectDictionary& dictionary,
+                       model::DesignedSchema& design);
 
 }  // namespace zeb::commands

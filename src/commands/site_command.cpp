@@ -33,8 +33,7 @@ bool compareWithLive(const SiteCommandOptions& options, site::SiteContent& conte
     const LiveSource source = classifySource(options.against);
     model::Schema live;
     if (!readLiveSchema(source, options.schema, live, error)) return false;
-    const model::SqlDialect dialect =
-        source.kind == LiveSource::Kind::Postgresql ? model::SqlDialect::Postgresql : model::SqlDialect::Sqlite;
+    const model::SqlDialect dialect = dialectOf(source);
     content.against = source.kind == LiveSource::Kind::Postgresql ? maskedConninfo(options.against) : options.against;
     for (site::SiteProject& p : content.projects) {
         const model::DesignedSchema design = model::designSchema(p.dictionary, content.library, dialect);

@@ -42,9 +42,9 @@ protected:
         seedKeys({
             {1, "customers", "customers_pkey", "", "id", "Ascending", "Primary key", ""},
             {1, "orders", "orders_pkey", "", "id", "Ascending", "Primary key", ""},
-            {1, "orders", "orders_customer_fk", "", "customer_id", "Ascending", "Foreign key", "REFERENCES customers (id)"},
+            {1, "orders", "orders_customer_id_fkey", "", "customer_id", "Ascending", "Foreign key", "REFERENCES customers (id)"},
             {1, "order_lines", "order_lines_pkey", "", "order_id, line", "Ascending", "Primary key", ""},
-            {1, "order_lines", "order_lines_order_fk", "", "order_id", "Ascending", "Foreign key",
+            {1, "order_lines", "order_lines_order_id_fkey", "", "order_id", "Ascending", "Foreign key",
              "REFERENCES orders (id) ON DELETE CASCADE"},
         });
     }

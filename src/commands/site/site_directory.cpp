@@ -18,16 +18,6 @@ namespace fs = std::filesystem;
 
 std::string reason() { return std::strerror(errno); }
 
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // Whether `dir` may be replaced: it does not exist, or is a real folder that is empty or holds
 // a site of ours. `exists` tells which.
@@ -75,7 +65,7 @@ bool writeFiles(const fs::path& top, const std::vector<OutputFile>& files, std::
             return false;
         }
         UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (!fd || !writeAll(fd.get(), file.text)) {
+        if (!fd || !writeWhole(fd.get(), file.text)) {
             error = "cannot write " + path.string() + ": " + reason();
             return false;
         }

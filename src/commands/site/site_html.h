@@ -8,12 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace zeb::commands::site {
+#include "commands/html_text.h"
 
-// Text for an element's content or a double-quoted attribute: & < > " ' as entities, control
-// characters (but line breaks) as blanks. appendHtml adds it to `out`.
-void appendHtml(std::string& out, std::string_view text);
-std::string htmlText(std::string_view text);
+namespace zeb::commands::site {
 
 // A multi-line text (a narrative, a memo) as paragraphs of escaped text, line breaks kept.
 std::string htmlParagraphs(std::string_view text);

@@ -125,7 +125,7 @@ TEST_F(SiteCommand, AgainstALiveDatabaseMarksWhatDiffers) {
     EXPECT_NE(drift.find("order_lines"), std::string::npos);
     EXPECT_NE(drift.find("vip"), std::string::npos);
     EXPECT_NE(files.at("p1/customers.html").find("The live database differs from the design"), std::string::npos);
-    EXPECT_NE(files.at("p1/orders.html").find("The live database matches the design"), std::string::npos);
+    EXPECT_NE(files.at("p1/orders.html").find("The live database matches the design"), std::string::npos) << drift;
     const std::string& project = files.at("p1/index.html");
     EXPECT_NE(project.find("differs from the database"), std::string::npos);  // the diagram's box
     EXPECT_NE(project.find("missing in the database"), std::string::npos);
