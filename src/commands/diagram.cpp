@@ -59,7 +59,7 @@ DiagramColumn columnOf(const SchemaTable& table, const model::SchemaColumn& colu
         const std::vector<std::string> names = plainColumnsOf(index);
         if (std::find(names.begin(), names.end(), column.name) == names.end()) continue;
         if (index.kind == model::IndexKind::Primary) out.primaryKey = true;
-        if (index.kind == model::IndexKind::Unique) out.unique = true;
+        if (index.kind == model::IndexKind::Unique && index.predicate.empty()) out.unique = true;  // a partial one is no key
     }
     for (const model::ForeignKey& key : table.foreignKeys)
         if (std::find(key.columns.begin(), key.columns.end(), column.name) != key.columns.end()) out.foreignKey = true;
