@@ -1,5 +1,6 @@
 // The documentation site of a project with 1,000 structures and 50,000 elements, without its
-// diagrams, beside `zebdict export --format json` of the same project; and the diagram of a
+// diagrams, written again over itself and into a new folder, beside `zebdict export --format
+// json` of the same project; and the diagram of a
 // project of 200 related tables, laid out and drawn as SVG and as PNG, against a time limit.
 #include <benchmark/benchmark.h>
 
@@ -96,6 +97,11 @@ void ExportJson(benchmark::State& state) {
 void SiteWithoutDiagrams(benchmark::State& state) {
     run(state, {"zebdict", "site", "--project", "1", "--no-diagrams", "--out", dir() + "/site"});
 }
+// A site into a folder of its own each round: nothing of an earlier site to keep or remove.
+void FreshSiteWithoutDiagrams(benchmark::State& state) {
+    static int round = 0;
+    run(state, {"zebdict", "site", "--project", "1", "--no-diagrams", "--out", dir() + "/fresh-" + std::to_string(++round)});
+}
 void DiagramSvg(benchmark::State& state) {
     run(state, {"zebdict", "export", "--project", "3", "--format", "svg", "--output", dir() + "/er.svg"});
 }
@@ -112,12 +118,14 @@ int main(int argc, char** argv) {
     // them; each goal compares medians.
     for (int r = 0; r < kRounds; ++r)
         for (auto [name, run] : {std::pair{"ExportJson", &ExportJson}, std::pair{"SiteWithoutDiagrams", &SiteWithoutDiagrams},
+                                 std::pair{"FreshSiteWithoutDiagrams", &FreshSiteWithoutDiagrams},
                                  std::pair{"DiagramSvg", &DiagramSvg}, std::pair{"DiagramPng", &DiagramPng}})
             benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
     const std::string oneRun = "/iterations:1/real_time";
     return zeb::bench::runWithComparisons(
         argc, argv,
-        {{"site without diagrams / export as JSON", "SiteWithoutDiagrams" + oneRun, "ExportJson" + oneRun, 3.0},
+        {{"site without diagrams, written again / export as JSON", "SiteWithoutDiagrams" + oneRun, "ExportJson" + oneRun, 3.0},
+         {"site without diagrams, new folder / export as JSON", "FreshSiteWithoutDiagrams" + oneRun, "ExportJson" + oneRun, 3.0},
          {"diagram of 200 related tables as SVG", "DiagramSvg" + oneRun, "", 5000},
          {"diagram of 200 related tables as PNG", "DiagramPng" + oneRun, "", 5000}});
 }

@@ -53,7 +53,27 @@ mode_t newFolderMode() {
     return 0777 & ~mask;
 }
 
-bool writeFiles(const fs::path& top, const std::vector<OutputFile>& files, std::string& error) {
+// Whether `previous` (a page of the site written before) holds exactly `text`.
+bool holdsAlready(const fs::path& previous, const std::string& text) {
+    UniqueFd fd(::open(previous.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) != text.size())
+        return false;
+    std::string bytes(text.size(), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return bytes == text;
+}
+
+// Every file into the new folder `top`. A page the site written before (`previous`, "" for none)
+// holds as it is becomes a second name of that file instead of a new copy: writing a site again
+// after a small change writes only what changed, and removing the old folder then frees only the
+// pages that changed.
+bool writeFiles(const fs::path& top, const fs::path& previous, const std::vector<OutputFile>& files, std::string& error) {
     std::vector<OutputFile> all = files;
     all.push_back({kSiteMarker, "A documentation site written by zebdict site; written again, it is replaced whole.\n"});
     for (const OutputFile& file : all) {
@@ -64,6 +84,9 @@ bool writeFiles(const fs::path& top, const std::vector<OutputFile>& files, std::
             error = "cannot make " + path.parent_path().string() + ": " + ec.message();
             return false;
         }
+        if (!previous.empty() && holdsAlready(previous / file.path, file.text) &&
+            ::link((previous / file.path).c_str(), path.c_str()) == 0)
+            continue;
         UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!fd || !writeWhole(fd.get(), file.text)) {
             error = "cannot write " + path.string() + ": " + reason();
@@ -92,7 +115,11 @@ bool writeSiteDirectory(const fs::path& named, const std::vector<OutputFile>& fi
     bool exists = false;
     if (!replaceable(dir, exists, error)) return false;
     const fs::path parent = dir.has_parent_path() ? dir.parent_path() : fs::path(".");
-    std::string pattern = (parent / ("." + dir.filename().string() + ".new-XXXXXX")).string();
+    // Hidden, beside the folder, on the same file system so that the swap is one rename.
+    std::string hidden = ".";
+    hidden += dir.filename().string();
+    hidden += ".new-XXXXXX";
+    std::string pattern = (parent / hidden).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         error = "cannot write a folder beside " + dir.string() + ": " + reason();
         return false;
@@ -104,7 +131,7 @@ bool writeSiteDirectory(const fs::path& named, const std::vector<OutputFile>& fi
         fs::remove_all(fresh, ec);
         return false;
     };
-    if (!writeFiles(fresh, files, error)) return giveUp();
+    if (!writeFiles(fresh, exists ? dir : fs::path(), files, error)) return giveUp();
     // The new folder takes the old one's place in one step; the old one ends up under the new
     // folder's temporary name and is removed there.
     const int swapped = exists ? ::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, dir.c_str(), RENAME_EXCHANGE)

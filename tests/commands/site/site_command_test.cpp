@@ -87,6 +87,14 @@ TEST_F(SiteCommand, TheSameDictionaryGivesTheSameBytesAndASiteIsReplacedWhole) {
     for (const auto& entry : fs::directory_iterator(dir.path()))
         if (entry.path().filename().string().find("site") != std::string::npos) beside.push_back(entry.path().filename());
     EXPECT_EQ(beside, std::vector<std::string>{"site"});
+    // A change shows on the pages it touches, and only there.
+    seedStructures({{1, "returns", "What comes back", "Table", 1, ""}});
+    ASSERT_EQ(runProgram("site --out site").status, 0);
+    const auto third = filesOf(site());
+    EXPECT_NE(third.at("p1/index.html"), first.at("p1/index.html"));
+    EXPECT_NE(third.at("p1/index.html").find("<a href=\"returns.html\">returns</a>"), std::string::npos);
+    EXPECT_TRUE(third.count("p1/returns.html"));
+    EXPECT_EQ(third.at("p1/orders.html"), first.at("p1/orders.html"));
 }
 
 TEST_F(SiteCommand, RefusesAFolderOfOtherThingsAndLinks) {
