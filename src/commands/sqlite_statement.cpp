@@ -11,6 +11,14 @@ using Tokens = std::vector<SqlToken>;
 
 bool isName(const SqlToken& t) { return t.kind == SqlToken::Kind::Word || t.kind == SqlToken::Kind::QuotedName; }
 
+// The names of the parenthesised list at `open` (a column list of a constraint).
+std::vector<std::string> namesIn(const Tokens& t, std::size_t open, std::size_t end) {
+    std::vector<std::string> out;
+    for (std::size_t n = open + 1; n < end && !t[n].isPunctuation(')'); ++n)
+        if (isName(t[n]) && !(t[n].isWord("ASC") || t[n].isWord("DESC") || t[n].isWord("COLLATE"))) out.push_back(model::nameOf(t[n]));
+    return out;
+}
+
 // The tokens of the table's definitions: each piece between the top-level commas of the
 // parenthesis after the table's name, as [begin, end) of `t`.
 std::vector<std::pair<std::size_t, std::size_t>> definitions(const Tokens& t, std::size_t open, std::size_t close) {
@@ -99,6 +107,7 @@ void readColumn(std::string_view sql, const Tokens& t, std::size_t begin, std::s
         } else if (k.isWord("NULL")) {
             ++n;
         } else if (k.isWord("UNIQUE")) {
+            if (!constraintName.empty()) out.constraintNames[constraintKey('u', {name})] = constraintName;
             ++n;
             skipConflict(t, n, end, where, out.notKept);
         } else if (k.isWord("CHECK") && n + 1 < end && t[n + 1].isPunctuation('(')) {
@@ -111,6 +120,7 @@ void readColumn(std::string_view sql, const Tokens& t, std::size_t begin, std::s
             extras.collation = model::nameOf(t[n + 1]);
             n += 2;
         } else if (k.isWord("REFERENCES") && n + 1 < end) {
+            if (!constraintName.empty()) out.constraintNames[constraintKey('f', {name})] = constraintName;
             n = skipReferences(t, n, end, where, out.notKept);
         } else if (k.isWord("GENERATED") || k.isWord("AS")) {
             out.notKept.push_back(where + "a generated column (" + model::tokenText(sql, t, n, end) + ")");
@@ -136,7 +146,12 @@ void readTableConstraint(std::string_view sql, const Tokens& t, std::size_t begi
         out.checks.push_back({name, model::tokenText(sql, t, n + 2, after - 1)});
         return;
     }
-    // PRIMARY KEY, UNIQUE and FOREIGN KEY come from the pragmas; their conflict clauses do not.
+    // PRIMARY KEY, UNIQUE and FOREIGN KEY come from the pragmas; their names and conflict
+    // clauses do not.
+    if (!name.empty() && t[n].isWord("UNIQUE") && n + 1 < end && t[n + 1].isPunctuation('('))
+        out.constraintNames[constraintKey('u', namesIn(t, n + 1, end))] = name;
+    if (!name.empty() && t[n].isWord("FOREIGN") && n + 2 < end && t[n + 2].isPunctuation('('))
+        out.constraintNames[constraintKey('f', namesIn(t, n + 2, end))] = name;
     for (std::size_t k = n; k < end; ++k) {
         if (t[k].isWord("ON") && k + 1 < end && t[k + 1].isWord("CONFLICT"))
             out.notKept.push_back("table constraint \"" + model::tokenText(sql, t, begin, end) + "\": ON CONFLICT");
@@ -153,6 +168,12 @@ bool isTableConstraint(const Tokens& t, std::size_t n) {
 }
 
 }  // namespace
+
+std::string constraintKey(char kind, const std::vector<std::string>& columns) {
+    std::string key(1, kind);
+    for (const std::string& c : columns) key += '\1' + lower(c);
+    return key;
+}
 
 SqliteTableStatement readTableStatement(std::string_view sql) {
     SqliteTableStatement out;
