@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "runtime/text/printable.h"
 
 namespace zeb::commands {
 namespace {
@@ -37,7 +38,7 @@ int runCommandLine(int argc, char** argv) {
         return all;
     }();
     if (argc > 1 && argv[1][0] != '-' && std::find(names.begin(), names.end(), argv[1]) == names.end()) {
-        std::fprintf(stderr, "zebdict: there is no command \"%s\"; zebdict --help lists them\n", argv[1]);
+        std::fprintf(stderr, "zebdict: there is no command \"%s\"; zebdict --help lists them\n", printable(argv[1]).c_str());
         return 2;
     }
     try {

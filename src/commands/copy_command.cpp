@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "commands/command_messages.h"
 #include "commands/dictionary_copy.h"
 #include "commands/server_driver.h"
 #include "runtime/records/sqlite_driver.h"
@@ -27,10 +28,7 @@ int runRequest(const CopyRequest& request) {
     const bool toServer = request.toOption->count() > 0;
     std::string why;
     std::unique_ptr<RecordDriver> server = serverDriver(toServer ? request.to : request.from, why);
-    if (!server) {
-        std::cerr << "zebdict copy: " << why << "\n";
-        return 2;
-    }
+    if (!server) return CommandMessages("copy").fail(why, 2);
     SqliteDriver local(".");
     return runCopy(toServer ? CopyDirection::ToServer : CopyDirection::FromServer, request.replace, local, *server,
                    std::cout, std::cerr);
@@ -55,8 +53,7 @@ int runCopy(CopyDirection direction, bool replace, RecordDriver& local, RecordDr
     const char* more = outcome.result == Result::NotEmpty ? "; --replace overwrites them"
                        : outcome.result == Result::Failed ? "; nothing was copied"
                                                           : "";
-    err << "zebdict copy: " << outcome.error << more << "\n";
-    return outcome.result == Result::FileError ? 2 : 1;
+    return CommandMessages("copy", err).fail(outcome.error + more, outcome.result == Result::FileError ? 2 : 1);
 }
 
 void addCopyCommand(CLI::App& app, int& status) {

@@ -1,11 +1,11 @@
 #include "commands/commands.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <memory>
 
 #include "commands/ddl_render.h"
 #include "commands/ddl_schema.h"
+#include "commands/command_messages.h"
 #include "commands/export_output.h"
 #include "commands/project_dictionary_load.h"
 
@@ -17,7 +17,7 @@ struct DdlOptions {
     std::string dialect;
 };
 
-void tell(const std::string& line) { std::fprintf(stderr, "zebdict ddl: %s\n", line.c_str()); }
+const CommandMessages tell{"ddl"};
 
 int runDdl(const DdlOptions& options) {
     std::string error;

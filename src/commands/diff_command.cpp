@@ -1,14 +1,15 @@
 #include "commands/commands.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <memory>
 
 #include "commands/ddl_schema.h"
 #include "commands/diff_schema.h"
+#include "commands/command_messages.h"
 #include "commands/export_output.h"
 #include "commands/live_schema_source.h"
 #include "commands/project_dictionary_load.h"
+#include "runtime/text/printable.h"
 
 namespace zeb::commands {
 namespace {
@@ -20,7 +21,7 @@ struct DiffOptions {
     std::string schema;
 };
 
-void tell(const std::string& line) { std::fprintf(stderr, "zebdict diff: %s\n", line.c_str()); }
+const CommandMessages tell{"diff"};
 
 int runDiff(const DiffOptions& options) {
     const LiveSource source = classifySource(options.from);
@@ -42,7 +43,7 @@ int runDiff(const DiffOptions& options) {
     if (options.format == "json") {
         out = differencesJson(differences);
     } else {
-        for (const SchemaDifference& difference : differences) out += differenceLine(difference) + "\n";
+        for (const SchemaDifference& difference : differences) out += printable(differenceLine(difference)) + "\n";
     }
     if (!writeStandardOutput(out, error)) return tell(error), 2;
     return differences.empty() ? 0 : 1;

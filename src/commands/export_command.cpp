@@ -1,10 +1,10 @@
 #include "commands/commands.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <map>
 #include <memory>
 
+#include "commands/command_messages.h"
 #include "commands/export_formats.h"
 #include "commands/export_output.h"
 #include "commands/json_dictionary.h"
@@ -19,10 +19,7 @@ struct ExportOptions {
     std::string output;
 };
 
-int fail(const std::string& reason, int status) {
-    std::fprintf(stderr, "zebdict export: %s\n", reason.c_str());
-    return status;
-}
+const CommandMessages tell{"export"};
 
 // The three CSV files of `--output FILE`: FILE-structures.csv, FILE-elements.csv and
 // FILE-keys.csv, a ".csv" ending of FILE left out first.
@@ -36,10 +33,10 @@ std::vector<OutputFile> csvFiles(const std::string& output, CsvTables tables) {
 
 int runExport(const ExportOptions& options) {
     std::string error;
-    if (!bindCommandStorage(error)) return fail(error, 2);
+    if (!bindCommandStorage(error)) return tell.fail(error, 2);
     ProjectDictionary d;
     const LoadOutcome loaded = loadProjectDictionary(options.project, d);
-    if (!loaded) return fail(loaded.error, loaded.result == LoadOutcome::Result::NoSuchProject ? 1 : 2);
+    if (!loaded) return tell.fail(loaded.error, loaded.result == LoadOutcome::Result::NoSuchProject ? 1 : 2);
 
     std::vector<OutputFile> files;
     if (options.format == "csv") {
@@ -57,7 +54,7 @@ int runExport(const ExportOptions& options) {
     }
     const bool written = options.output.empty() ? writeStandardOutput(files.front().text, error)
                                                 : writeOutputFiles(files, error);
-    return written ? 0 : fail(error, 2);
+    return written ? 0 : tell.fail(error, 2);
 }
 
 }  // namespace

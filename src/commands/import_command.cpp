@@ -1,14 +1,15 @@
 #include "commands/commands.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <memory>
 
+#include "commands/command_messages.h"
 #include "commands/export_output.h"
 #include "commands/import_dictionary.h"
 #include "commands/import_writer.h"
 #include "commands/live_schema_source.h"
 #include "commands/project_dictionary_load.h"
+#include "runtime/text/printable.h"
 
 namespace zeb::commands {
 namespace {
@@ -20,7 +21,7 @@ struct ImportCommandOptions {
     ImportOptions write;
 };
 
-void tell(const std::string& line) { std::fprintf(stderr, "zebdict import: %s\n", line.c_str()); }
+const CommandMessages tell{"import"};
 
 std::string contents(const DictionaryStructure& s) {
     return " (" + std::to_string(s.elements.size()) + " elements, " + std::to_string(s.keys.size()) + " keys)";
@@ -47,15 +48,15 @@ int runImport(const ImportCommandOptions& options) {
     if (!readLiveSchema(source, options.schema, database, error)) return tell(error), 2;
 
     std::string report;
-    for (const std::string& note : database.notes) report += "note: " + note + "\n";
+    for (const std::string& note : database.notes) report += printable("note: " + note) + "\n";
     if (database.tables.empty()) report += "note: the database has no tables\n";
     bool complete = true;
     std::vector<DictionaryStructure> structures;
     for (const SchemaTable& t : database.tables) {
         ImportedTable imported = importTable(t);
-        for (const std::string& note : imported.notes) report += "note: " + note + "\n";
+        for (const std::string& note : imported.notes) report += printable("note: " + note) + "\n";
         if (!imported.structure) {
-            report += "refused " + t.name + ": " + imported.refusal + "\n";
+            report += printable("refused " + t.name + ": " + imported.refusal) + "\n";
             complete = false;
             continue;
         }
@@ -72,7 +73,7 @@ int runImport(const ImportCommandOptions& options) {
     }
     for (std::size_t n = 0; n < outcome.structures.size(); ++n) {
         const StructureOutcome& o = outcome.structures[n];
-        report += outcomeLine(o, structures[n], options.write.dryRun) + "\n";
+        report += printable(outcomeLine(o, structures[n], options.write.dryRun)) + "\n";
         const bool written = o.result == StructureOutcome::Result::Added || o.result == StructureOutcome::Result::Replaced;
         complete = complete && written && o.detail.empty();
     }

@@ -1,14 +1,15 @@
 #include "commands/commands.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "commands/command_messages.h"
 #include "commands/export_output.h"
 #include "commands/json_number.h"
 #include "commands/lint_findings.h"
 #include "commands/project_dictionary_load.h"
+#include "runtime/text/printable.h"
 
 namespace zeb::commands {
 namespace {
@@ -18,14 +19,11 @@ struct LintOptions {
     std::string format = "text";
 };
 
-int fail(const std::string& reason) {
-    std::fprintf(stderr, "zebdict lint: %s\n", reason.c_str());
-    return 2;
-}
+const CommandMessages tell{"lint"};
 
 std::string asText(const std::vector<LintFinding>& findings) {
     std::string out;
-    for (const LintFinding& f : findings) out += lintLine(f) + "\n";
+    for (const LintFinding& f : findings) out += printable(lintLine(f)) + "\n";
     out += findings.empty() ? std::string("no findings\n")
                             : std::to_string(findings.size()) + (findings.size() == 1 ? " finding\n" : " findings\n");
     return out;
@@ -47,11 +45,11 @@ std::string asJson(const std::vector<LintFinding>& findings) {
 
 int runLint(const LintOptions& options) {
     std::string error;
-    if (!bindCommandStorage(error)) return fail(error);
+    if (!bindCommandStorage(error)) return tell.fail(error, 2);
     const LintOutcome outcome = lintDictionary(options.project);
-    if (!outcome.read) return fail(outcome.error);
+    if (!outcome.read) return tell.fail(outcome.error, 2);
     const std::string report = options.format == "json" ? asJson(outcome.findings) : asText(outcome.findings);
-    if (!writeStandardOutput(report, error)) return fail(error);
+    if (!writeStandardOutput(report, error)) return tell.fail(error, 2);
     return outcome.findings.empty() ? 0 : 1;
 }
 
