@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "commands/column_order.h"
 #include "commands/ddl_key_columns.h"
 #include "runtime/text/strings.h"
 
@@ -21,9 +22,7 @@ std::vector<const DictionaryElement*> columnOrder(const DictionaryStructure& s) 
     std::vector<const DictionaryElement*> out;
     for (const DictionaryElement& e : s.elements) out.push_back(&e);
     std::stable_sort(out.begin(), out.end(), [](const DictionaryElement* a, const DictionaryElement* b) {
-        const bool aNumbered = a->column > 0, bNumbered = b->column > 0;
-        if (aNumbered != bNumbered) return aNumbered;
-        return aNumbered && a->column < b->column;
+        return columnBefore(*a, *b);
     });
     return out;
 }

@@ -18,8 +18,7 @@ struct DesignedSchema {
 // Whether a structure is a table: its category, without surrounding blanks, is "Table".
 bool isTable(const DictionaryStructure& structure);
 
-// Columns follow the elements' COLUMN numbers (numbered ones first, in that order), then the
-// elements without a number in name order.
+// Columns follow column_order.h.
 DesignedSchema designSchema(const ProjectDictionary& dictionary, SqlDialect dialect);
 
 }  // namespace zeb::commands

@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include "commands/export_formats.h"
 #include "commands/project_dictionary_load.h"
+#include "runtime/text/printable.h"
 #include "runtime/text/strings.h"
 
 namespace zeb::commands {
@@ -7,8 +10,15 @@ namespace {
 
 // Text that Markdown shows as it is, inside a table cell or after a label: the characters that
 // would start emphasis, code, links or HTML, or end a cell, are escaped; a line break becomes
-// <br> so that a memo stays in its cell.
-void appendEscaped(std::string& out, std::string_view text) {
+// <br> so that a memo stays in its cell; other characters a terminal acts upon are written out.
+void appendEscaped(std::string& out, std::string_view stored) {
+    std::string text;
+    for (std::size_t start = 0; start <= stored.size();) {
+        const std::size_t end = std::min(stored.find_first_of("\r\n", start), stored.size());
+        text += printable(stored.substr(start, end - start));
+        if (end < stored.size()) text += stored[end];
+        start = end + 1;
+    }
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         switch (c) {

@@ -1,6 +1,6 @@
 #pragma once
-// One project's data dictionary as plain values: its structures, each with its elements and
-// keys in key order, as the five files hold them (texts without their trailing blanks). The
+// One project's data dictionary as plain values: its structures, each with its elements (in
+// column order) and keys (in key order), as the five files hold them (texts without their trailing blanks). The
 // commands export, check and compare this; import writes one back through the files.
 #include <string>
 #include <vector>

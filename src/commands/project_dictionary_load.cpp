@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "commands/column_order.h"
 #include "dictionary/files.h"
 #include "runtime/core/cp437.h"
 #include "runtime/records/storage_choice.h"
@@ -164,6 +165,7 @@ LoadOutcome loadProjectDictionary(double project, ProjectDictionary& out) {
         k.comments = dictionaryText(KeysIndxFile(), kMemoField);
     });
     if (!children) return fail(LoadOutcome::Result::FileError, error);
+    for (DictionaryStructure& s : out.structures) sortInColumnOrder(s.elements);
     return outcome;
 }
 

@@ -59,7 +59,7 @@ struct LoadOutcome {
 std::string formatNumber(double value);
 
 // Fills `out` with project `project`: its name, its structures in key order, each with its
-// elements and keys in key order, memos included. Elements and keys whose structure does not
+// elements in column order (column_order.h) and its keys in key order, memos included. Elements and keys whose structure does not
 // exist are not part of it (lint reports them). On failure `out` is left cleared.
 LoadOutcome loadProjectDictionary(double project, ProjectDictionary& out);
 

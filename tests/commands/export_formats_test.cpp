@@ -64,13 +64,13 @@ TEST(DiagramKeys, AKeyOnSeveralColumnsCoversEachOfThem) {
     DictionaryStructure& s = d.structures.emplace_back();
     s.name = "Kunden";
     s.category = "Table";
-    for (const char* name : {"CITY", "NAME", "NOTE"}) s.elements.push_back({.name = name, .dataType = " Alphanumeric"});
+    for (const char* name : {"CITY", "NAME", "NOTE"}) s.elements.push_back({.name = name, .dataType = " Alphanumeric", .length = 20});
     s.keys.push_back({.name = "ByCityName", .element = "CITY, NAME DESC", .order = "Ascending", .type = "Index"});
     const std::string dbml = exportDbml(d);
     EXPECT_NE(dbml.find("    (CITY, NAME) [name: 'ByCityName'"), std::string::npos) << dbml;
     const std::string mermaid = exportMermaid(d);
     for (const char* column : {"CITY", "NAME"})
-        EXPECT_NE(mermaid.find(std::string("Alphanumeric ") + column + " \"[key ByCityName]\""), std::string::npos)
+        EXPECT_NE(mermaid.find(std::string("VARCHAR(20) ") + column + " \"[key ByCityName]\""), std::string::npos)
             << column << "\n" << mermaid;
     EXPECT_EQ(mermaid.find("NOTE \"[key"), std::string::npos) << mermaid;
 }
