@@ -105,14 +105,16 @@ std::string dbmlName(std::string_view name) {
     return out;
 }
 
-// A column type: as it is when DBML reads it so ("VARCHAR(40)", "NUMERIC(10,2)"), otherwise in
-// double quotes ("DOUBLE PRECISION"), which dbml2sql takes off the types it knows.
-std::string dbmlType(std::string_view type) {
+// A column type, in lower case: dbml2sql writes a type with a length or precision in quotes
+// unless it is ("varchar(40)", "numeric(10,2)"). Plain when DBML reads it so, otherwise in
+// double quotes ("double precision"), which dbml2sql takes off the types it knows.
+std::string dbmlType(std::string_view sqlType) {
+    const std::string type = lower(sqlType);
     std::size_t i = 0;
     while (i < type.size() && (isAsciiLetter(type[i]) || type[i] == '_' || (i > 0 && isAsciiDigit(type[i])))) ++i;
     bool plain = i > 0;
     if (plain && i < type.size()) {
-        const std::string_view rest = type.substr(i);
+        const std::string_view rest = std::string_view(type).substr(i);
         plain = rest.size() > 2 && rest.front() == '(' && rest.back() == ')' &&
                 std::ranges::all_of(rest.substr(1, rest.size() - 2), [](char c) { return isAsciiDigit(c) || c == ','; });
     }
