@@ -46,10 +46,11 @@ public:
         return run(program + " " + before + " '" + input.string() + "'");
     }
 
+    // Runs `commandLine` in the test's own directory (dbml2sql leaves a log of its errors there).
     ToolRun run(const std::string& commandLine) {
         const std::string errFile = (dir_ / "stderr.txt").string();
         ToolRun r;
-        if (FILE* p = ::popen((commandLine + " 2>'" + errFile + "'").c_str(), "r")) {
+        if (FILE* p = ::popen(("cd '" + dir_.path().string() + "' && " + commandLine + " 2>'" + errFile + "'").c_str(), "r")) {
             char chunk[4096];
             std::size_t n;
             while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) r.out.append(chunk, n);
