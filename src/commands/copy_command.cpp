@@ -7,9 +7,12 @@
 #include <string>
 
 #include "commands/command_messages.h"
+#include "commands/counted.h"
 #include "commands/dictionary_copy.h"
 #include "commands/server_driver.h"
+#include "runtime/records/postgres_driver.h"
 #include "runtime/records/sqlite_driver.h"
+#include "runtime/records/storage_choice.h"
 
 namespace zeb::commands {
 namespace {
@@ -29,7 +32,7 @@ int runRequest(const CopyRequest& request) {
     std::string why;
     std::unique_ptr<RecordDriver> server = serverDriver(toServer ? request.to : request.from, why);
     if (!server) return CommandMessages("copy").fail(why, 2);
-    SqliteDriver local(".");
+    SqliteDriver local(dataDirectory());
     return runCopy(toServer ? CopyDirection::ToServer : CopyDirection::FromServer, request.replace, local, *server,
                    std::cout, std::cerr);
 }
@@ -47,13 +50,16 @@ int runCopy(CopyDirection direction, bool replace, RecordDriver& local, RecordDr
 
     using Result = CopyOutcome::Result;
     if (outcome.result == Result::Copied) {
-        for (const CopiedFile& f : outcome.files) out << f.name << ": " << f.records << " records\n";
+        for (const CopiedFile& f : outcome.files) out << f.name << ": " << counted(static_cast<std::size_t>(f.records), "record", "records") << "\n";
         return 0;
     }
-    const char* more = outcome.result == Result::NotEmpty ? "; --replace overwrites them"
+    std::string more = outcome.result == Result::NotEmpty ? "; --replace overwrites them"
                        : outcome.result == Result::Failed ? "; nothing was copied"
                                                           : "";
-    return CommandMessages("copy", err).fail(outcome.error + more, outcome.result == Result::FileError ? 2 : 1);
+    if (const auto* postgres = dynamic_cast<const PostgresDriver*>(&server); postgres && !toServer && outcome.result == Result::NoDictionary)
+        more = std::string(" (") + kSchemaSetting + " names the schema: \"" + postgres->settings().schema + "\")";
+    const bool fileError = outcome.result == Result::FileError || outcome.result == Result::NoDictionary;
+    return CommandMessages("copy", err).fail(outcome.error + more, fileError ? 2 : 1);
 }
 
 void addCopyCommand(CLI::App& app, int& status) {

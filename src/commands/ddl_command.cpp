@@ -8,6 +8,7 @@
 #include "commands/command_messages.h"
 #include "commands/export_output.h"
 #include "commands/project_dictionary_load.h"
+#include "commands/project_option.h"
 
 namespace zeb::commands {
 namespace {
@@ -43,7 +44,7 @@ int runDdl(const DdlOptions& options) {
 void addDdlCommand(CLI::App& app, int& status) {
     auto options = std::make_shared<DdlOptions>();
     CLI::App* command = app.add_subcommand("ddl", "Writes CREATE TABLE and CREATE INDEX statements for a project's tables.");
-    command->add_option("--project", options->project, "The project number")->required();
+    addProjectOption(*command, options->project)->required();
     command->add_option("--dialect", options->dialect, "sqlite or postgresql")
         ->required()
         ->check(CLI::IsMember({"sqlite", "postgresql"}));

@@ -9,6 +9,7 @@
 #include "commands/export_output.h"
 #include "commands/live_schema_source.h"
 #include "commands/project_dictionary_load.h"
+#include "commands/project_option.h"
 #include "runtime/text/printable.h"
 
 namespace zeb::commands {
@@ -55,7 +56,7 @@ void addDiffCommand(CLI::App& app, int& status) {
     auto options = std::make_shared<DiffOptions>();
     CLI::App* command = app.add_subcommand(
         "diff", "Tells what differs between a project's dictionary and a live database; status 1 when they differ.");
-    command->add_option("--project", options->project, "The project number")->required();
+    addProjectOption(*command, options->project)->required();
     addLiveSourceArgument(*command, options->from);
     command->add_option("--format", options->format, "text or json")->check(CLI::IsMember({"text", "json"}));
     command->add_option("--schema", options->schema, "The PostgreSQL schema to compare (default: the current schema)");

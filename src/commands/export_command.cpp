@@ -9,6 +9,7 @@
 #include "commands/export_output.h"
 #include "commands/json_dictionary.h"
 #include "commands/project_dictionary_load.h"
+#include "commands/project_option.h"
 
 namespace zeb::commands {
 namespace {
@@ -33,7 +34,7 @@ std::vector<OutputFile> csvFiles(const std::string& output, CsvTables tables) {
 
 int runExport(const ExportOptions& options) {
     std::string error;
-    if (!bindCommandStorage(error)) return tell.fail(error, 2);
+    if (!bindCommandStorage(error, StorageUse::Reading)) return tell.fail(error, 2);
     ProjectDictionary d;
     const LoadOutcome loaded = loadProjectDictionary(options.project, d);
     if (!loaded) return tell.fail(loaded.error, loaded.result == LoadOutcome::Result::NoSuchProject ? 1 : 2);
@@ -63,7 +64,7 @@ void addExportCommand(CLI::App& app, int& status) {
     auto options = std::make_shared<ExportOptions>();
     CLI::App* command = app.add_subcommand(
         "export", "Writes one project's structures, elements and keys as Markdown, CSV, JSON, DBML or Mermaid.");
-    command->add_option("--project", options->project, "The project number")->required();
+    addProjectOption(*command, options->project)->required();
     command->add_option("--format", options->format, "markdown, csv, json, dbml or mermaid")
         ->required()
         ->check(CLI::IsMember({"markdown", "csv", "json", "dbml", "mermaid"}));

@@ -4,11 +4,13 @@
 #include <memory>
 
 #include "commands/command_messages.h"
+#include "commands/counted.h"
 #include "commands/export_output.h"
 #include "commands/import_dictionary.h"
 #include "commands/import_writer.h"
 #include "commands/live_schema_source.h"
 #include "commands/project_dictionary_load.h"
+#include "commands/project_option.h"
 #include "runtime/text/printable.h"
 
 namespace zeb::commands {
@@ -24,7 +26,7 @@ struct ImportCommandOptions {
 const CommandMessages tell{"import"};
 
 std::string contents(const DictionaryStructure& s) {
-    return " (" + std::to_string(s.elements.size()) + " elements, " + std::to_string(s.keys.size()) + " keys)";
+    return " (" + counted(s.elements.size(), "element", "elements") + ", " + counted(s.keys.size(), "key", "keys") + ")";
 }
 
 // One line for each structure: what was done, or would be done in a dry run.
@@ -87,7 +89,7 @@ void addImportCommand(CLI::App& app, int& status) {
     auto options = std::make_shared<ImportCommandOptions>();
     CLI::App* command = app.add_subcommand(
         "import", "Reads the tables of a live database into a project as structures with their elements and keys.");
-    command->add_option("--project", options->project, "The project number; the project must exist")->required();
+    addProjectOption(*command, options->project, "The project number; the project must exist")->required();
     addLiveSourceArgument(*command, options->from);
     command->add_flag("--replace", options->write.replace,
                       "Replace the elements and keys of structures that exist (they are left alone otherwise)");

@@ -1,20 +1,11 @@
 #include "commands/import_dictionary.h"
 
 #include "commands/ddl_key_columns.h"
+#include "commands/field_text.h"
 #include "dictionary/records.h"
-#include "runtime/core/cp437.h"
 
 namespace zeb::commands {
 namespace {
-
-// Why `text` cannot go into a field of `size` characters, or "" when it fits.
-std::string misfit(const std::string& text, std::size_t size) {
-    const std::string bytes = cp437::fromUtf8(text);
-    if (cp437::toUtf8(bytes) != text) return "it holds characters that code page 437 lacks";
-    if (bytes.size() > size)
-        return "it is " + std::to_string(bytes.size()) + " characters long and the field holds " + std::to_string(size);
-    return "";
-}
 
 constexpr std::size_t kStructureSize = sizeof(StructureRecord{}.STRUCTURE);
 constexpr std::size_t kElementSize = sizeof(ElementsRecord{}.ELEMENT);

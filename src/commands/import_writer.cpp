@@ -26,18 +26,6 @@ std::string noLine() { return {}; }
 
 std::string fileError(RecordFile& file) { return file.name() + ": " + errorText(); }
 
-// Opens a file for writing, making it when it does not exist yet.
-bool openForWriting(RecordFile& file, std::string& error) {
-    bool missing = false;
-    if (!openForReading(file, missing, error)) return false;
-    if (!missing) return true;
-    if (file.create() != Status::Ok || file.open(OpenMode::Shared) != Status::Ok) {
-        error = fileError(file);
-        return false;
-    }
-    return true;
-}
-
 void fillStructure(const DictionaryStructure& s) {
     clearBuffers(StructureFile());
     STR.PROJECT_NO = PRO.PROJECT_NO;
