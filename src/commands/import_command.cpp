@@ -7,6 +7,7 @@
 #include "commands/counted.h"
 #include "commands/export_output.h"
 #include "commands/import_dictionary.h"
+#include "commands/import_document.h"
 #include "commands/import_writer.h"
 #include "commands/live_schema_source.h"
 #include "commands/project_dictionary_load.h"
@@ -43,17 +44,14 @@ std::string outcomeLine(const StructureOutcome& o, const DictionaryStructure& s,
     return s.name;
 }
 
-int runImport(const ImportCommandOptions& options) {
-    const LiveSource source = classifySource(options.from);
+// The structures a database's tables stand for, with a line of the report for each note and
+// refusal; false with the reason when the database cannot be read.
+bool structuresOfDatabase(const LiveSource& source, const std::string& schema, std::vector<DictionaryStructure>& structures,
+                          std::string& report, bool& complete, std::string& error) {
     Schema database;
-    std::string error;
-    if (!readLiveSchema(source, options.schema, database, error)) return tell(error), 2;
-
-    std::string report;
+    if (!readLiveSchema(source, schema, database, error)) return false;
     for (const std::string& note : database.notes) report += printable("note: " + note) + "\n";
     if (database.tables.empty()) report += "note: the database has no tables\n";
-    bool complete = true;
-    std::vector<DictionaryStructure> structures;
     for (const SchemaTable& t : database.tables) {
         ImportedTable imported = importTable(t);
         for (const std::string& note : imported.notes) report += printable("note: " + note) + "\n";
@@ -64,9 +62,35 @@ int runImport(const ImportCommandOptions& options) {
         }
         structures.push_back(std::move(*imported.structure));
     }
+    return true;
+}
+
+// The structures of a dictionary document, whole: a structure replaced takes its description,
+// category, status and narrative from the document too.
+bool structuresOfDocument(const LiveSource& source, std::vector<DictionaryStructure>& structures, std::string& report,
+                          bool& complete, std::string& error) {
+    DocumentStructures document;
+    if (!readDocumentStructures(source.from, document, error)) return false;
+    for (const std::string& refusal : document.refusals) report += printable("refused " + refusal) + "\n";
+    complete = document.refusals.empty();
+    structures = std::move(document.structures);
+    return true;
+}
+
+int runImport(const ImportCommandOptions& options) {
+    const LiveSource source = classifySource(options.from);
+    const bool fromDocument = source.kind == LiveSource::Kind::DictionaryDocument;
+    std::string report, error;
+    bool complete = true;
+    std::vector<DictionaryStructure> structures;
+    const bool read = fromDocument ? structuresOfDocument(source, structures, report, complete, error)
+                                   : structuresOfDatabase(source, options.schema, structures, report, complete, error);
+    if (!read) return tell(error), 2;
 
     if (!bindCommandStorage(error)) return tell(error), 2;
-    const ImportOutcome outcome = importStructures(options.project, structures, options.write);
+    ImportOptions write = options.write;
+    write.wholeStructures = fromDocument;
+    const ImportOutcome outcome = importStructures(options.project, structures, write);
     switch (outcome.result) {
         case ImportOutcome::Result::Done: break;
         case ImportOutcome::Result::NoSuchProject:
@@ -88,7 +112,8 @@ int runImport(const ImportCommandOptions& options) {
 void addImportCommand(CLI::App& app, int& status) {
     auto options = std::make_shared<ImportCommandOptions>();
     CLI::App* command = app.add_subcommand(
-        "import", "Reads the tables of a live database into a project as structures with their elements and keys.");
+        "import", "Reads the tables of a live database, or a dictionary document that export wrote, into a project as "
+                  "structures with their elements and keys.");
     addProjectOption(*command, options->project, "The project number; the project must exist")->required();
     addLiveSourceArgument(*command, options->from);
     command->add_flag("--replace", options->write.replace,

@@ -194,9 +194,13 @@ ImportOutcome importStructures(double project, const std::vector<DictionaryStruc
         }
         StructureOutcome done = writeHeld(s, Result::Replaced, options.waitSeconds);
         if (done.result == Result::Replaced) {
-            // The structure keeps its description, narrative and status; it becomes a table.
+            // From a database the structure keeps its description, narrative and status and
+            // becomes a table; from a document it is as the document has it.
             list.read(existing, StructureFile().buffers());
-            put(STR.CATEGORY, s.category);
+            if (options.wholeStructures)
+                fillStructure(s);
+            else
+                put(STR.CATEGORY, s.category);
             list.putBack(noLine(), StructureFile().buffers());
         }
         out.structures.push_back(std::move(done));
