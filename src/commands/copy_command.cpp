@@ -17,7 +17,10 @@
 namespace zeb::commands {
 namespace {
 
-constexpr const char* kLocalSide = "the current directory";
+// The local side as messages name it: the current directory, or the one --data names.
+std::string localSide() {
+    return dataDirectory() == "." ? std::string("the current directory") : "the directory " + dataDirectory().string();
+}
 constexpr const char* kServerSide = "the server";
 
 struct CopyRequest {
@@ -44,8 +47,8 @@ int runCopy(CopyDirection direction, bool replace, RecordDriver& local, RecordDr
     const bool toServer = direction == CopyDirection::ToServer;
     CopyOptions options;
     options.replace = replace;
-    options.sourceName = toServer ? kLocalSide : kServerSide;
-    options.destinationName = toServer ? kServerSide : kLocalSide;
+    options.sourceName = toServer ? localSide() : kServerSide;
+    options.destinationName = toServer ? kServerSide : localSide();
     const CopyOutcome outcome = toServer ? copyDictionary(local, server, options) : copyDictionary(server, local, options);
 
     using Result = CopyOutcome::Result;
