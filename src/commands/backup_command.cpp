@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commands/command_messages.h"
-#include "dictionary/records.h"
+#include "model/records.h"
 #include "runtime/records/sqlite_backup.h"
 #include "runtime/records/sqlite_driver.h"
 #include "runtime/records/storage_choice.h"

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "commands/counted.h"
-#include "dictionary/records.h"
+#include "model/records.h"
 
 namespace zeb::commands {
 namespace {

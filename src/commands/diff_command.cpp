@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <memory>
 
-#include "commands/ddl_schema.h"
+#include "model/project_schema.h"
 #include "commands/diff_schema.h"
 #include "commands/command_messages.h"
 #include "commands/export_output.h"
@@ -26,15 +26,18 @@ const CommandMessages tell{"diff"};
 
 int runDiff(const DiffOptions& options) {
     const LiveSource source = classifySource(options.from);
-    Schema database;
+    model::Schema database;
     std::string error;
     if (!readLiveSchema(source, options.schema, database, error)) return tell(error), 2;
     if (!bindCommandStorage(error)) return tell(error), 2;
-    ProjectDictionary d;
+    model::ProjectDictionary d;
     if (const LoadOutcome loaded = loadProjectDictionary(options.project, d); !loaded) return tell(loaded.error), 2;
 
-    const DesignedSchema design =
-        designSchema(d, source.kind == LiveSource::Kind::Postgresql ? SqlDialect::Postgresql : SqlDialect::Sqlite);
+    std::vector<model::DictionaryLibraryEntry> library;
+    if (!loadLibrary(library, error)) return tell(error), 2;
+
+    const model::DesignedSchema design =
+        model::designSchema(d, library, source.kind == LiveSource::Kind::Postgresql ? model::SqlDialect::Postgresql : model::SqlDialect::Sqlite);
     for (const std::string& note : design.schema.notes) tell("note: " + note);
     for (const std::string& e : design.errors) tell("note: the dictionary cannot be built as it is: " + e);
     for (const std::string& note : database.notes) tell("note: " + note);

@@ -35,13 +35,16 @@ std::vector<OutputFile> csvFiles(const std::string& output, CsvTables tables) {
 int runExport(const ExportOptions& options) {
     std::string error;
     if (!bindCommandStorage(error, StorageUse::Reading)) return tell.fail(error, 2);
-    ProjectDictionary d;
+    model::ProjectDictionary d;
     const LoadOutcome loaded = loadProjectDictionary(options.project, d);
     if (!loaded) return tell.fail(loaded.error, loaded.result == LoadOutcome::Result::NoSuchProject ? 1 : 2);
+    std::vector<model::DictionaryLibraryEntry> library;
+    if (!loadLibrary(library, error)) return tell.fail(error, 2);
+    const ProjectExport p = projectExport(std::move(d), library);
 
     std::vector<OutputFile> files;
     if (options.format == "csv") {
-        CsvTables tables = exportCsv(d);
+        CsvTables tables = exportCsv(p);
         if (!options.output.empty()) {
             files = csvFiles(options.output, std::move(tables));
         } else {
@@ -49,9 +52,12 @@ int runExport(const ExportOptions& options) {
             files.push_back({"", tables.structures + "\r\n" + tables.elements + "\r\n" + tables.keys});
         }
     } else {
-        static const std::map<std::string, std::string (*)(const ProjectDictionary&)> writers = {
-            {"markdown", exportMarkdown}, {"json", exportJson}, {"dbml", exportDbml}, {"mermaid", exportMermaid}};
-        files.push_back({options.output, writers.at(options.format)(d)});
+        static const std::map<std::string, std::string (*)(const ProjectExport&)> writers = {
+            {"markdown", exportMarkdown},
+            {"json", [](const ProjectExport& e) { return exportJson(e.dictionary); }},
+            {"dbml", exportDbml},
+            {"mermaid", exportMermaid}};
+        files.push_back({options.output, writers.at(options.format)(p)});
     }
     const bool written = options.output.empty() ? writeStandardOutput(files.front().text, error)
                                                 : writeOutputFiles(files, error);

@@ -6,8 +6,8 @@
 #include "commands/command_messages.h"
 #include "commands/counted.h"
 #include "commands/export_output.h"
-#include "commands/import_dictionary.h"
 #include "commands/import_document.h"
+#include "model/table_structure.h"
 #include "commands/import_writer.h"
 #include "commands/live_schema_source.h"
 #include "commands/project_dictionary_load.h"
@@ -26,12 +26,12 @@ struct ImportCommandOptions {
 
 const CommandMessages tell{"import"};
 
-std::string contents(const DictionaryStructure& s) {
+std::string contents(const model::DictionaryStructure& s) {
     return " (" + counted(s.elements.size(), "element", "elements") + ", " + counted(s.keys.size(), "key", "keys") + ")";
 }
 
 // One line for each structure: what was done, or would be done in a dry run.
-std::string outcomeLine(const StructureOutcome& o, const DictionaryStructure& s, bool dryRun) {
+std::string outcomeLine(const StructureOutcome& o, const model::DictionaryStructure& s, bool dryRun) {
     using Result = StructureOutcome::Result;
     switch (o.result) {
         case Result::Added: return (dryRun ? "would add " : "added ") + s.name + contents(s);
@@ -46,15 +46,17 @@ std::string outcomeLine(const StructureOutcome& o, const DictionaryStructure& s,
 
 // The structures a database's tables stand for, with a line of the report for each note and
 // refusal; false with the reason when the database cannot be read.
-bool structuresOfDatabase(const LiveSource& source, const std::string& schema, std::vector<DictionaryStructure>& structures,
-                          std::string& report, bool& complete, std::string& error) {
-    Schema database;
+bool structuresOfDatabase(const LiveSource& source, const std::string& schema,
+                          std::vector<model::DictionaryStructure>& structures, std::string& report, bool& complete,
+                          std::string& error) {
+    model::Schema database;
     if (!readLiveSchema(source, schema, database, error)) return false;
     for (const std::string& note : database.notes) report += printable("note: " + note) + "\n";
     if (database.tables.empty()) report += "note: the database has no tables\n";
-    for (const SchemaTable& t : database.tables) {
-        ImportedTable imported = importTable(t);
-        for (const std::string& note : imported.notes) report += printable("note: " + note) + "\n";
+    for (const model::SchemaTable& t : database.tables) {
+        model::ImportedTable imported = model::importTable(t, database);
+        for (const std::string& what : imported.leftOut) report += printable("left out: " + what) + "\n";
+        complete = complete && imported.leftOut.empty();
         if (!imported.structure) {
             report += printable("refused " + t.name + ": " + imported.refusal) + "\n";
             complete = false;
@@ -67,7 +69,7 @@ bool structuresOfDatabase(const LiveSource& source, const std::string& schema, s
 
 // The structures of a dictionary document, whole: a structure replaced takes its description,
 // category, status and narrative from the document too.
-bool structuresOfDocument(const LiveSource& source, std::vector<DictionaryStructure>& structures, std::string& report,
+bool structuresOfDocument(const LiveSource& source, std::vector<model::DictionaryStructure>& structures, std::string& report,
                           bool& complete, std::string& error) {
     DocumentStructures document;
     if (!readDocumentStructures(source.from, document, error)) return false;
@@ -82,7 +84,7 @@ int runImport(const ImportCommandOptions& options) {
     const bool fromDocument = source.kind == LiveSource::Kind::DictionaryDocument;
     std::string report, error;
     bool complete = true;
-    std::vector<DictionaryStructure> structures;
+    std::vector<model::DictionaryStructure> structures;
     const bool read = fromDocument ? structuresOfDocument(source, structures, report, complete, error)
                                    : structuresOfDatabase(source, options.schema, structures, report, complete, error);
     if (!read) return tell(error), 2;

@@ -5,9 +5,9 @@
 #include <set>
 #include <sstream>
 
-#include "commands/field_text.h"
+#include "model/field_text.h"
 #include "commands/json_dictionary.h"
-#include "dictionary/records.h"
+#include "model/records.h"
 #include "runtime/core/cp437.h"
 #include "runtime/text/strings.h"
 
@@ -23,7 +23,7 @@ struct FieldText {
 };
 std::string firstMisfit(std::initializer_list<FieldText> fields) {
     for (const FieldText& f : fields)
-        if (const std::string why = misfit(f.text, f.size); !why.empty()) return std::string(f.name) + ": " + why;
+        if (const std::string why = model::misfit(f.text, f.size); !why.empty()) return std::string(f.name) + ": " + why;
     return "";
 }
 
@@ -43,7 +43,7 @@ std::string nameClash(const std::vector<Item>& items, const char* what) {
 }
 
 // Why structure `s` cannot go into the files as it is, or "".
-std::string structureMisfit(const DictionaryStructure& s) {
+std::string structureMisfit(const model::DictionaryStructure& s) {
     if (std::string clash = nameClash(s.elements, "element"); !clash.empty()) return clash;
     if (std::string clash = nameClash(s.keys, "key"); !clash.empty()) return clash;
     const StructureBuffer str{};
@@ -54,7 +54,7 @@ std::string structureMisfit(const DictionaryStructure& s) {
         !why.empty())
         return why;
     const ElementsBuffer ele{};
-    for (const DictionaryElement& e : s.elements)
+    for (const model::DictionaryElement& e : s.elements)
         if (std::string why = firstMisfit({{"name", e.name, sizeof ele.ELEMENT},
                                            {"description", e.description, sizeof ele.DESCRIPTION},
                                            {"data type", e.dataType, sizeof ele.DATATYPE},
@@ -65,7 +65,7 @@ std::string structureMisfit(const DictionaryStructure& s) {
             !why.empty())
             return "element \"" + e.name + "\": " + why;
     const KeysIndxBuffer kin{};
-    for (const DictionaryKey& k : s.keys)
+    for (const model::DictionaryKey& k : s.keys)
         if (std::string why = firstMisfit({{"name", k.name, sizeof kin.KEY_INDEX_NAME},
                                            {"description", k.description, sizeof kin.DESCRIPTION},
                                            {"element", k.element, sizeof kin.ELEMENT},
@@ -95,13 +95,13 @@ bool readDocumentStructures(const std::filesystem::path& path, DocumentStructure
         error = path.string() + ": cannot be read";
         return false;
     }
-    ProjectDictionary document;
+    model::ProjectDictionary document;
     if (!readDictionaryJson(text.str(), document, error)) {
         error = path.string() + ": " + error;
         return false;
     }
     std::set<std::string> names;
-    for (DictionaryStructure& s : document.structures) {
+    for (model::DictionaryStructure& s : document.structures) {
         const std::string key = keyOf(s.name);
         std::string why = trim(key).empty()          ? "the name is blank"
                           : !names.insert(key).second ? "the document has a structure of this name already"

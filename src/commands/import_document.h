@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/project_dictionary.h"
+#include "model/project_dictionary.h"
 
 namespace zeb::commands {
 
@@ -16,7 +16,7 @@ namespace zeb::commands {
 bool isDictionaryDocument(const std::filesystem::path& path);
 
 struct DocumentStructures {
-    std::vector<DictionaryStructure> structures;  // those that fit, in the document's order
+    std::vector<model::DictionaryStructure> structures;  // those that fit, in the document's order
     std::vector<std::string> refusals;            // "Kunden: element \"CITY\": description: it is ..."
 };
 

@@ -6,10 +6,10 @@
 
 #include "commands/command_messages.h"
 #include "commands/export_output.h"
-#include "commands/field_text.h"
+#include "model/field_text.h"
 #include "commands/project_dictionary_load.h"
-#include "dictionary/files.h"
-#include "dictionary/project_numbering.h"
+#include "model/files.h"
+#include "model/project_numbering.h"
 #include "runtime/core/cp437.h"
 #include "runtime/text/printable.h"
 
@@ -25,7 +25,7 @@ constexpr int kNumberingTries = 100;
 int addProject(const std::string& name) {
     std::string error;
     if (!bindCommandStorage(error)) return tell.fail(error, 2);
-    if (const std::string why = misfit(name, sizeof PRO.PROJECT_NAME); !why.empty())
+    if (const std::string why = model::misfit(name, sizeof PRO.PROJECT_NAME); !why.empty())
         return tell.fail("the name does not fit the project's name: " + why, 1);
     for (RecordFile* file : {&ProjectFile(), &StructureFile(), &ElementsFile(), &KeysIndxFile()})
         if (!openForWriting(*file, error)) return tell.fail(error, 2);

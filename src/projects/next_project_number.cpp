@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "dictionary/files.h"
-#include "dictionary/project_numbering.h"
+#include "model/files.h"
+#include "model/project_numbering.h"
 #include "shell/message_dialogs.h"
 #include "shell/open_file_guard.h"
 

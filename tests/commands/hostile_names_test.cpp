@@ -2,8 +2,8 @@
 // terminal only written out, whichever command prints them and on whichever stream.
 #include <gtest/gtest.h>
 
-#include "commands/command_files.h"
-#include "commands/ddl_test_databases.h"
+#include "support/command_files.h"
+#include "support/ddl_test_databases.h"
 
 namespace zeb::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "commands/command_files.h"
+#include "support/command_files.h"
 
 namespace zeb::test {
 namespace {

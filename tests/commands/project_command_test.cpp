@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "commands/command_files.h"
+#include "support/command_files.h"
 
 namespace zeb::test {
 namespace {
