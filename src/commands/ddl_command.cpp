@@ -3,12 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <memory>
 
-#include "commands/ddl_render.h"
 #include "commands/command_messages.h"
-#include "model/project_schema.h"
+#include "commands/ddl_render.h"
 #include "commands/export_output.h"
 #include "commands/project_dictionary_load.h"
 #include "commands/project_option.h"
+#include "model/project_schema.h"
 
 namespace zeb::commands {
 namespace {

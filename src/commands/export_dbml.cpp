@@ -18,28 +18,22 @@ namespace {
 
 using model::IndexKind;
 
-// A table, column, enum or index name: as it is when plain, otherwise in double quotes.
-std::string dbmlName(std::string_view name) {
-    if (isPlainIdentifier(name)) return std::string(name);
-    std::string out = "\"";
-    for (const char c : oneLine(name)) {
-        if (c == '"' || c == '\\') out += '\\';
+// `text` on one line between `quote`s, that quote and the backslash escaped by a backslash.
+std::string quoted(std::string_view text, char quote) {
+    std::string out(1, quote);
+    for (const char c : oneLine(text)) {
+        if (c == quote || c == '\\') out += '\\';
         out += c;
     }
-    out += '"';
+    out += quote;
     return out;
 }
 
-// A string in single quotes, on one line.
-std::string dbmlString(std::string_view text) {
-    std::string out = "'";
-    for (const char c : oneLine(text)) {
-        if (c == '\'' || c == '\\') out += '\\';
-        out += c;
-    }
-    out += '\'';
-    return out;
-}
+// A table, column, enum or index name: as it is when plain, otherwise in double quotes.
+std::string dbmlName(std::string_view name) { return isPlainIdentifier(name) ? std::string(name) : quoted(name, '"'); }
+
+// A string in single quotes.
+std::string dbmlString(std::string_view text) { return quoted(text, '\''); }
 
 // An SQL expression in backticks; nullopt when it holds a backtick or a line break, which DBML
 // cannot keep inside one.
