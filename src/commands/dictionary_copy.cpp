@@ -6,6 +6,7 @@
 
 #include "commands/counted.h"
 #include "model/records.h"
+#include "runtime/records/records_met.h"
 
 namespace zeb::commands {
 namespace {
@@ -156,7 +157,8 @@ private:
     bool empty(FilePair& p) {
         p.to->set(-1);
         Status s;
-        while ((s = p.to->next()) == Status::Ok) {
+        RecordsMet met;
+        while ((s = p.to->next()) == Status::Ok && (s = met.meet(*p.to)) == Status::Ok) {
             p.replaced.emplace_back(p.to.bytes().begin(), p.to.bytes().end());
             if (p.to->remove() != Status::Ok) return failOnDestination(Result::Failed, p, "a record cannot be removed");
         }
@@ -168,7 +170,8 @@ private:
         if (!p.sourceMissing) {
             p.from->set(-1);
             Status s;
-            while ((s = p.from->next()) == Status::Ok) {
+            RecordsMet met;
+            while ((s = p.from->next()) == Status::Ok && (s = met.meet(*p.from)) == Status::Ok) {
                 std::ranges::copy(p.from.bytes(), p.to.bytes().begin());
                 if (p.to->addCopyOf(*p.from) != Status::Ok)
                     return failOnDestination(Result::Failed, p, "record " + std::to_string(p.copied + 1) +

@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/records/coarse_clock.h"
+#include "runtime/records/read_ahead.h"
 #include "runtime/records/record_file.h"
 
 namespace zeb::test {
@@ -23,6 +25,7 @@ bool onPostgres();
 struct Timing {
     std::chrono::milliseconds writeWait{5000};
     std::function<std::chrono::steady_clock::time_point()> clock = coarseNow;
+    std::optional<ReadAhead> readAhead;  // the driver's own when unset
 };
 
 // The driver of this run for the files of `dir`.
@@ -59,8 +62,9 @@ public:
     bool exec(const std::string& sql);
     // The first column of the first row as text ("" when there is none).
     std::string scalar(const std::string& sql);
-    // Every row as text; a REAL as its shortest exact form, NULL as "".
-    std::vector<std::vector<std::string>> rows(const std::string& sql);
+    // Every row as text; a REAL as its shortest exact form, NULL as "". A failed read is a test
+    // failure, or with `error` the text put there.
+    std::vector<std::vector<std::string>> rows(const std::string& sql, std::string* error = nullptr);
     // The last record id the file handed out. The server's sequence is not part of the
     // transactions (an add rolled back still uses up its id), so there it is the highest id stored.
     std::int64_t lastRecordId(std::string_view file);
