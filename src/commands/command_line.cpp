@@ -23,6 +23,7 @@ const std::vector<CommandAdder> kCommands = {
     addImportCommand,
     addLintCommand,
     addProjectCommand,
+    addSiteCommand,
 };
 
 // The first word of the arguments that is no option of the program itself (nor the value of

@@ -1,10 +1,13 @@
 #include "commands/commands.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <map>
 #include <memory>
 
 #include "commands/command_messages.h"
+#include "commands/export_drawing.h"
 #include "commands/export_formats.h"
 #include "commands/export_output.h"
 #include "commands/json_dictionary.h"
@@ -18,9 +21,33 @@ struct ExportOptions {
     double project = 0;
     std::string format;
     std::string output;
+    std::string structure;
+    int depth = 1;
 };
 
 const CommandMessages tell{"export"};
+
+bool isDrawing(const std::string& format) { return format == "dot" || format == "svg" || format == "png"; }
+
+// The project's diagram in one of the drawing formats; a diagram too large for one drawing is
+// written in parts, and the user is told.
+int runDrawing(const ExportOptions& options, const ProjectExport& p) {
+    std::string error;
+    if (options.format == "png" && options.output.empty() && ::isatty(STDOUT_FILENO))
+        return tell.fail("a PNG picture is no text for a terminal: name a file with --output", 2);
+    DrawingRequest request;
+    request.format = options.format;
+    request.structure = options.structure;
+    request.depth = options.depth;
+    request.output = options.output;
+    Drawing drawing;
+    int status = 2;
+    if (!drawProject(p.dictionary, p.design.schema, request, drawing, error, status)) return tell.fail(error, status);
+    if (!drawing.notice.empty()) tell(drawing.notice);
+    const bool written = options.output.empty() ? writeStandardOutput(drawing.files.front().text, error)
+                                                : writeOutputFiles(drawing.files, error);
+    return written ? 0 : tell.fail(error, 2);
+}
 
 // The three CSV files of `--output FILE`: FILE-structures.csv, FILE-elements.csv and
 // FILE-keys.csv, a ".csv" ending of FILE left out first.
@@ -38,9 +65,12 @@ int runExport(const ExportOptions& options) {
     model::ProjectDictionary d;
     const LoadOutcome loaded = loadProjectDictionary(options.project, d);
     if (!loaded) return tell.fail(loaded.error, loaded.result == LoadOutcome::Result::NoSuchProject ? 1 : 2);
+    if (!isDrawing(options.format) && !options.structure.empty())
+        return tell.fail("--structure goes with the drawing formats dot, svg and png", 2);
     std::vector<model::DictionaryLibraryEntry> library;
     if (!loadLibrary(library, error)) return tell.fail(error, 2);
     const ProjectExport p = projectExport(std::move(d), library);
+    if (isDrawing(options.format)) return runDrawing(options, p);
 
     std::vector<OutputFile> files;
     if (options.format == "csv") {
@@ -69,14 +99,20 @@ int runExport(const ExportOptions& options) {
 void addExportCommand(CLI::App& app, int& status) {
     auto options = std::make_shared<ExportOptions>();
     CLI::App* command = app.add_subcommand(
-        "export", "Writes one project's structures, elements and keys as Markdown, CSV, JSON, DBML or Mermaid.");
+        "export",
+        "Writes one project's structures, elements and keys as Markdown, CSV, JSON, DBML or Mermaid, or draws its "
+        "diagram as DOT, SVG or PNG.");
     addProjectOption(*command, options->project)->required();
-    command->add_option("--format", options->format, "markdown, csv, json, dbml or mermaid")
+    command->add_option("--format", options->format, "markdown, csv, json, dbml, mermaid, dot, svg or png")
         ->required()
-        ->check(CLI::IsMember({"markdown", "csv", "json", "dbml", "mermaid"}));
+        ->check(CLI::IsMember({"markdown", "csv", "json", "dbml", "mermaid", "dot", "svg", "png"}));
     command->add_option("--output", options->output,
                         "The file to write instead of standard output; for csv the stem of three files: "
                         "FILE-structures.csv, FILE-elements.csv, FILE-keys.csv");
+    command->add_option("--structure", options->structure,
+                        "With dot, svg or png: draw only this structure and its neighbours");
+    command->add_option("--depth", options->depth, "With --structure: how many relationships away to draw (default 1)")
+        ->check(CLI::Range(0, 100));
     command->callback([options, &status] { status = runExport(*options); });
 }
 
