@@ -23,6 +23,7 @@ class HostileNames : public CommandFiles {
 protected:
     void SetUp() override {
         CommandFiles::SetUp();
+        ZEB_SQLITE_ONLY("stores the names in the SQLite files as another tool would");
         seed({{1, "Shop"}});
         const std::string sql = std::string("CREATE TABLE \"") + kTitle + "\" (\"" + kClear + "\" INTEGER);" +
                                 "CREATE TABLE \"" + kForged + "\" (id INTEGER);";
