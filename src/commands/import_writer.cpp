@@ -26,18 +26,6 @@ void put(char (&field)[N], const std::string& utf8) {
 
 std::string fileError(RecordFile& file) { return file.name() + ": " + errorText(); }
 
-// Opens a file for writing, making it when it does not exist yet.
-bool openForWriting(RecordFile& file, std::string& error) {
-    bool missing = false;
-    if (!openForReading(file, missing, error)) return false;
-    if (!missing) return true;
-    if (file.create() != Status::Ok || file.open(OpenMode::Shared) != Status::Ok) {
-        error = fileError(file);
-        return false;
-    }
-    return true;
-}
-
 // Why a write stopped: a signal (its number) or a failure (its text).
 struct Interruption {
     int signal = 0;
@@ -234,9 +222,10 @@ std::optional<StructureOutcome> holdStructure(double project, const std::string&
     }
 }
 
-// A structure that exists, replaced under its hold: its elements and keys, then its category
-// and the checks in its narrative (the rest of what it says stays).
-std::optional<Interruption> replaceHeld(double project, const model::DictionaryStructure& s) {
+// A structure that exists, replaced under its hold: its elements and keys, then the structure.
+// From a database it becomes a table with the database's checks in its narrative, keeping the
+// rest of what it says; from a document (`whole`) it is as the document has it.
+std::optional<Interruption> replaceHeld(double project, const model::DictionaryStructure& s, bool whole) {
     const std::vector<const model::DictionaryStructure*> one{&s};
     if (auto stop = writeElements(project, one)) return stop;
     if (auto stop = writeKeys(project, one)) return stop;
@@ -244,10 +233,14 @@ std::optional<Interruption> replaceHeld(double project, const model::DictionaryS
     STR.PROJECT_NO = project;
     put(STR.STRUCTURE, s.name);
     if (StructureFile().getByKey(STR_STRUCTURE_KEY) != Status::Ok) return failed("the structure", StructureFile());
-    model::TableNarrative narrative = model::parseNarrative(dictionaryText(StructureFile(), kMemoField));
-    narrative.checks = model::parseNarrative(s.narrative).checks;
-    put(STR.CATEGORY, s.category);
-    put(STR.NARRATIVE, model::narrativeText(narrative));
+    if (whole) {
+        fillStructure(project, s);
+    } else {
+        model::TableNarrative narrative = model::parseNarrative(dictionaryText(StructureFile(), kMemoField));
+        narrative.checks = model::parseNarrative(s.narrative).checks;
+        put(STR.CATEGORY, s.category);
+        put(STR.NARRATIVE, model::narrativeText(narrative));
+    }
     FileTransaction transaction(StructureFile());
     if (auto refused = transaction.begin("the structure")) return refused;
     if (StructureFile().put() != Status::Ok) return failed("the structure", StructureFile());
@@ -366,7 +359,7 @@ ImportOutcome importStructures(double project, const std::vector<model::Dictiona
             o = std::move(*refused);
             continue;
         }
-        stopped = replaceHeld(project, s);
+        stopped = replaceHeld(project, s, options.wholeStructures);
         StructureFile().release();
         if (stopped) o = {o.name, Result::NotWritten, "not replaced"};
         else ++replacedDone;
