@@ -224,8 +224,10 @@ std::optional<StructureOutcome> holdStructure(double project, const std::string&
 
 // A structure that exists, replaced under its hold: its elements and keys, then the structure.
 // From a database it becomes a table with the database's checks in its narrative, keeping the
-// rest of what it says; from a document (`whole`) it is as the document has it.
-std::optional<Interruption> replaceHeld(double project, const model::DictionaryStructure& s, bool whole) {
+// rest of what it says (a check that no longer fits beside it is named in `leftOut`); from a
+// document (`whole`) it is as the document has it.
+std::optional<Interruption> replaceHeld(double project, const model::DictionaryStructure& s, bool whole,
+                                        std::vector<std::string>& leftOut) {
     const std::vector<const model::DictionaryStructure*> one{&s};
     if (auto stop = writeElements(project, one)) return stop;
     if (auto stop = writeKeys(project, one)) return stop;
@@ -238,6 +240,11 @@ std::optional<Interruption> replaceHeld(double project, const model::DictionaryS
     } else {
         model::TableNarrative narrative = model::parseNarrative(dictionaryText(StructureFile(), kMemoField));
         narrative.checks = model::parseNarrative(s.narrative).checks;
+        while (!narrative.checks.empty() && cp437::fromUtf8(model::narrativeText(narrative)).size() > STRUCTURE_NARRATIVE_SIZE) {
+            leftOut.push_back(s.name + ": check (" + narrative.checks.back().expression + "): its narrative holds " +
+                              std::to_string(STRUCTURE_NARRATIVE_SIZE) + " characters beside what it says already");
+            narrative.checks.pop_back();
+        }
         put(STR.CATEGORY, s.category);
         put(STR.NARRATIVE, model::narrativeText(narrative));
     }
@@ -359,7 +366,7 @@ ImportOutcome importStructures(double project, const std::vector<model::Dictiona
             o = std::move(*refused);
             continue;
         }
-        stopped = replaceHeld(project, s, options.wholeStructures);
+        stopped = replaceHeld(project, s, options.wholeStructures, out.leftOut);
         StructureFile().release();
         if (stopped) o = {o.name, Result::NotWritten, "not replaced"};
         else ++replacedDone;
