@@ -161,6 +161,15 @@ void readTableConstraint(std::string_view sql, const Tokens& t, std::size_t begi
     }
 }
 
+// The first parenthesis at or after token `from` and the token that closes it.
+std::optional<std::pair<std::size_t, std::size_t>> firstParenthesis(const Tokens& t, std::size_t from) {
+    while (from < t.size() && !t[from].isPunctuation('(')) ++from;
+    if (from >= t.size()) return std::nullopt;
+    const std::optional<std::size_t> close = model::closingParenthesis(t, from);
+    if (!close) return std::nullopt;
+    return std::pair{from, *close};
+}
+
 bool isTableConstraint(const Tokens& t, std::size_t n) {
     for (const char* w : {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"})
         if (t[n].isWord(w)) return true;
@@ -178,19 +187,18 @@ std::string constraintKey(char kind, const std::vector<std::string>& columns) {
 SqliteTableStatement readTableStatement(std::string_view sql) {
     SqliteTableStatement out;
     const Tokens t = model::sqlTokens(sql);
-    std::size_t open = 0;
-    while (open < t.size() && !t[open].isPunctuation('(')) ++open;
-    const std::optional<std::size_t> close = open < t.size() ? model::closingParenthesis(t, open) : std::nullopt;
-    if (!close) {
+    const auto group = firstParenthesis(t, 0);
+    if (!group) {
         out.notKept.push_back("its CREATE statement, which is not read (\"" + std::string(trim(sql.substr(0, 60))) + "...\")");
         return out;
     }
-    for (const auto& [begin, end] : definitions(t, open, *close)) {
+    const auto [open, closing] = *group;
+    for (const auto& [begin, end] : definitions(t, open, closing)) {
         if (begin >= end) continue;
         if (isTableConstraint(t, begin)) readTableConstraint(sql, t, begin, end, out);
         else if (isName(t[begin])) readColumn(sql, t, begin, end, out);
     }
-    for (std::size_t n = *close + 1; n < t.size(); ++n) {
+    for (std::size_t n = closing + 1; n < t.size(); ++n) {
         if (t[n].isWord("WITHOUT")) out.notKept.push_back("WITHOUT ROWID");
         if (t[n].isWord("STRICT")) out.notKept.push_back("STRICT");
     }
@@ -202,14 +210,13 @@ SqliteIndexStatement readIndexStatement(std::string_view sql) {
     const Tokens t = model::sqlTokens(sql);
     std::size_t on = 0;
     while (on < t.size() && !t[on].isWord("ON")) ++on;
-    std::size_t open = on;
-    while (open < t.size() && !t[open].isPunctuation('(')) ++open;
-    const std::optional<std::size_t> close = open < t.size() ? model::closingParenthesis(t, open) : std::nullopt;
-    if (!close) return out;
+    const auto group = firstParenthesis(t, on);
+    if (!group) return out;
+    const auto [open, closing] = *group;
     std::size_t from = open + 1;
     int depth = 0;
-    for (std::size_t n = open + 1; n <= *close; ++n) {
-        if (n < *close) {
+    for (std::size_t n = open + 1; n <= closing; ++n) {
+        if (n < closing) {
             if (t[n].isPunctuation('(')) ++depth;
             if (t[n].isPunctuation(')')) --depth;
             if (depth != 0 || !t[n].isPunctuation(',')) continue;
@@ -220,8 +227,8 @@ SqliteIndexStatement readIndexStatement(std::string_view sql) {
         out.parts.push_back(model::tokenText(sql, t, from, last));
         from = n + 1;
     }
-    if (*close + 1 < t.size() && t[*close + 1].isWord("WHERE"))
-        out.predicate = model::tokenText(sql, t, *close + 2, t.size());
+    if (closing + 1 < t.size() && t[closing + 1].isWord("WHERE"))
+        out.predicate = model::tokenText(sql, t, closing + 2, t.size());
     out.read = true;
     return out;
 }
