@@ -36,6 +36,10 @@ void addImportCommand(CLI::App& app, int& status);
 // transaction with --apply; status 0 when the database matches (after the changes).
 void addMigrateCommand(CLI::App& app, int& status);
 
+// `zebdict project add NAME | list`: a new project, numbered as the project form numbers, or
+// the list of projects.
+void addProjectCommand(CLI::App& app, int& status);
+
 // `zebdict lint [--project N] [--format text|json]`: reports what is inconsistent in the
 // dictionary files. Exit status 0 when clean, 1 when something was found, 2 on a usage or file
 // error.

@@ -1,16 +1,20 @@
 #include "commands/commands.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "commands/command_messages.h"
+#include "commands/counted.h"
 #include "commands/export_output.h"
+#include "commands/import_document.h"
 #include "commands/import_plan.h"
 #include "commands/import_writer.h"
 #include "commands/live_schema_source.h"
 #include "commands/project_dictionary_load.h"
+#include "commands/project_option.h"
 #include "runtime/system/shutdown.h"
+#include "runtime/text/printable.h"
 
 namespace zeb::commands {
 namespace {
@@ -22,10 +26,10 @@ struct ImportCommandOptions {
     ImportOptions write;
 };
 
-void tell(const std::string& line) { std::fprintf(stderr, "zebdict import: %s\n", line.c_str()); }
+const CommandMessages tell{"import"};
 
 std::string contents(const model::DictionaryStructure& s) {
-    return " (" + std::to_string(s.elements.size()) + " elements, " + std::to_string(s.keys.size()) + " keys)";
+    return " (" + counted(s.elements.size(), "element", "elements") + ", " + counted(s.keys.size(), "key", "keys") + ")";
 }
 
 // One line for each structure: what was done, or would be done in a dry run.
@@ -41,32 +45,51 @@ std::string outcomeLine(const StructureOutcome& o, const model::DictionaryStruct
     return s.name;
 }
 
+// What the source asks to write: a database's tables (import_plan.h), or the structures of a
+// dictionary document whole (a structure replaced takes its description, category, status and
+// narrative from the document too). false with the reason when the source cannot be read.
+bool planOfSource(const LiveSource& source, const std::string& schema, ImportPlan& plan, std::string& error) {
+    if (source.kind == LiveSource::Kind::DictionaryDocument) {
+        DocumentStructures document;
+        if (!readDocumentStructures(source.from, document, error)) return false;
+        for (const std::string& refusal : document.refusals) plan.report += printable("refused " + refusal) + "\n";
+        plan.complete = document.refusals.empty();
+        plan.structures = std::move(document.structures);
+        return true;
+    }
+    model::Schema database;
+    if (!readLiveSchema(source, schema, database, error)) return false;
+    plan = planImport(database);
+    return true;
+}
+
 int runImport(const ImportCommandOptions& options) {
     // A signal stops the writes at the next record; what was done is told before the end.
     if (!options.write.dryRun) installShutdownSignals();
     const LiveSource source = classifySource(options.from);
-    model::Schema database;
+    ImportPlan plan;
     std::string error;
-    if (!readLiveSchema(source, options.schema, database, error)) return tell(error), 2;
-    ImportPlan plan = planImport(database);
+    if (!planOfSource(source, options.schema, plan, error)) return tell.fail(error, 2);
 
-    if (!bindCommandStorage(error)) return tell(error), 2;
-    const ImportOutcome outcome = importStructures(options.project, plan.structures, plan.types, options.write);
+    if (!bindCommandStorage(error)) return tell.fail(error, 2);
+    ImportOptions write = options.write;
+    write.wholeStructures = source.kind == LiveSource::Kind::DictionaryDocument;
+    const ImportOutcome outcome = importStructures(options.project, plan.structures, plan.types, write);
     switch (outcome.result) {
         case ImportOutcome::Result::Done:
         case ImportOutcome::Result::Failed:
         case ImportOutcome::Result::Stopped: break;
         case ImportOutcome::Result::NoSuchProject:
-        case ImportOutcome::Result::ProjectHeld: return tell(outcome.error), 1;
-        case ImportOutcome::Result::FileError: return tell(outcome.error), 2;
+        case ImportOutcome::Result::ProjectHeld: return tell.fail(outcome.error, 1);
+        case ImportOutcome::Result::FileError: return tell.fail(outcome.error, 2);
     }
     for (const std::string& what : outcome.leftOut) {
-        plan.report += "left out: " + what + "\n";
+        plan.report += printable("left out: " + what) + "\n";
         plan.complete = false;
     }
     for (std::size_t n = 0; n < outcome.structures.size(); ++n) {
         const StructureOutcome& o = outcome.structures[n];
-        plan.report += outcomeLine(o, plan.structures[n], options.write.dryRun) + "\n";
+        plan.report += printable(outcomeLine(o, plan.structures[n], options.write.dryRun)) + "\n";
         plan.complete = plan.complete && (o.result == StructureOutcome::Result::Added || o.result == StructureOutcome::Result::Replaced);
     }
     const bool written = writeStandardOutput(plan.report, error);
@@ -75,7 +98,7 @@ int runImport(const ImportCommandOptions& options) {
         return 128 + outcome.signal;
     }
     if (outcome.result == ImportOutcome::Result::Failed) tell(outcome.error);
-    if (!written) return tell(error), 2;
+    if (!written) return tell.fail(error, 2);
     return plan.complete && outcome.result == ImportOutcome::Result::Done ? 0 : 1;
 }
 
@@ -84,8 +107,9 @@ int runImport(const ImportCommandOptions& options) {
 void addImportCommand(CLI::App& app, int& status) {
     auto options = std::make_shared<ImportCommandOptions>();
     CLI::App* command = app.add_subcommand(
-        "import", "Reads the tables of a live database into a project as structures with their elements and keys.");
-    command->add_option("--project", options->project, "The project number; the project must exist")->required();
+        "import", "Reads the tables of a live database, or a dictionary document that export wrote, into a project as "
+                  "structures with their elements and keys.");
+    addProjectOption(*command, options->project, "The project number; the project must exist")->required();
     addLiveSourceArgument(*command, options->from);
     command->add_flag("--replace", options->write.replace,
                       "Replace the elements and keys of structures that exist (they are left alone otherwise)");

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "model/table_structure.h"
+#include "runtime/text/printable.h"
 #include "runtime/text/strings.h"
 
 namespace zeb::commands {
@@ -10,7 +11,7 @@ namespace zeb::commands {
 ImportPlan planImport(const model::Schema& database) {
     ImportPlan plan;
     const auto leftOut = [&](const std::string& what) {
-        plan.report += "left out: " + what + "\n";
+        plan.report += printable("left out: " + what) + "\n";
         plan.complete = false;
     };
     for (const std::string& note : database.notes) leftOut(note);
@@ -28,7 +29,7 @@ ImportPlan planImport(const model::Schema& database) {
             if (!added) refusal = "it meets the table \"" + at->second + "\" but for case, which ddl cannot write back";
         }
         if (!refusal.empty()) {
-            plan.report += "refused \"" + t.name + "\": " + refusal + "\n";
+            plan.report += printable("refused \"" + t.name + "\": " + refusal) + "\n";
             plan.complete = false;
             continue;
         }

@@ -26,18 +26,6 @@ void put(char (&field)[N], const std::string& utf8) {
 
 std::string fileError(RecordFile& file) { return file.name() + ": " + errorText(); }
 
-// Opens a file for writing, making it when it does not exist yet.
-bool openForWriting(RecordFile& file, std::string& error) {
-    bool missing = false;
-    if (!openForReading(file, missing, error)) return false;
-    if (!missing) return true;
-    if (file.create() != Status::Ok || file.open(OpenMode::Shared) != Status::Ok) {
-        error = fileError(file);
-        return false;
-    }
-    return true;
-}
-
 // Why a write stopped: a signal (its number) or a failure (its text).
 struct Interruption {
     int signal = 0;
@@ -234,9 +222,12 @@ std::optional<StructureOutcome> holdStructure(double project, const std::string&
     }
 }
 
-// A structure that exists, replaced under its hold: its elements and keys, then its category
-// and the checks in its narrative (the rest of what it says stays).
-std::optional<Interruption> replaceHeld(double project, const model::DictionaryStructure& s) {
+// A structure that exists, replaced under its hold: its elements and keys, then the structure.
+// From a database it becomes a table with the database's checks in its narrative, keeping the
+// rest of what it says (a check that no longer fits beside it is named in `leftOut`); from a
+// document (`whole`) it is as the document has it.
+std::optional<Interruption> replaceHeld(double project, const model::DictionaryStructure& s, bool whole,
+                                        std::vector<std::string>& leftOut) {
     const std::vector<const model::DictionaryStructure*> one{&s};
     if (auto stop = writeElements(project, one)) return stop;
     if (auto stop = writeKeys(project, one)) return stop;
@@ -244,10 +235,19 @@ std::optional<Interruption> replaceHeld(double project, const model::DictionaryS
     STR.PROJECT_NO = project;
     put(STR.STRUCTURE, s.name);
     if (StructureFile().getByKey(STR_STRUCTURE_KEY) != Status::Ok) return failed("the structure", StructureFile());
-    model::TableNarrative narrative = model::parseNarrative(dictionaryText(StructureFile(), kMemoField));
-    narrative.checks = model::parseNarrative(s.narrative).checks;
-    put(STR.CATEGORY, s.category);
-    put(STR.NARRATIVE, model::narrativeText(narrative));
+    if (whole) {
+        fillStructure(project, s);
+    } else {
+        model::TableNarrative narrative = model::parseNarrative(dictionaryText(StructureFile(), kMemoField));
+        narrative.checks = model::parseNarrative(s.narrative).checks;
+        while (!narrative.checks.empty() && cp437::fromUtf8(model::narrativeText(narrative)).size() > STRUCTURE_NARRATIVE_SIZE) {
+            leftOut.push_back(s.name + ": check (" + narrative.checks.back().expression + "): its narrative holds " +
+                              std::to_string(STRUCTURE_NARRATIVE_SIZE) + " characters beside what it says already");
+            narrative.checks.pop_back();
+        }
+        put(STR.CATEGORY, s.category);
+        put(STR.NARRATIVE, model::narrativeText(narrative));
+    }
     FileTransaction transaction(StructureFile());
     if (auto refused = transaction.begin("the structure")) return refused;
     if (StructureFile().put() != Status::Ok) return failed("the structure", StructureFile());
@@ -366,7 +366,7 @@ ImportOutcome importStructures(double project, const std::vector<model::Dictiona
             o = std::move(*refused);
             continue;
         }
-        stopped = replaceHeld(project, s);
+        stopped = replaceHeld(project, s, options.wholeStructures, out.leftOut);
         StructureFile().release();
         if (stopped) o = {o.name, Result::NotWritten, "not replaced"};
         else ++replacedDone;

@@ -87,7 +87,7 @@ constexpr const char* kIndexColumns =
     "       k.ord > x.indnkeyatts OR COALESCE(opc.opcdefault, true), "
     "       k.ord > x.indnkeyatts OR x.indcollation[k.ord - 1] = 0 OR x.indcollation[k.ord - 1] = "
     "           COALESCE(a.attcollation, x.indcollation[k.ord - 1]) OR x.indcollation[k.ord - 1] = 100, "
-    "       con.contype, x.indnullsnotdistinct "
+    "       con.contype, COALESCE((to_jsonb(x) ->> 'indnullsnotdistinct')::boolean, false) "
     "FROM pg_index x JOIN pg_class ic ON ic.oid = x.indexrelid JOIN pg_class c ON c.oid = x.indrelid "
     "JOIN pg_am am ON am.oid = ic.relam "
     "CROSS JOIN LATERAL unnest(x.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord) "

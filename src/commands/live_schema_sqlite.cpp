@@ -83,7 +83,8 @@ public:
     TableReader(Catalogue& cat, model::SchemaTable& t, std::vector<std::string>& notes) : cat_(cat), t_(t), notes_(notes) {}
 
     bool read(const std::string& createSql) {
-        const SqliteTableStatement statement = readTableStatement(createSql);
+        statement_ = readTableStatement(createSql);
+        const SqliteTableStatement& statement = statement_;
         for (const std::string& what : statement.notKept) note(what + "; left out");
         t_.checks = statement.checks;
         std::vector<std::pair<int, std::string>> primary;  // (position in the key, column)
@@ -147,8 +148,12 @@ private:
         bool collated = false;
         const bool read = cat_.query("SELECT cid, name, \"desc\", coll FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno",
                                      &e.name, [&](sqlite3_stmt* st) {
-                                         if (sqlite3_column_int(st, 0) == -2) expressionAt.push_back(static_cast<int>(i.columns.size()));
-                                         collated = collated || upper(columnText(st, 3)) != "BINARY";
+                                         const int cid = sqlite3_column_int(st, 0);
+                                         if (cid == -2) expressionAt.push_back(static_cast<int>(i.columns.size()));
+                                         // A column's index takes the column's collation; only another one is the index's own.
+                                         const std::string own = cid >= 0 && cid < int(t_.columns.size()) && !t_.columns[cid].collation.empty()
+                                                                     ? upper(t_.columns[cid].collation) : "BINARY";
+                                         collated = collated || upper(columnText(st, 3)) != own;
                                          i.columns.push_back({columnText(st, 1), sqlite3_column_int(st, 2) != 0});
                                      });
         if (!read) return false;
@@ -175,7 +180,7 @@ private:
         if (e.origin == "u") {
             std::vector<std::string> names;
             for (const model::IndexColumn& c : i.columns) names.push_back(c.name);
-            i.name = model::fittedName(t_.name + joinedNames(names) + "_key", kNameSize);
+            i.name = madeName('u', names, "_key");
             i.constraint = true;
         }
         return true;
@@ -203,14 +208,23 @@ private:
         if (!read) return false;
         for (auto& [id, fk] : byId) {
             if (toPrimary[id]) fk.referenced.clear();
-            fk.name = model::fittedName(t_.name + joinedNames(fk.columns) + "_fkey", kNameSize);
+            fk.name = madeName('f', fk.columns, "_fkey");
             t_.foreignKeys.push_back(std::move(fk));
         }
         return true;
     }
 
+    // The constraint's name in the statement, or one made as PostgreSQL makes it, fitted to the
+    // dictionary's name fields.
+    std::string madeName(char kind, const std::vector<std::string>& columns, const char* suffix) const {
+        if (const auto given = statement_.constraintNames.find(constraintKey(kind, columns)); given != statement_.constraintNames.end())
+            return given->second;
+        return model::fittedName(t_.name + joinedNames(columns) + suffix, kNameSize);
+    }
+
     void note(const std::string& what) { notes_.push_back(t_.name + ": " + what); }
 
+    SqliteTableStatement statement_;
     Catalogue& cat_;
     model::SchemaTable& t_;
     std::vector<std::string>& notes_;

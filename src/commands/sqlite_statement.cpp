@@ -11,6 +11,14 @@ using Tokens = std::vector<SqlToken>;
 
 bool isName(const SqlToken& t) { return t.kind == SqlToken::Kind::Word || t.kind == SqlToken::Kind::QuotedName; }
 
+// The names of the parenthesised list at `open` (a column list of a constraint).
+std::vector<std::string> namesIn(const Tokens& t, std::size_t open, std::size_t end) {
+    std::vector<std::string> out;
+    for (std::size_t n = open + 1; n < end && !t[n].isPunctuation(')'); ++n)
+        if (isName(t[n]) && !(t[n].isWord("ASC") || t[n].isWord("DESC") || t[n].isWord("COLLATE"))) out.push_back(model::nameOf(t[n]));
+    return out;
+}
+
 // The tokens of the table's definitions: each piece between the top-level commas of the
 // parenthesis after the table's name, as [begin, end) of `t`.
 std::vector<std::pair<std::size_t, std::size_t>> definitions(const Tokens& t, std::size_t open, std::size_t close) {
@@ -99,6 +107,7 @@ void readColumn(std::string_view sql, const Tokens& t, std::size_t begin, std::s
         } else if (k.isWord("NULL")) {
             ++n;
         } else if (k.isWord("UNIQUE")) {
+            if (!constraintName.empty()) out.constraintNames[constraintKey('u', {name})] = constraintName;
             ++n;
             skipConflict(t, n, end, where, out.notKept);
         } else if (k.isWord("CHECK") && n + 1 < end && t[n + 1].isPunctuation('(')) {
@@ -111,6 +120,7 @@ void readColumn(std::string_view sql, const Tokens& t, std::size_t begin, std::s
             extras.collation = model::nameOf(t[n + 1]);
             n += 2;
         } else if (k.isWord("REFERENCES") && n + 1 < end) {
+            if (!constraintName.empty()) out.constraintNames[constraintKey('f', {name})] = constraintName;
             n = skipReferences(t, n, end, where, out.notKept);
         } else if (k.isWord("GENERATED") || k.isWord("AS")) {
             out.notKept.push_back(where + "a generated column (" + model::tokenText(sql, t, n, end) + ")");
@@ -136,7 +146,12 @@ void readTableConstraint(std::string_view sql, const Tokens& t, std::size_t begi
         out.checks.push_back({name, model::tokenText(sql, t, n + 2, after - 1)});
         return;
     }
-    // PRIMARY KEY, UNIQUE and FOREIGN KEY come from the pragmas; their conflict clauses do not.
+    // PRIMARY KEY, UNIQUE and FOREIGN KEY come from the pragmas; their names and conflict
+    // clauses do not.
+    if (!name.empty() && t[n].isWord("UNIQUE") && n + 1 < end && t[n + 1].isPunctuation('('))
+        out.constraintNames[constraintKey('u', namesIn(t, n + 1, end))] = name;
+    if (!name.empty() && t[n].isWord("FOREIGN") && n + 2 < end && t[n + 2].isPunctuation('('))
+        out.constraintNames[constraintKey('f', namesIn(t, n + 2, end))] = name;
     for (std::size_t k = n; k < end; ++k) {
         if (t[k].isWord("ON") && k + 1 < end && t[k + 1].isWord("CONFLICT"))
             out.notKept.push_back("table constraint \"" + model::tokenText(sql, t, begin, end) + "\": ON CONFLICT");
@@ -144,6 +159,15 @@ void readTableConstraint(std::string_view sql, const Tokens& t, std::size_t begi
             out.notKept.push_back("table constraint \"" + model::tokenText(sql, t, begin, end) +
                                   "\": DEFERRABLE (SQLite does not tell it through its catalogue)");
     }
+}
+
+// The first parenthesis at or after token `from` and the token that closes it.
+std::optional<std::pair<std::size_t, std::size_t>> firstParenthesis(const Tokens& t, std::size_t from) {
+    while (from < t.size() && !t[from].isPunctuation('(')) ++from;
+    if (from >= t.size()) return std::nullopt;
+    const std::optional<std::size_t> close = model::closingParenthesis(t, from);
+    if (!close) return std::nullopt;
+    return std::pair{from, *close};
 }
 
 bool isTableConstraint(const Tokens& t, std::size_t n) {
@@ -154,22 +178,27 @@ bool isTableConstraint(const Tokens& t, std::size_t n) {
 
 }  // namespace
 
+std::string constraintKey(char kind, const std::vector<std::string>& columns) {
+    std::string key(1, kind);
+    for (const std::string& c : columns) key += '\1' + lower(c);
+    return key;
+}
+
 SqliteTableStatement readTableStatement(std::string_view sql) {
     SqliteTableStatement out;
     const Tokens t = model::sqlTokens(sql);
-    std::size_t open = 0;
-    while (open < t.size() && !t[open].isPunctuation('(')) ++open;
-    const std::optional<std::size_t> close = open < t.size() ? model::closingParenthesis(t, open) : std::nullopt;
-    if (!close) {
+    const auto group = firstParenthesis(t, 0);
+    if (!group) {
         out.notKept.push_back("its CREATE statement, which is not read (\"" + std::string(trim(sql.substr(0, 60))) + "...\")");
         return out;
     }
-    for (const auto& [begin, end] : definitions(t, open, *close)) {
+    const auto [open, closing] = *group;
+    for (const auto& [begin, end] : definitions(t, open, closing)) {
         if (begin >= end) continue;
         if (isTableConstraint(t, begin)) readTableConstraint(sql, t, begin, end, out);
         else if (isName(t[begin])) readColumn(sql, t, begin, end, out);
     }
-    for (std::size_t n = *close + 1; n < t.size(); ++n) {
+    for (std::size_t n = closing + 1; n < t.size(); ++n) {
         if (t[n].isWord("WITHOUT")) out.notKept.push_back("WITHOUT ROWID");
         if (t[n].isWord("STRICT")) out.notKept.push_back("STRICT");
     }
@@ -181,14 +210,13 @@ SqliteIndexStatement readIndexStatement(std::string_view sql) {
     const Tokens t = model::sqlTokens(sql);
     std::size_t on = 0;
     while (on < t.size() && !t[on].isWord("ON")) ++on;
-    std::size_t open = on;
-    while (open < t.size() && !t[open].isPunctuation('(')) ++open;
-    const std::optional<std::size_t> close = open < t.size() ? model::closingParenthesis(t, open) : std::nullopt;
-    if (!close) return out;
+    const auto group = firstParenthesis(t, on);
+    if (!group) return out;
+    const auto [open, closing] = *group;
     std::size_t from = open + 1;
     int depth = 0;
-    for (std::size_t n = open + 1; n <= *close; ++n) {
-        if (n < *close) {
+    for (std::size_t n = open + 1; n <= closing; ++n) {
+        if (n < closing) {
             if (t[n].isPunctuation('(')) ++depth;
             if (t[n].isPunctuation(')')) --depth;
             if (depth != 0 || !t[n].isPunctuation(',')) continue;
@@ -199,8 +227,8 @@ SqliteIndexStatement readIndexStatement(std::string_view sql) {
         out.parts.push_back(model::tokenText(sql, t, from, last));
         from = n + 1;
     }
-    if (*close + 1 < t.size() && t[*close + 1].isWord("WHERE"))
-        out.predicate = model::tokenText(sql, t, *close + 2, t.size());
+    if (closing + 1 < t.size() && t[closing + 1].isWord("WHERE"))
+        out.predicate = model::tokenText(sql, t, closing + 2, t.size());
     out.read = true;
     return out;
 }

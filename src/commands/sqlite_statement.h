@@ -22,7 +22,13 @@ struct SqliteTableStatement {
     std::map<std::string, SqliteColumnExtras> columns;  // by the column's name, in lower case
     std::vector<model::Check> checks;                   // table constraints
     std::vector<std::string> notKept;                   // "column qty: ON CONFLICT ABORT", "WITHOUT ROWID"
+    // The names the statement gives its UNIQUE constraints and foreign keys (the pragmas give
+    // none), by constraintKey.
+    std::map<std::string, std::string> constraintNames;
 };
+
+// The key of a UNIQUE constraint ('u') or a foreign key ('f') on `columns` in constraintNames.
+std::string constraintKey(char kind, const std::vector<std::string>& columns);
 
 // The CREATE TABLE statement `sql` read; what it holds that the model does not is in notKept.
 SqliteTableStatement readTableStatement(std::string_view sql);

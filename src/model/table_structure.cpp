@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "model/field_text.h"
 #include "model/records.h"
 #include "model/schema_fields.h"
 #include "model/sql_tokens.h"
@@ -20,30 +21,14 @@ constexpr std::size_t kFieldTypeSize = sizeof(LibraryRecord{}.FIELD_TYPE_DEF);
 constexpr std::size_t kLibraryDataTypeSize = sizeof(LibraryRecord{}.DATATYPE);
 
 std::size_t storedSize(const std::string& text) { return cp437::fromUtf8(text).size(); }
-bool inCodePage(const std::string& text) { return cp437::toUtf8(cp437::fromUtf8(text)) == text; }
-
-// Why `text` cannot go into a field or memo of `size` characters, or "" when it fits.
-std::string misfit(const std::string& text, std::size_t size) {
-    const std::string bytes = cp437::fromUtf8(text);
-    if (!inCodePage(text)) return "it holds characters that code page 437 lacks";
-    if (bytes.size() > size)
-        return "it is " + std::to_string(bytes.size()) + " characters long and the field holds " + std::to_string(size);
-    return "";
-}
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
 // The nearest element type for a column type the dictionary's data types do not say exactly:
-// character types keep their length.
+// CHAR(n) keeps its length.
 ElementType nearestElementType(const ColumnType& type) {
     if (std::optional<ElementType> exact = elementTypeOf(type)) return *exact;
-    const std::string declared = lower(type.other);
-    int length = 0;
-    if (declared.starts_with("char") || declared.starts_with("nchar") || declared.starts_with("bpchar")) {
-        const std::size_t open = declared.find('(');
-        if (open != std::string::npos) length = std::atoi(declared.c_str() + open + 1);
-    }
-    return *elementTypeOf(ColumnType{ColumnKind::Text, length});
+    return *elementTypeOf(ColumnType{ColumnKind::Text, type.kind == ColumnKind::Char ? type.length : 0});
 }
 
 class TableImport {

@@ -135,9 +135,28 @@ TEST_F(ExportCommand, ExportsAndChecksADictionaryOnAServer) {
     const CommandRun md = runProgram("export --project 1 --format markdown", onServer);
     EXPECT_EQ(md.status, 0) << md.err;
     expectGolden(md.out, "commands", "small.md");
+    // The server's dictionary is checked as the files were: the table's free rules text is told.
     const CommandRun lint = runProgram("lint", onServer);
-    EXPECT_EQ(lint.status, 0) << lint.out << lint.err;
+    EXPECT_EQ(lint.status, 1) << lint.out << lint.err;
+    EXPECT_EQ(lint.out,
+              "schema-text-not-understood: project 1, structure \"Kunden\", element \"CITY\": its rules \"Must exist.\" are "
+              "not in the documented form\n1 finding\n");
     EXPECT_EQ(runProgram("export --project 9 --format json", onServer).status, 1);
+
+    // A schema that does not exist (a misspelt setting) holds no dictionary: an error, not an
+    // empty dictionary without findings.
+    const std::string misspelt = server + "_x ZEBDICT_DATABASE='" + pg.conninfo() + "'";
+    for (const char* arguments : {"lint", "export --project 1 --format json", "ddl --project 1 --dialect postgresql",
+                                  "project list"}) {
+        SCOPED_TRACE(arguments);
+        const CommandRun r = runProgram(arguments, misspelt);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("the server's schema \"" + pg.name() + "_x\" holds none of the dictionary's tables "
+                             "(PROJECT, STRUCTURE, ELEMENTS, KEYS_INDX, LIBRARY); ZEBDICT_SCHEMA names the schema"),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 TEST_F(ExportCommand, HelpNamesTheOptions) {

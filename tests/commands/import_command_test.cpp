@@ -8,6 +8,7 @@
 
 #include "support/command_files.h"
 #include "support/ddl_test_databases.h"
+#include "runtime/text/printable.h"
 
 namespace zeb::test {
 namespace {
@@ -50,9 +51,9 @@ TEST_F(ImportCommand, ReadsTablesColumnsAndKeysAndItsDdlBuildsTheSameSchema) {
     ASSERT_EQ(r.status, 0) << r.err << r.out;
     EXPECT_EQ(r.out,
               "added customers (7 elements, 3 keys)\n"
-              "added order_lines (4 elements, 1 keys)\n"
+              "added order_lines (4 elements, 1 key)\n"
               "added orders (7 elements, 3 keys)\n"
-              "added tags (2 elements, 1 keys)\n");
+              "added tags (2 elements, 1 key)\n");
     EXPECT_EQ(r.err, "");
 
     // Columns in their order, with their types as the dictionary keeps them.
@@ -129,9 +130,9 @@ TEST_F(ImportCommand, LeavesExistingStructuresAloneUnlessReplacingAndWritesNothi
     EXPECT_EQ(dry.status, 1);
     EXPECT_EQ(dry.out,
               "would add customers (7 elements, 3 keys)\n"
-              "would add order_lines (4 elements, 1 keys)\n"
+              "would add order_lines (4 elements, 1 key)\n"
               "would leave alone orders: it exists already (--replace replaces it)\n"
-              "would add tags (2 elements, 1 keys)\n");
+              "would add tags (2 elements, 1 key)\n");
     EXPECT_EQ(structures(), before);
     EXPECT_EQ(elementNames("customers"), std::vector<std::string>{});
     const CommandRun dryReplace = runProgram("import --project 1 --dry-run --replace shop.db");
@@ -172,9 +173,9 @@ TEST_F(ImportCommand, LeavesAStructureAnotherStationHoldsAloneAndSaysSo) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out,
                   "added customers (7 elements, 3 keys)\n"
-                  "added order_lines (4 elements, 1 keys)\n"
+                  "added order_lines (4 elements, 1 key)\n"
                   "left alone orders: another station has its elements or keys open\n"
-                  "replaced tags (2 elements, 1 keys)\n");
+                  "replaced tags (2 elements, 1 key)\n");
         EXPECT_EQ(elementNames("orders"), std::vector<std::string>{"old_column"});
         EXPECT_EQ(elementNames("tags"), (std::vector<std::string>{"Odd \"quoted\" name", "name"}));
     }
@@ -303,7 +304,9 @@ TEST_F(ImportCommand, RefusesNamesDdlCannotWriteBackAndTheDryRunSaysTheSame) {
     const CommandRun real = runProgram("import --project 1 names.db");
     EXPECT_EQ(dry.status, 1);
     EXPECT_EQ(real.status, 1);
-    for (const auto& [name, why] : tables) EXPECT_NE(real.out.find("refused \"" + name + "\": " + why + "\n"), std::string::npos) << name;
+    // The names are written out as the terminal would otherwise act on them.
+    for (const auto& [name, why] : tables)
+        EXPECT_NE(real.out.find("refused \"" + printable(name) + "\": " + why + "\n"), std::string::npos) << printable(name);
     EXPECT_NE(real.out.find("refused \"kept\": column \"b \": it ends in blanks, which the dictionary does not keep\n"),
               std::string::npos)
         << real.out;
@@ -324,7 +327,7 @@ TEST_F(ImportCommand, RefusesATableThatMeetsAnotherButForCase) {
     EXPECT_EQ(real.out,
               "refused \"cols\": column \"a\": it meets another column but for case, which ddl cannot write back\n"
               "refused \"orders\": it meets the table \"Orders\" but for case, which ddl cannot write back\n"
-              "added Orders (1 elements, 0 keys)\n");
+              "added Orders (1 element, 0 keys)\n");
     EXPECT_EQ(dry.out, std::string(real.out).replace(real.out.find("added"), 5, "would add"));
     // A table that meets an existing structure but for case is left alone.
     const CommandRun again = runProgram("import --project 1 --replace " + from);
@@ -354,7 +357,7 @@ TEST_F(ImportCommand, AStoppedImportLeavesNothingHalfDoneAndARerunCompletesIt) {
         seed({{++project, "Stopped"}});
         const std::string import = "import --project " + std::to_string(int(project)) + " big.db";
         const CommandRun run = runProgram(import + " >stopped-out.txt 2>stopped-err.txt & pid=$!; sleep " + stop.after +
-                                          "; kill -" + stop.signal + " $pid; wait $pid; echo $?");
+                                          "; kill -" + stop.signal + " $pid 2>/dev/null; wait $pid 2>/dev/null; echo $?");
         const int status = std::atoi(run.out.c_str());
         const std::string err = readFile(dir / "stopped-err.txt");
         std::size_t written = 0;
