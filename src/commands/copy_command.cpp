@@ -26,7 +26,7 @@ struct CopyRequest {
 int runRequest(const CopyRequest& request) {
     const bool toServer = request.toOption->count() > 0;
     std::string why;
-    std::unique_ptr<RecordDriver> server = serverDriver(toServer ? request.to : request.from, why);
+    std::unique_ptr<RecordDriver> server = serverDriver(toServer ? request.to : request.from, toServer ? "--to" : "--from", why);
     if (!server) {
         std::cerr << "zebdict copy: " << why << "\n";
         return 2;

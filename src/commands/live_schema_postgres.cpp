@@ -1,38 +1,28 @@
 #include "commands/live_schema_postgres.h"
 
-#include <libpq-fe.h>
-
 #include <algorithm>
-#include <memory>
+#include <chrono>
 #include <vector>
+
+#include "runtime/records/postgres_connection.h"
 
 namespace zeb::commands {
 namespace {
 
-struct PgCloser {
-    void operator()(PGconn* c) const { PQfinish(c); }
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using PgConnection = std::unique_ptr<PGconn, PgCloser>;
-using PgResult = std::unique_ptr<PGresult, PgCloser>;
-
-std::string firstLine(const char* message) {
-    std::string s = message ? message : "";
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-    return s;
-}
+// Reading the catalogue waits for no lock of another station's; the bound is only a safeguard.
+constexpr std::chrono::milliseconds kLockTimeout{5000};
 
 class Catalogue {
 public:
-    explicit Catalogue(PGconn* c) : c_(c) {}
+    explicit Catalogue(PgConnection& c) : c_(c) {}
 
     // The rows of `sql` with text parameters $1...; null with the reason kept on failure.
     PgResult query(const char* sql, const std::vector<std::string>& parameters) {
-        std::vector<const char*> values;
-        for (const std::string& p : parameters) values.push_back(p.c_str());
-        PgResult r(PQexecParams(c_, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+        PgParams params;
+        for (const std::string& p : parameters) params.add(p);
+        PgResult r = c_.runOnce(sql, params);
         if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
-            error_ = firstLine(PQerrorMessage(c_));
+            c_.outcome(r.get(), error_);
             return nullptr;
         }
         return r;
@@ -40,7 +30,7 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    PGconn* c_;
+    PgConnection& c_;
     std::string error_;
 };
 
@@ -94,13 +84,12 @@ bool readTable(Catalogue& cat, const std::string& oid, SchemaTable& t, std::vect
 
 bool readPostgresSchema(const std::string& conninfo, const std::string& schemaName, Schema& out, std::string& error) {
     out = {};
-    PgConnection c(PQconnectdb(conninfo.c_str()));
-    if (!c || PQstatus(c.get()) != CONNECTION_OK) {
-        error = "cannot connect to the PostgreSQL server: " + firstLine(c ? PQerrorMessage(c.get()) : "out of memory");
+    PgConnection c;
+    if (!c.connect(conninfo, kLockTimeout)) {
+        error = "cannot connect to the PostgreSQL server: " + c.why();
         return false;
     }
-    PQsetClientEncoding(c.get(), "UTF8");
-    Catalogue cat(c.get());
+    Catalogue cat(c);
     const PgResult tables = cat.query(kTables, {schemaName});
     bool read = tables != nullptr;
     for (int row = 0; read && row < PQntuples(tables.get()); ++row) {

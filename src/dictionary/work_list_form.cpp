@@ -13,14 +13,9 @@ using zeb::Status;
 
 namespace {
 
-constexpr std::size_t kMessageWidth = 45;
 constexpr std::string_view kUnableToSave = "Unable to save your changes at this time.";
 
-std::string errorLine(std::string_view text) {
-    std::string line = "Error: " + std::string(text);
-    if (line.size() > kMessageWidth) line.resize(kMessageWidth);
-    return line;
-}
+std::string errorLine(std::string_view text) { return "Error: " + std::string(text); }
 
 void showMessage(std::string_view line1, std::string_view line2, std::string_view line3) {
     MessageLine1 = std::string(line1);
@@ -71,7 +66,8 @@ void WorkListForm::run(zeb::Window& window, const WorkListControls& controls) {
 
 bool WorkListForm::holdParent() {
     if (settings_.parent->hold(settings_.parentWaitSeconds) != Status::ParentHeld) return true;
-    showMessage(settings_.heldLine1, settings_.heldLine2, "");
+    if (settings_.parent->heldByEarlierSession()) ShowHeldByEarlierSession();
+    else showMessage(settings_.heldLine1, settings_.heldLine2, "");
     return false;
 }
 

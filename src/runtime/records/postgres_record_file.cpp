@@ -106,13 +106,16 @@ Status PostgresRecordFile::openStorage(OpenMode mode) {
 }
 
 Status PostgresRecordFile::reconnectIfLost() {
-    if (!open_ || !conn_.lost()) return Status::Ok;
+    if (!open_ || !(reconnectDue_ || conn_.lost())) return Status::Ok;
     forgetState();
     conn_.close();
     if (const Status s = openStorage(mode_); s != Status::Ok) {
-        open_ = false;
-        return s;
+        // The file stays open to the program: each later operation tries again, and says so,
+        // rather than calling a file the user never closed "not open".
+        reconnectDue_ = true;
+        return fail(s, "the connection to the database server was lost, and connecting again failed: " + errorCause());
     }
+    reconnectDue_ = false;
     return Status::Ok;
 }
 
@@ -132,6 +135,7 @@ void PostgresRecordFile::closeStorage() {
     conn_.close();
     forgetState();
     transactionLost_ = false;
+    reconnectDue_ = false;
     open_ = false;
 }
 

@@ -45,6 +45,7 @@ public:
     long records() override;
 
     bool duplicate(int key) override;
+    bool heldByEarlierSession() const override { return heldByEarlierSession_; }
 
     Status beginTransaction(int seconds) override;
     Status commit() override;
@@ -58,6 +59,8 @@ private:
     // the file, n = -1 for its commit lock, n = a record id for a hold on the record.
     static constexpr int kOpenLock = 0;
     static constexpr int kCommitLock = -1;
+    static constexpr const char* kHeldByEarlierSession =
+        "an earlier connection of this station still holds the record, until the server ends it";
 
     // The failure of a statement; a lost connection also drops the transaction and holds it took.
     Status failResult(const PGresult* result);
@@ -93,6 +96,8 @@ private:
     Status claimIfArmed(Status whenGone);
     void discardBatch() override;
     Status takeHold(std::int64_t id, int seconds) override;
+    // Whether the session that keeps the lock on record `id` is an earlier one of this station.
+    bool holderIsEarlierSession(std::int64_t id);
     void endHold(std::int64_t id) override;
     Status beforeUse() override { return reconnectIfLost(); }
     // put and remove: one statement that takes the file's commit lock (shared), refuses a record
@@ -116,7 +121,8 @@ private:
     // The connection went while a transaction ran: the server rolled it back, and until the
     // program ends that transaction no write may go through as if it were part of it.
     bool transactionLost_ = false;
-
+    bool heldByEarlierSession_ = false;
+    bool reconnectDue_ = false;  // the connection was lost and connecting again failed
 
     // The page of a sequence: the server's rows, decoded into the buffers as they are read.
     PgResult page_;

@@ -156,6 +156,7 @@ Status PostgresRecordFile::claimIfArmed(Status whenGone) {
     armed_ = false;
     if (current_ == kUnsoundId) return refuseUnsound();
     const std::int64_t id = current_;
+    heldByEarlierSession_ = false;
     bool claimed = held_ == id;
     bool found = false;
     if (!claimed) {
@@ -182,6 +183,7 @@ Status PostgresRecordFile::claimIfArmed(Status whenGone) {
                 s != Status::Ok)
                 return s;
             claimed = got;
+            heldByEarlierSession_ = !got && holderIsEarlierSession(id);
         }
         if (claimed) {
             if (held_ != 0 && held_ != id) endHold(held_);
@@ -195,7 +197,7 @@ Status PostgresRecordFile::claimIfArmed(Status whenGone) {
         current_ = 0;
         return fail(whenGone, "the record was deleted by another station");
     }
-    return claimed ? ok() : fail(Status::RecordHeld, "another station holds the record");
+    return claimed ? ok() : fail(Status::RecordHeld, heldByEarlierSession_ ? kHeldByEarlierSession : "another station holds the record");
 }
 
 Status PostgresRecordFile::read(Direction dir) {

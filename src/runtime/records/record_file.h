@@ -63,6 +63,11 @@ public:
 
     virtual Status hold(int seconds) = 0;
     virtual Status release() = 0;
+    // Whether the last hold refused was kept by an earlier session of this very station that
+    // the server has not ended yet (its network went and came back; the server ends such a
+    // session within its keepalive time), rather than by another station. Always false for a
+    // driver whose holds end with the station's process.
+    virtual bool heldByEarlierSession() const { return false; }
     virtual bool duplicate(int key) = 0;  // another record already has the buffer's key value
 
     // The text of STRING field `field` (kMemoField: the memo) as another tool stored it, in

@@ -5,6 +5,7 @@
 // ("zebdict" when unset).
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "runtime/records/record_file.h"
 
@@ -19,5 +20,8 @@ struct StorageChoice {
 };
 
 StorageChoice chooseStorage();
+// The PostgreSQL driver for `conninfo`, with the checks of chooseStorage; `origin` names where
+// the string came from in a message about it (the setting, or a command's option).
+StorageChoice chooseServer(const std::string& conninfo, std::string_view origin);
 
 }  // namespace zeb
