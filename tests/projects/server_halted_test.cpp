@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "projects/browse_projects.h"
-#include "records/station.h"
+#include "support/station.h"
 #include "runtime/records/postgres_driver.h"
-#include "support/own_pg_server.h"
+#include "support/private_server.h"
 #include "support/recording_screen.h"
 
 namespace zeb::test {
@@ -33,8 +33,9 @@ std::string boxText(const RecordingBackend::Wait& wait, int col, int width) {
 }
 
 TEST(ServerHalted, TheProjectListTellsTheLostConnectionAndKeepsDrawing) {
-    OwnPgServer server;
-    if (!server.started()) GTEST_SKIP() << "PostgreSQL tests skipped: " << server.why();
+    PrivateServer server{PrivateServer::Kind::Single};
+    if (server.missing()) GTEST_SKIP() << "PostgreSQL server programs are not installed: " << server.why();
+    ASSERT_TRUE(server.started()) << server.why();
     {
         PostgresDriver seeding{server.conninfo()};
         ProjectStation s{seeding, ProjectLayout};
@@ -48,8 +49,7 @@ TEST(ServerHalted, TheProjectListTellsTheLostConnectionAndKeepsDrawing) {
 
     // Every message the loss brings (the form's reads and the list's re-read meet it in an order
     // that depends on timing) is acknowledged and kept; each stands whole over the list, which
-    // stays drawn around it. The project form gives up after its failed read, and the list
-    // closes with it.
+    // stays drawn around it; then the list stands alone again.
     std::vector<std::string> messages;
     std::function<void()> acknowledge = [&] {
         const RecordingBackend::Wait& w = ui.lastWait();
@@ -58,7 +58,9 @@ TEST(ServerHalted, TheProjectListTellsTheLostConnectionAndKeepsDrawing) {
         EXPECT_EQ("  Add  ", w.bytesAt(23, 11, 7));
         const bool box = w.rowOf("Unable to READ keyed record") != 0 || w.rowOf("could not be read") != 0;
         if (!box || messages.size() >= 5) {
-            ADD_FAILURE() << "a screen without the message expected";
+            EXPECT_FALSE(box) << "a message after every acknowledged one";
+            // The list alone again, its frame and buttons drawn: the user leaves it.
+            EXPECT_EQ(0xD9, w.cell(14, 54).ch);
             ui.press(key::Esc);
             return;
         }
@@ -72,7 +74,7 @@ TEST(ServerHalted, TheProjectListTellsTheLostConnectionAndKeepsDrawing) {
         .press(key::Insert)  // the form's next project number is read from the server
         .then(acknowledge);
     BrowseProjects();
-    EXPECT_EQ(1u, ui.discardScript()) << "only the look for another message is left";
+    EXPECT_TRUE(ui.scriptEmpty());
     ASSERT_GE(messages.size(), 2u);
     // The first says what happened, in the README's words and with the server's reason.
     EXPECT_NE(std::string::npos, messages[0].find("the connection to the database server was lost")) << messages[0];

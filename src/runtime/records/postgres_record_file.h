@@ -68,8 +68,16 @@ private:
     // Connecting, finding the table and taking the open lock; the table is verified by open().
     Status connectServer();
     Status openStorage(OpenMode mode);
-    // Makes the connection good again after it was lost, taking the open lock anew.
+    // Makes the connection good again after it was lost: the open lock and the hold are taken
+    // anew before anything else, and where the sequence stood stays as it was.
     Status reconnectIfLost();
+    Status connectAgain();
+    Status resumeHold();
+    // The server's version of record `id` ("" when it is gone), kept when a hold is taken so
+    // that a hold had back after a lost connection is known to guard the record as it was read.
+    Status readVersion(std::int64_t id, std::string& version);
+    Status noteHeldVersion(std::int64_t id);
+    Status probeStorage() override;
     void closeStorage();
     void forgetState();
     Status rebuildIndexes();
@@ -122,7 +130,8 @@ private:
     // program ends that transaction no write may go through as if it were part of it.
     bool transactionLost_ = false;
     bool heldByEarlierSession_ = false;
-    bool reconnectDue_ = false;  // the connection was lost and connecting again failed
+    std::string heldVersion_;   // of held_, as it was when the hold was taken
+    bool reconnectGaveUp_ = false;  // the last reconnect's wait ran out
 
     // The page of a sequence: the server's rows, decoded into the buffers as they are read.
     PgResult page_;
