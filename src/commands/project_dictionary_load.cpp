@@ -7,6 +7,7 @@
 #include "model/files.h"
 #include "runtime/core/cp437.h"
 #include "runtime/core/decimal.h"
+#include "runtime/records/records_met.h"
 #include "runtime/records/storage_choice.h"
 #include "runtime/text/strings.h"
 
@@ -24,9 +25,11 @@ bool readOn(RecordFile& file, Status positioned, const std::function<bool()>& ea
         error = fileError(file);
         return false;
     }
+    RecordsMet met;
     for (;;) {
-        const Status s = file.next();
+        Status s = file.next();
         if (s == Status::NoRecord) return true;
+        if (s == Status::Ok) s = met.meet(file);
         if (s != Status::Ok) {
             error = fileError(file);
             return false;
