@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <unordered_set>
 
@@ -53,22 +54,53 @@ std::string firstLine(const char* text) {
     return trimmedMessage(std::string(all.substr(0, all.find('\n'))).c_str());
 }
 
-// The server options of the connection string (or, as libpq would take them, of PGOPTIONS).
-std::string userOptions(const std::string& conninfo) {
+// What the connection string says of where the server is and what it sends it.
+struct Target {
+    bool overTcp = false;  // some host is reached over TCP, not a Unix socket
+    std::string options;   // the string's server options or, as libpq would take them, PGOPTIONS
+};
+
+// Whether a host list ("dbhost,/run/postgresql") names a host reached over TCP.
+bool namesTcpHost(std::string_view hosts) {
+    for (std::size_t start = 0; start <= hosts.size();) {
+        const std::size_t end = std::min(hosts.find(',', start), hosts.size());
+        const std::string_view host = hosts.substr(start, end - start);
+        if (!host.empty() && host.front() != '/' && host.front() != '@') return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+Target targetOf(const std::string& conninfo) {
     char* error = nullptr;
     PQconninfoOption* parsed = PQconninfoParse(conninfo.c_str(), &error);
     PQfreemem(error);
-    std::string found;
-    bool given = false;
-    for (PQconninfoOption* o = parsed; o && o->keyword; ++o)
-        if (std::string_view(o->keyword) == "options" && o->val) {
-            found = o->val;
-            given = true;
+    Target t;
+    std::string host, hostaddr;
+    bool optionsGiven = false;
+    for (PQconninfoOption* o = parsed; o && o->keyword; ++o) {
+        if (!o->val) continue;
+        const std::string_view keyword = o->keyword;
+        if (keyword == "options") {
+            t.options = o->val;
+            optionsGiven = true;
         }
+        if (keyword == "host") host = o->val;
+        if (keyword == "hostaddr") hostaddr = o->val;
+    }
     PQconninfoFree(parsed);
-    if (!given)
-        if (const char* env = std::getenv("PGOPTIONS")) found = env;
-    return found;
+    const auto fromEnvironment = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    };
+    if (!optionsGiven) t.options = fromEnvironment("PGOPTIONS");
+    if (host.empty() && hostaddr.empty()) {
+        host = fromEnvironment("PGHOST");
+        hostaddr = fromEnvironment("PGHOSTADDR");
+    }
+    // Without a host libpq takes the local Unix socket.
+    t.overTcp = !hostaddr.empty() || namesTcpHost(host);
+    return t;
 }
 
 // A machine name as the application name may carry it: printable ASCII only, no blanks.
@@ -175,16 +207,23 @@ bool PgConnection::connect(const std::string& conninfo, std::chrono::millisecond
     // Keepalives on the station's side: a server that vanishes is noticed within about 30 s
     // (10 s idle, then 4 probes 5 s apart). The user's connection string comes after them, so
     // its own settings win. The server's side (serverOptions) follows the connection string,
-    // since it carries the string's own options at its end. The application name is this
-    // station's, so that its sessions can be told from other stations'.
-    const std::string options = serverOptions(userOptions(conninfo));
+    // since it carries the string's own options at its end; it is asked for only over TCP,
+    // where it has a meaning (a local socket's peer is known gone at once). The application
+    // name is this station's, so that its sessions can be told from other stations'.
+    const Target target = targetOf(conninfo);
+    const std::string options = serverOptions(target.options);
     const std::string station = stationName();
-    const char* keywords[] = {"keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count",
-                              "tcp_user_timeout", "connect_timeout", "client_encoding", "dbname",
-                              "options", "application_name", nullptr};
-    const char* values[] = {"1", "10", "5", "4", "30000", "10", "UTF8", conninfo.c_str(),
-                            options.c_str(), station.c_str(), nullptr};
-    conn_ = PQconnectdbParams(keywords, values, 1);
+    std::vector<const char*> keywords = {"keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count",
+                                         "tcp_user_timeout", "connect_timeout", "client_encoding", "dbname",
+                                         "application_name"};
+    std::vector<const char*> values = {"1", "10", "5", "4", "30000", "10", "UTF8", conninfo.c_str(), station.c_str()};
+    if (target.overTcp) {
+        keywords.push_back("options");
+        values.push_back(options.c_str());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_ = PQconnectdbParams(keywords.data(), values.data(), 1);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         why_ = conn_ ? trimmedMessage(PQerrorMessage(conn_)) : std::string("out of memory");
         close();
@@ -214,13 +253,6 @@ void PgConnection::close() {
     notices_.clear();
 }
 
-PgResult PgConnection::settled(PGresult* result) {
-    // A statement that met a connection the server closed (a shutdown) can fail while libpq
-    // still calls the connection good; reading once more makes libpq see that it is gone.
-    if (!succeeded(result) && sqlState(result).empty() && PQstatus(conn_) == CONNECTION_OK) PQconsumeInput(conn_);
-    return PgResult{result};
-}
-
 void PgConnection::onNotice(void* self, const PGresult* notice) {
     const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY);
     const char* primary = PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY);
@@ -235,28 +267,30 @@ PgResult PgConnection::run(const std::string& name, const std::function<std::str
     if (!conn_) return nullptr;
     startStatement();
     if (!prepared_.contains(name)) {
-        PgResult r = settled(PQprepare(conn_, name.c_str(), sql().c_str(), 0, nullptr));
+        PgResult r{PQprepare(conn_, name.c_str(), sql().c_str(), 0, nullptr)};
         if (!succeeded(r.get())) return r;
         prepared_.insert(name);
     }
-    return settled(PQexecPrepared(conn_, name.c_str(), params.size(), params.pointers(), nullptr, nullptr, 0));
+    return PgResult{PQexecPrepared(conn_, name.c_str(), params.size(), params.pointers(), nullptr, nullptr, 0)};
 }
 
 PgResult PgConnection::runOnce(const std::string& sql, PgParams& params) {
     if (!conn_) return nullptr;
     startStatement();
-    return settled(PQexecParams(conn_, sql.c_str(), params.size(), nullptr, params.pointers(), nullptr, nullptr, 0));
+    return PgResult{PQexecParams(conn_, sql.c_str(), params.size(), nullptr, params.pointers(), nullptr, nullptr, 0)};
 }
 
 PgResult PgConnection::exec(const std::string& sql) {
     if (!conn_) return nullptr;
     startStatement();
-    return settled(PQexec(conn_, sql.c_str()));
+    return PgResult{PQexec(conn_, sql.c_str())};
 }
 
 Status PgConnection::outcome(const PGresult* r, std::string& detail) const {
     if (succeeded(r)) return Status::Ok;
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+    // A failure the server gave no SQLSTATE for is libpq's own: the connection failed under the
+    // statement, even where libpq still calls the connection good (a server shut down at once).
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK || sqlState(r).empty()) {
         // A session the server ends says why in a warning just before; libpq only knows that the
         // connection closed.
         detail = "the connection to the database server was lost";

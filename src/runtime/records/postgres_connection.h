@@ -94,8 +94,6 @@ private:
     // meets them, since a session the server ends says why only in a warning.
     static void onNotice(void* self, const PGresult* notice);
     void startStatement() { notices_.clear(); }
-    // The result of a statement, with the connection's state made sure of after a failure.
-    PgResult settled(PGresult* result);
 
     PGconn* conn_ = nullptr;
     int backendPid_ = 0;

@@ -20,6 +20,7 @@
 #include "support/station.h"
 #include "runtime/records/postgres_driver.h"
 #include "support/private_server.h"
+#include "support/test_storage.h"
 
 namespace zeb::test {
 namespace {
@@ -103,6 +104,8 @@ Status readProject(ProjectStation& s, double number) {
 }
 
 TEST(VanishedStation, ItsHoldIsFreedWithinTheStatedTimeAndItHoldsAnewWhenItComesBack) {
+    // Half a minute of waiting, on a server of its own: once per run is enough.
+    if (onPostgres()) GTEST_SKIP() << "PostgreSQL run not needed: the test has a server of its own";
     StationNetwork network;
     if (!network.made()) GTEST_SKIP() << "skipped: " << network.why();
     PrivateServer server(network.serverAddress(), freePort(network.serverAddress()));
