@@ -50,6 +50,8 @@ void WorkListForm::run(zeb::Window& window, const WorkListControls& controls) {
 
     window_ = &window;
     controls_ = controls;
+    // Exit leaves the form showing what was typed, the field being typed in included.
+    window.keepTyping(controls_.exit);
     // The form follows the highlight, so that Update and Remove act on the child the user sees.
     window.listControl(controls_.list).onHighlightMoved([this](int line) {
         if (mode_ == Mode::Browse) showEntry(static_cast<std::size_t>(line));
@@ -234,6 +236,8 @@ void WorkListForm::editAction(int control) {
         save();
     } else if (control == controls_.exit) {
         // The list is unchanged; the form shows what was typed until another child is chosen.
+        // With no child to choose, what was given up is not left standing in the form.
+        if (!list_.hasChildren()) clearChild();
         browseSetup();
     } else {
         for (const WorkListControls::OwnControl& own : controls_.editActions)

@@ -123,6 +123,31 @@ TEST_F(FormTest, CancelDropsWhatWasTypedInTheEntry) {
     EXPECT_EQ(name.text().substr(0, 6), "Hello ");
 }
 
+// A button bound to Escape that keeps the typing stores what the focused entry holds, as Tab
+// would, and the entry completes first; text the picture refuses is dropped, so that Escape never
+// gets stuck on it.
+TEST_F(ControlsTest, AnEscapeButtonThatKeepsTheTypingStoresWhatThePictureTakes) {
+    TestField name = TestField::string(20, "Hello");
+    TestField number = TestField::real(42);
+    Window w(6, 60, Placement::at(1, 1));
+    const int nameEntry = w.entry(1, 2, "@s20", name.ref());
+    const int numberEntry = w.entry(2, 2, "@n5", number.ref());
+    const int exit = w.button(4, 2, "  &Exit  |", key::Esc);
+    w.keepTyping(exit);
+    w.open();
+
+    hb.type("!").press(key::Esc);
+    EXPECT_EQ(w.accept(), nameEntry);
+    EXPECT_EQ(w.accept(), exit);
+    EXPECT_EQ(name.text(), "Hello!" + std::string(14, ' '));
+
+    w.select(numberEntry);
+    hb.type("x").press(key::Esc);  // "42x" is no number
+    EXPECT_EQ(w.accept(), exit);
+    EXPECT_EQ(number.real(), 42);
+    EXPECT_EQ(hb.alertCount(), 0) << "nothing refused: the text was dropped";
+}
+
 TEST_F(FormTest, AnEntryCompletesOnlyWhenLeftAfterAChange) {
     hb.press(key::Tab).press(key::ShiftTab).press('!').press(key::Tab);
     w.open();

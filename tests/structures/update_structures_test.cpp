@@ -172,16 +172,36 @@ TEST_F(StructureForm, RemoveThenCancelLeavesTheFileUntouched) {
     EXPECT_EQ(structures(), before);
 }
 
-TEST_F(StructureForm, ExitInEditModeKeepsTheListAsItWas) {
-    seedStructures({{1, "Alpha", "", "", 0, ""}});
-    open();
-    ui->press(alt('u')).retype("Changed", 20).press(key::Tab).press(key::Esc).then([&] {
-        EXPECT_EQ(listRow(5).substr(0, 9), "    Alpha");
-        EXPECT_EQ(ui->lastWait().bytesAt(12, col(4), 7), "Changed") << "the form keeps what was typed";
-    });
-    commit();
-    UpdateStructures();
-    EXPECT_EQ(structureNames(), (std::vector<std::pair<double, std::string>>{{1, "Alpha"}}));
+// Exit leaves the list as it was and the form showing what was typed, in the fields left with
+// Tab and in the one being typed in alike; the name stays in the buffer and reaches the list only
+// through Update and Save.
+TEST_F(StructureForm, ExitInEditModeKeepsTheListAsItWasAndTheFormAsTyped) {
+    struct Case {
+        const char* what;
+        std::function<void(HeadlessBackend&)> leave;
+    };
+    const std::vector<Case> cases = {
+        {"left with Tab first", [](HeadlessBackend& ui) { ui.press(key::Tab).press(key::Esc); }},
+        {"Escape in the field", [](HeadlessBackend& ui) { ui.press(key::Esc); }},
+        {"Alt+E in the field", [](HeadlessBackend& ui) { ui.press(alt('e')); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bindDictionaryFiles(std::make_unique<SqliteDriver>(dir.path()));
+        std::filesystem::remove(dir / "STRUCTURE.db");
+        seedStructures({{1, "Alpha", "", "", 0, ""}});
+        open();
+        ui->press(alt('u')).retype("Changed", 20);
+        c.leave(*ui);
+        ui->then([&] {
+            EXPECT_EQ(listRow(5).substr(0, 9), "    Alpha");
+            EXPECT_EQ(ui->lastWait().bytesAt(12, col(4), 7), "Changed") << "the form keeps what was typed";
+        });
+        commit();
+        UpdateStructures();
+        EXPECT_EQ(structureNames(), (std::vector<std::pair<double, std::string>>{{1, "Alpha"}}));
+        EXPECT_TRUE(ui->scriptEmpty());
+    }
 }
 
 TEST_F(StructureForm, AFailedCommitRollsBackShowsTheLineAndALaterCommitWritesEverything) {

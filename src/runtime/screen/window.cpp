@@ -163,6 +163,12 @@ void Window::bindKey(int button, KeyCode code) {
     b->bindKey(code);
 }
 
+void Window::keepTyping(int button) {
+    auto* b = dynamic_cast<Button*>(&control(button));
+    if (b == nullptr) misuse("control is no button", std::to_string(button));
+    b->keepTyping();
+}
+
 Control& Window::control(int n) {
     if (n < 1 || n > lastControl()) misuse("no such control", std::to_string(n));
     return *controls_[static_cast<std::size_t>(n - 1)];
@@ -318,16 +324,20 @@ void Window::select(int n, int entry) {
 
 // ---- the event loop
 
-int Window::moveFocus(int target, bool& moved, bool discard) {
+int Window::moveFocus(int target, bool& moved, Typing typing) {
     moved = false;
     const int old = focus_;
     LeaveOutcome outcome = LeaveOutcome::Unchanged;
     if (old != 0 && old != target) {
         Control& c = control(old);
-        if (discard) {
+        if (typing == Typing::Drop) {
             c.abandon();
         } else {
             outcome = c.leave();
+        }
+        if (outcome == LeaveOutcome::Refused && typing == Typing::StoreOrDrop) {
+            c.abandon();
+            outcome = LeaveOutcome::Unchanged;
         }
         if (outcome == LeaveOutcome::Refused) {
             // The focus stays, so the user must be told why.
@@ -348,8 +358,11 @@ int Window::press(int button) {
     focusBeforePress_ = focus_;
     if (button != focus_) {
         bool moved = false;
-        const bool discard = control(button).isBoundTo(key::Esc);
-        const int left = moveFocus(button, moved, discard);
+        const Control& b = control(button);
+        const Typing typing = !b.isBoundTo(key::Esc) ? Typing::Store
+                              : b.keepsTyping()       ? Typing::StoreOrDrop
+                                                      : Typing::Drop;
+        const int left = moveFocus(button, moved, typing);
         if (!moved) return 0;
         if (left != 0) {  // the entry that was left completes first; the press follows
             pending_ = button;
@@ -412,7 +425,7 @@ int Window::handle(const KeyEvent& event) {
         if (n == 0) return 0;
         if (control(n).isButton()) return press(n);
         if (n != focus_) {
-            const int left = moveFocus(n, moved, false);
+            const int left = moveFocus(n, moved);
             if (!moved) return 0;
             if (left != 0) {  // the click reaches its control once the completion is handled
                 screen().pressEvent(event);
@@ -425,7 +438,7 @@ int Window::handle(const KeyEvent& event) {
 
     if (code == key::Tab || code == key::ShiftTab) {
         const int target = nextFocusable(focus_, code == key::Tab ? 1 : -1);
-        return target == 0 || target == focus_ ? 0 : moveFocus(target, moved, false);
+        return target == 0 || target == focus_ ? 0 : moveFocus(target, moved);
     }
 
     if (usable(focus_)) {
@@ -440,7 +453,7 @@ int Window::handle(const KeyEvent& event) {
         if (c.isButton() && (code == key::Left || code == key::Up || code == key::Right || code == key::Down)) {
             const int step = code == key::Left || code == key::Up ? -1 : 1;
             const int target = nextFocusable(focus_, step);
-            if (target != 0) moveFocus(target, moved, false);
+            if (target != 0) moveFocus(target, moved);
             return 0;
         }
     }
@@ -452,7 +465,7 @@ int Window::handle(const KeyEvent& event) {
     if (const int b = buttonForKey(code)) return press(b);
     if (code == key::Enter) {
         const int target = nextFocusable(focus_, 1);
-        return target == 0 || target == focus_ ? 0 : moveFocus(target, moved, false);
+        return target == 0 || target == focus_ ? 0 : moveFocus(target, moved);
     }
     return 0;
 }

@@ -102,6 +102,11 @@ public:
     // also answering the commit key). Aborts when control n is no button. When several buttons
     // answer one key, the first declared is pressed.
     void bindKey(int button, KeyCode code);
+    // A button bound to Escape drops what is being typed in the focused field when it is
+    // pressed. After keepTyping(n), button n stores it instead, as leaving with Tab would, for
+    // the forms that go on showing what was typed; text the picture refuses is still dropped,
+    // so that leaving never gets stuck on it.
+    void keepTyping(int button);
     // An invalid picture text is a programming error and aborts with a message. `width`
     // tells how much may be typed: the picture's width, or (for a string) the field's size
     // scrolled within the picture; see entry.h.
@@ -181,11 +186,15 @@ private:
     void refocus();
     int nextFocusable(int from, int step) const;
     void firstFocus();
+    // What leaving the focused control does with what was typed in it.
+    enum class Typing {
+        Store,         // stores it; text the picture refuses keeps the focus in place
+        Drop,          // drops it (Escape never gets stuck on text the picture refuses)
+        StoreOrDrop,   // stores it where the picture takes it, drops it otherwise
+    };
     // Leaves the focused control for `target` (or the next/previous one); returns the
     // control that completed by being left, or 0. `moved` tells whether focus moved.
-    // `discard` drops what was typed instead of storing it (Escape never gets stuck on text
-    // the picture refuses).
-    int moveFocus(int target, bool& moved, bool discard);
+    int moveFocus(int target, bool& moved, Typing typing = Typing::Store);
     int press(int button);
     int buttonForKey(KeyCode code) const;
     int buttonForLetter(char letter) const;
