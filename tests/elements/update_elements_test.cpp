@@ -73,6 +73,34 @@ TEST_F(ElementForm, AStructureWithoutElementsShowsTheHeadingsAndOnlyAddElementAn
     EXPECT_EQ(elements(), before);
 }
 
+// The chosen radio's mark never covers the prompt: "Datatype:" ends in the cell before the
+// first radio, whose mark goes after its text instead; the other radios keep it before theirs.
+TEST_F(ElementForm, TheDatatypeMarkLeavesThePromptWhole) {
+    constexpr unsigned char kMark = 0x07;
+    struct Case {
+        const char* datatype;
+        int markCol;  // window column
+    };
+    const Case cases[] = {{"Alphanumeric", 22}, {"Numeric", 26}, {"Lookup", 9}, {"Time", 41}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.datatype);
+        ui->press(key::Insert).then([&] {
+            EXPECT_EQ(ui->lastWait().bytesAt(17, col(1), 21), "Datatype:Alphanumeric");
+        });
+        chooseRadio(c.datatype);
+        if (std::string(c.datatype) != "Alphanumeric" && std::string(c.datatype) != "Numeric")
+            ui->press(key::Esc);  // the library pop-up these types call for, left without a choice
+        ui->then([&] {
+            const auto& w = ui->lastWait();
+            EXPECT_EQ(w.bytesAt(17, col(1), 21), "Datatype:Alphanumeric");
+            EXPECT_EQ(w.cell(kRadio.at(c.datatype).row, col(c.markCol)).ch, kMark);
+        });
+        ui->press(key::Esc).press(alt('b'));  // Exit, Abort
+        open();
+        UpdateElements();
+    }
+}
+
 TEST_F(ElementForm, AddedElementsBelongToTheStructureAndLeaveItsNeighboursAlone) {
     open();
     const auto others = elementsBesides(1, "Employee");

@@ -642,6 +642,37 @@ TEST_F(ControlsTest, OptionGroupStoresTheRadioTextAsWrittenWithItsLeadingBlank) 
     for (int col : {56, 66}) EXPECT_EQ(hb.cell(2, col).ch, ' ');
 }
 
+// The mark of the chosen radio takes the cell before its text unless a prompt, a frame or
+// another control shows there; then the cell after it; and it is chosen by a click there too.
+// A control hidden in that cell leaves it free, and takes it back when shown again.
+TEST_F(ControlsTest, TheRadioMarkCoversNoOtherText) {
+    TestField type = TestField::string(12, "Alpha");
+    TestField status = TestField::string(30, "status");
+    Window w(10, 80, Placement::at(1, 1));
+    w.text(2, 1, "Type:");
+    w.box(4, 1, 6, 30);
+    const int group = w.optionGroup(type.ref(), {{2, 6, "Alpha"}, {2, 20, "Beta"}, {5, 2, "Gamma"}, {7, 12, "Delta"}});
+    const int statusLine = w.displayOnly(7, 1, "@s11", status.ref());
+    w.button(9, 2, "E&xit", key::Esc);
+    w.open();
+    auto& options = static_cast<OptionGroup&>(w.control(group));
+    EXPECT_EQ(hb.bytesAt(2, 1, 11), "Type:Alpha\x07");
+    EXPECT_EQ(options.markCol(1), 19) << "a free cell before";
+    EXPECT_EQ(options.markCol(2), 7) << "after the box's left edge";
+    EXPECT_EQ(options.markCol(3), 17) << "the display field ends where Delta begins";
+
+    hb.click(5, 7);
+    EXPECT_EQ(w.accept(), group);
+    EXPECT_EQ(type.text(), "Gamma       ");
+    EXPECT_EQ(hb.cell(4, 1).ch, 0xDA);
+    EXPECT_EQ(hb.bytesAt(5, 1, 8), "\xB3Gamma\x07 ");
+
+    w.hide(statusLine);
+    EXPECT_EQ(options.markCol(3), 11);
+    w.unhide(statusLine);
+    EXPECT_EQ(options.markCol(3), 17);
+}
+
 TEST_F(ControlsTest, CheckBoxTogglesItsByteAndCompletes) {
     TestField flag = TestField::byte(0);
     Window w(5, 40, Placement::at(1, 1));

@@ -21,6 +21,7 @@
 //                 it is the screen's last key code. Highlight moves are reported to the
 //                 list's owner through its highlight hook, not by completion.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,10 @@ public:
     // Takes the field's value afresh (after the program changed the record behind it).
     virtual void reload() {}
     virtual bool contains(int row, int col) const = 0;
+    // Tells the control which cells of its window show something else (a text, a frame,
+    // another control), so that what it adds around its own text covers none of them.
+    using CellTaken = std::function<bool(int row, int col)>;
+    virtual void fitAround(const CellTaken&) {}
 
     // A key for the focused control (never Tab/Shift+Tab or mouse events).
     virtual KeyOutcome key(KeyCode code) = 0;

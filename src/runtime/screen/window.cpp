@@ -118,6 +118,35 @@ void Window::drawItem(Canvas& canvas, const Item& item) {
     }
 }
 
+bool Window::cellTaken(int row, int col, int except) const {
+    if (row < 1 || row > rows_ || col < 1 || col > cols_) return true;
+    for (const Item& item : items_) {
+        const int bottom = item.row + item.height - 1, right = item.col + item.width - 1;
+        if (row < item.row || row > bottom || col < item.col || col > right) continue;
+        switch (item.kind) {
+            case Item::Kind::Text:  // a prompt's trailing blank shows nothing
+                if (item.bytes[static_cast<std::size_t>(col - item.col)] != ' ') return true;
+                break;
+            case Item::Kind::Box:  // only the edges: a box frames other items
+                if (row == item.row || row == bottom || col == item.col || col == right) return true;
+                break;
+            case Item::Kind::Repeat:
+            case Item::Kind::RepeatDown:
+            case Item::Kind::Cells: return true;
+        }
+    }
+    for (int n = 1; n <= lastControl(); ++n) {
+        const Control& c = *controls_[static_cast<std::size_t>(n - 1)];
+        if (n != except && !c.hidden() && c.contains(row, col)) return true;
+    }
+    return false;
+}
+
+void Window::fitControls() {
+    for (int n = 1; n <= lastControl(); ++n)
+        control(n).fitAround([this, n](int row, int col) { return cellTaken(row, col, n); });
+}
+
 // ---- controls
 
 int Window::add(std::unique_ptr<Control> control) {
@@ -191,6 +220,7 @@ void Window::open() {
     left_ = where_.col > 0 ? where_.col : std::max(1, (s.cols() - cols_) / 2 + 1);
     beneath_ = s.save(top_, left_, rows_, cols_);
     open_ = true;
+    fitControls();
     if (!usable(focus_)) firstFocus();
     if (focus_ != 0) control(focus_).focusGained();
     display();
@@ -294,6 +324,7 @@ void Window::unhide(int first, int last) { setHidden(first, last, false); }
 void Window::setHidden(int first, int last, bool on) {
     const auto [from, to] = range(first, last);
     for (int n = from; n <= to; ++n) control(n).setHidden(on);
+    fitControls();  // the cells a hidden control leaves may now be free, or taken again
     refocus();
     // A control that went leaves cells that only the window as a whole can fill again.
     if (open_) paint();

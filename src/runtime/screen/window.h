@@ -173,6 +173,11 @@ private:
     int add(std::unique_ptr<Control> control);
     Canvas canvas();
     void drawItem(Canvas& canvas, const Item& item);
+    // Whether the cell shows a static item or a shown control other than `except` (cells
+    // outside the window count as taken).
+    bool cellTaken(int row, int col, int except) const;
+    // Lets every control fit what it adds around its text between what else the window shows.
+    void fitControls();
     void drawControl(int n);
     void placeCursor();
     // Draws the whole window as it stands, without taking the fields afresh.
