@@ -448,7 +448,15 @@ TEST_F(ControlsTest, ARefusedNumberOrDateSaysWhyOnTheBottomLineUntilTheNextKey) 
     };
     const Case cases[] = {
         {"@d2", TestField::date(0), "13/45/2026", "Type the date as month/day/year, e.g. 3/15/2026"},
-        {"@n5", TestField::real(0), "12x", "Type a number of at most 5 characters, e.g. 12"},
+        {"@n5", TestField::real(0), "12x", "Type a whole number of at most 5 digits"},
+        // Each fits in the picture's six characters, but not in its three whole digits and two
+        // decimals.
+        {"@n6.2", TestField::real(0), "1000", "Type a number of at most 999.99, with up to two decimals"},
+        {"@n6.2", TestField::real(0), "12345", "Type a number of at most 999.99, with up to two decimals"},
+        {"@n6.2", TestField::real(0), "1234.5", "Type a number of at most 999.99, with up to two decimals"},
+        {"@n6.2", TestField::real(0), "12.345", "Type a number of at most 999.99, with up to two decimals"},
+        {"@n3", TestField::real(0), "1.5", "Type a whole number of at most 3 digits"},
+        {"@n7.1", TestField::real(0), "0.25", "Type a number of at most 99999.9, with up to one decimal"},
     };
     int alerts = hb.alertCount();
     for (Case c : cases) {
