@@ -110,7 +110,7 @@ void WorkListForm::load() {
     if (!loadedWhole_) {
         // A commit of a partial list would delete the children left out of it.
         showMessage("Unable to load every entry of this list.", errorLine(zeb::statusText(loaded)),
-                    "Nothing can be saved: press Cancel.");
+                    "Nothing can be saved: press " + w.buttonText(controls_.cancel) + ".");
         onlyCancel();
     } else if (!list_.hasChildren()) {
         w.disable(0);

@@ -192,6 +192,12 @@ void Window::bindKey(int button, KeyCode code) {
     b->bindKey(code);
 }
 
+std::string Window::buttonText(int button) {
+    auto* b = dynamic_cast<Button*>(&control(button));
+    if (b == nullptr) misuse("control is no button", std::to_string(button));
+    return std::string(trim(b->shownLabel()));
+}
+
 void Window::keepTyping(int button) {
     auto* b = dynamic_cast<Button*>(&control(button));
     if (b == nullptr) misuse("control is no button", std::to_string(button));

@@ -107,6 +107,9 @@ public:
     // the forms that go on showing what was typed; text the picture refuses is still dropped,
     // so that leaving never gets stuck on it.
     void keepTyping(int button);
+    // Button n's label as shown, without the blanks around it ("  C&ancel  |": "Cancel"), for
+    // messages that tell the user which button to press. Aborts when control n is no button.
+    std::string buttonText(int button);
     // An invalid picture text is a programming error and aborts with a message. `width`
     // tells how much may be typed: the picture's width, or (for a string) the field's size
     // scrolled within the picture; see entry.h.
