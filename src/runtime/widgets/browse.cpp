@@ -189,6 +189,19 @@ BrowseEvent Browse::step() {
     }
 }
 
+bool Browse::rereadHighlighted() {
+    const std::optional<std::size_t> row = highlightedRow();
+    if (!row) return false;
+    const RecordPager::Current c = pager_->makeCurrent(*row);
+    rereadDue_ = true;
+    if (c.status != Status::Ok) {
+        if (c.status != Status::RecordNotFound) reportReadError(c.status);
+        return false;
+    }
+    current_ = pager_->page()[*row].position;
+    return true;
+}
+
 // ---- ListSource
 
 int Browse::count() {

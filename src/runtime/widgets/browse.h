@@ -69,6 +69,11 @@ public:
     void end();
 
     bool started() const { return pager_.has_value(); }
+    // Reads the highlighted record afresh into the file's buffers, for a choice that must be a
+    // record the file still holds: false when the list shows none, or when it has vanished from
+    // the file (another station deleted it), the buffers then holding nothing to choose. The
+    // next step reads the page again in either case.
+    bool rereadHighlighted();
 
     // ---- ListSource (called by the list control)
     int count() override;
