@@ -73,6 +73,25 @@ TEST_F(ProjectList, DetailsFollowTheHighlight) {
     EXPECT_TRUE(ui->scriptEmpty());
 }
 
+// The Comments box shows the highlighted project: Tab reaches it and the cursor keys scroll a
+// long text, but typing, Backspace and Delete change nothing, neither on the screen nor
+// in the buffer the next form starts from.
+TEST_F(ProjectList, TheCommentsBoxShowsTheProjectButTakesNoTyping) {
+    seedDetailed();
+    ui->press(key::Tab)  // from the list to the Comments box
+        .type("typed").press(key::Backspace).press(key::Delete).press(key::Right).type("x")
+        .then([&] {
+            EXPECT_EQ(ui->bytesAt(17, 13, 13), "alpha notes  ");
+            EXPECT_EQ(ui->cursorRow(), 17) << "the box has the focus";
+            EXPECT_EQ(clip(text(PRO.PROJECT_TEXT)), "alpha notes");
+        })
+        .press(key::ShiftTab).press(key::Down)
+        .then([&] { EXPECT_EQ(ui->bytesAt(17, 13, 12), "beta notes  "); })
+        .press(key::Esc);
+    BrowseProjects();
+    EXPECT_TRUE(ui->scriptEmpty());
+}
+
 TEST_F(ProjectList, EmptyFileOpensTheFormForAnAddAndCancelLeavesTheList) {
     ui->then([&] { EXPECT_EQ(ui->bytesAt(4, 26, 30), centre("Record will be added", 30)); })
         .press(key::Esc);

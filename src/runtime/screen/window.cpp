@@ -174,8 +174,12 @@ int Window::textBox(int row, int col, int rows, int cols, FieldRef memo) {
     return add(std::make_unique<TextBox>(row, col, rows, cols, memo));
 }
 
+int Window::readOnlyTextBox(int row, int col, int rows, int cols, FieldRef memo) {
+    return add(std::make_unique<TextBox>(row, col, rows, cols, memo, TextBoxUse::ReadOnly));
+}
+
 int Window::displayOnlyTextBox(int row, int col, int rows, int cols, FieldRef memo) {
-    return add(std::make_unique<TextBox>(row, col, rows, cols, memo, true));
+    return add(std::make_unique<TextBox>(row, col, rows, cols, memo, TextBoxUse::DisplayOnly));
 }
 
 int Window::optionGroup(FieldRef field, std::vector<Radio> radios) {

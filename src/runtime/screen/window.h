@@ -117,6 +117,8 @@ public:
               EntryWidth width = EntryWidth::Picture);
     int displayOnly(int row, int col, std::string_view picture, FieldRef field);
     int textBox(int row, int col, int rows, int cols, FieldRef memo);
+    // A text box that shows a memo for reading: it takes the focus and scrolls, but no typing.
+    int readOnlyTextBox(int row, int col, int rows, int cols, FieldRef memo);
     int displayOnlyTextBox(int row, int col, int rows, int cols, FieldRef memo);
     int optionGroup(FieldRef field, std::vector<Radio> radios);
     int checkBox(int row, int col, std::string_view label, FieldRef flag);
