@@ -170,6 +170,31 @@ TEST_F(ProjectList, TypedDigitsLocateTheProjectNumberOverTheWholeFile) {
     }
 }
 
+// Digits typed within a second of each other make one number; after a longer pause a digit
+// starts a new search.
+TEST_F(ProjectList, ThePauseBetweenTwoDigitsDecidesWhetherTheyMakeOneNumber) {
+    std::vector<std::pair<double, std::string>> projects;
+    for (int n : {2, 6, 20, 26, 62, 99}) projects.emplace_back(n, "P" + std::to_string(n));
+    seed(projects);
+    struct Case {
+        int pauseMs;
+        std::string highlighted;
+    };
+    for (const Case& c : {Case{300, "   62 " + kBar + " P62"}, Case{1000, "   62 " + kBar + " P62"},
+                          Case{1500, "    2 " + kBar + " P2"}, Case{3000, "    2 " + kBar + " P2"}}) {
+        ui->type("6").quietFor(c.pauseMs).type("2")
+            .then([&] {
+                std::string shown;
+                for (int row = 7; row <= 13; ++row)
+                    if (ui->cell(row, 4).attr == colours::kListHighlight) shown = listRow(row);
+                EXPECT_EQ(shown, fit(c.highlighted, 50)) << c.pauseMs;
+            })
+            .press(key::Esc);
+        BrowseProjects();
+        EXPECT_TRUE(ui->scriptEmpty()) << c.pauseMs;
+    }
+}
+
 TEST_F(ProjectList, AnAddedProjectIsHighlightedEvenOffThePage) {
     std::vector<std::pair<double, std::string>> projects;
     for (int n = 1; n <= 12; ++n) projects.emplace_back(n, "P" + std::to_string(n));

@@ -46,6 +46,12 @@ HeadlessBackend& HeadlessBackend::idle() {
     return *this;
 }
 
+HeadlessBackend& HeadlessBackend::quietFor(int ms) {
+    script_.push_back({Entry::Kind::Quiet, {}, {}, ms});
+    scriptChanged();
+    return *this;
+}
+
 HeadlessBackend& HeadlessBackend::retype(std::string_view bytes, int width) {
     for (int i = 0; i < width; ++i) press(key::Backspace);
     return type(bytes);
@@ -100,6 +106,11 @@ void HeadlessBackend::present(const Frame& frame) {
 std::optional<KeyEvent> HeadlessBackend::poll(int timeoutMs) {
     while (!script_.empty()) {
         if (script_.front().kind == Entry::Kind::Action && timeoutMs >= 0) break;  // not a real wait yet
+        if (Entry& quiet = script_.front(); quiet.kind == Entry::Kind::Quiet && timeoutMs >= 0 && quiet.quietMs > timeoutMs) {
+            quiet.quietMs -= timeoutMs;  // this wait runs out within the quiet time
+            elapsedMs_ += timeoutMs;
+            return std::nullopt;
+        }
         Entry entry = std::move(script_.front());
         script_.pop_front();  // before the action runs, which may add to the script
         scriptChanged();
@@ -108,6 +119,9 @@ std::optional<KeyEvent> HeadlessBackend::poll(int timeoutMs) {
             return entry.event;
         case Entry::Kind::Action:
             entry.action();
+            break;
+        case Entry::Kind::Quiet:
+            elapsedMs_ += entry.quietMs;
             break;
         case Entry::Kind::Idle:
             if (timeoutMs >= 0) {  // the user lets this wait run out (or has nothing typed yet)

@@ -5,7 +5,9 @@
 // input; an idle entry stands for the user doing nothing for a while: it lets one timed wait
 // (a pause) run out, or makes one look for a waiting key find none. An action entry runs when
 // the program next waits for input without a time limit (to look at the screen at that point,
-// or to let another station act); until then every look or timed wait finds no key.
+// or to let another station act); until then every look or timed wait finds no key. A quiet
+// entry stands for the user doing nothing for so many milliseconds: the clock moves on by that
+// much before the next entry, a timed wait shorter than it running out on the way.
 //
 // When the program waits for input with nothing left in the script, the backend throws
 // `ScriptExhausted`, so a test whose script is too short fails loudly instead of hanging; the
@@ -38,6 +40,7 @@ public:
     HeadlessBackend& click(int row, int col);
     HeadlessBackend& doubleClick(int row, int col);
     HeadlessBackend& idle();
+    HeadlessBackend& quietFor(int ms);
     HeadlessBackend& retype(std::string_view bytes, int width = 40);  // empties an entry first
     HeadlessBackend& then(std::function<void()> action);
     bool scriptEmpty() const { return script_.empty(); }
@@ -64,14 +67,16 @@ public:
     void present(const Frame& frame) override;
     std::optional<KeyEvent> poll(int timeoutMs) override;
     void alert() override { ++alerts_; }
+    long long nowMs() const override { return elapsedMs_; }
     int deviceLines() const override { return deviceLines_; }
     int deviceCols() const override { return deviceCols_; }
 
 private:
     struct Entry {
-        enum class Kind { Key, Idle, Action } kind = Kind::Key;
+        enum class Kind { Key, Idle, Quiet, Action } kind = Kind::Key;
         KeyEvent event;
         std::function<void()> action;
+        long quietMs = 0;
     };
     void scriptChanged();
 
