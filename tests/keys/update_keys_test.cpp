@@ -117,6 +117,36 @@ TEST_F(KeyForm, ExitKeepsWhatWasTypedUnlessTheListHasNoKeys) {
     EXPECT_TRUE(keyNamesOf("Employee").empty());
 }
 
+// Escape is Cancel, which throws the deletion away, however soon a "c" follows it; only Escape
+// and "c" sent together, as a terminal sends Alt+C, are Commit.
+TEST_F(KeyForm, EscapeThenALetterIsNoAltLetterUnlessTheTerminalSentThemTogether) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> reads;
+        bool committed;
+        std::size_t left;  // reads the form leaves to whatever comes next
+    };
+    const std::vector<Case> cases = {
+        {"Escape, then c in the next read", {"\x1b", "c"}, false, 1},
+        {"Escape and c in one read: Alt+C", {"\x1b" "c"}, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seedKeys({{1, "Employee", "ByNumber", "", "NUMBER", "Ascending", "", ""}});
+        open();
+        ui->press(key::Delete);
+        for (const std::string& read : c.reads) ui->sends(read);
+        UpdateKeys();
+        EXPECT_EQ(ui->discardScript(), c.left);
+        EXPECT_EQ(keyNamesOf("Employee").empty(), c.committed);
+        if (!c.committed) {  // the deletion was thrown away: delete it for the next case
+            open();
+            ui->press(key::Delete).press(kCommitKey);
+            UpdateKeys();
+        }
+    }
+}
+
 TEST_F(KeyForm, EnterOnTheListChangesTheHighlightedKeyAndTheFormIsClosedInBrowseMode) {
     seedKeys({{1, "Employee", "ByName", "", "NAME", "Ascending", "", ""},
               {1, "Employee", "ByNumber", "", "NUMBER", "Ascending", "", ""}});

@@ -13,6 +13,10 @@
 // `ScriptExhausted`, so a test whose script is too short fails loudly instead of hanging; the
 // test programs fail a test that ends with entries left over, whose script is too long.
 // Timed waits never sleep: they advance a simulated clock (elapsedMs).
+//
+// A sent entry is what a terminal sends in one write, arriving in one read (ASCII bytes, escape
+// sequences included): it becomes keys as the terminal's bytes do, so that a script can tell
+// Alt+C (Escape and "c" in one read) from Escape and then "c".
 #include <deque>
 #include <functional>
 #include <memory>
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "runtime/screen/backend.h"
+#include "runtime/screen/key_parser.h"
 
 namespace zeb {
 
@@ -37,14 +42,15 @@ public:
     // ---- script
     HeadlessBackend& press(KeyCode code);
     HeadlessBackend& type(std::string_view bytes);  // each byte as its key
+    HeadlessBackend& sends(std::string_view bytes);  // one read of a terminal's bytes
     HeadlessBackend& click(int row, int col);
     HeadlessBackend& doubleClick(int row, int col);
     HeadlessBackend& idle();
     HeadlessBackend& quietFor(int ms);
     HeadlessBackend& retype(std::string_view bytes, int width = 40);  // empties an entry first
     HeadlessBackend& then(std::function<void()> action);
-    bool scriptEmpty() const { return script_.empty(); }
-    std::size_t scriptLeft() const { return script_.size(); }
+    bool scriptEmpty() const { return script_.empty() && parsed_.empty(); }
+    std::size_t scriptLeft() const { return script_.size() + parsed_.size(); }
     // Drops the entries the program has not used (their actions never run) and says how many.
     std::size_t discardScript();
 
@@ -73,14 +79,19 @@ public:
 
 private:
     struct Entry {
-        enum class Kind { Key, Idle, Quiet, Action } kind = Kind::Key;
+        enum class Kind { Key, Idle, Quiet, Sent, Action } kind = Kind::Key;
         KeyEvent event;
         std::function<void()> action;
         long quietMs = 0;
+        std::string bytes;
     };
+    // The keys of a sent entry (and of those after it that finish a sequence it began).
+    void readSent(const std::string& bytes);
     void scriptChanged();
 
     std::deque<Entry> script_;
+    KeyParser parser_;
+    std::deque<KeyEvent> parsed_;  // keys of sent bytes not yet delivered
     int deviceLines_;
     int deviceCols_;
     long elapsedMs_ = 0;
