@@ -16,7 +16,7 @@ constexpr std::uint8_t kHintKey = 0x1E;  // yellow on the backdrop's blue (bold 
 // window open: a first screen with nothing but the bar tells a new user nothing.
 void drawKeyHint(zeb::Window& hint) {
     constexpr std::pair<std::string_view, std::string_view> kKeys[] = {
-        {"Arrows", "move"}, {"Enter", "open or choose"}, {"Esc", "close"}, {"1-4", "a step"}, {"x", "exit"}};
+        {"Arrows", "move"}, {"Enter", "open or choose"}, {"Esc", "close"}, {"x", "exit"}};
     int col = 2;
     for (const auto& [keys, meaning] : kKeys) {
         hint.text(1, col, keys, kHintKey);

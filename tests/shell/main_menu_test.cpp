@@ -92,7 +92,7 @@ TEST(MainMenu, TheBottomLineNamesTheKeysOnlyWhileNoWindowIsOpen) {
     zeb::test::TempDir dir;
     bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir.path()));
     auto& screen = zeb::test::useRecordingScreen();
-    const std::string hint = " Arrows move   Enter open or choose   Esc close   1-4 a step   x exit";
+    const std::string hint = " Arrows move   Enter open or choose   Esc close   x exit";
     screen.press(' ')
         .then([&] {
             EXPECT_EQ(screen.lastWait().row(25), hint + std::string(80 - hint.size(), ' '));
