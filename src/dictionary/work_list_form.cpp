@@ -198,6 +198,10 @@ bool WorkListForm::browseAction(int control) {
     } else if (control == controls_.cancel) {
         leave();
         return false;
+    } else if (w.control(control).isButton()) {
+        // Save and Exit have nothing to do in browse mode. Escape presses Exit: the focus must
+        // not stay on a button, where the next plain letter would press another (c: Commit).
+        return keepFocus();
     }
     return true;
 }

@@ -204,6 +204,21 @@ TEST_F(StructureForm, ExitInEditModeKeepsTheListAsItWasAndTheFormAsTyped) {
     }
 }
 
+// Exit and Save do nothing in browse mode and leave the focus where it was: Escape there must
+// not leave it on a button, where a plain "c" would press Commit.
+TEST_F(StructureForm, ButtonsWithoutAnActionInBrowseModeGiveTheFocusBack) {
+    seedStructures({{1, "Alpha", "", "", 0, ""}, {1, "Beta", "", "", 0, ""}});
+    const auto before = structures();
+    open();
+    ui->press(key::Delete)  // Alpha off the list; the focus stays on it
+        .press(key::Esc).type("c")
+        .press(alt('s')).type("c")
+        .then([&] { EXPECT_EQ(structures(), before) << "nothing committed"; });
+    cancel();
+    UpdateStructures();
+    EXPECT_EQ(structures(), before);
+}
+
 TEST_F(StructureForm, AFailedCommitRollsBackShowsTheLineAndALaterCommitWritesEverything) {
     seedStructures({{1, "Alpha", "", "", 0, ""}, {1, "Beta", "", "", 0, ""}});
     const auto before = structures();
