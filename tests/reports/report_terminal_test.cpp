@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -78,6 +80,32 @@ TEST(ReportTerminal, ListOfProjectsOnTheScreenIsViewedAndItsTemporaryFileDeleted
     term.sendKeys("x");
     EXPECT_TRUE(term.waitFor("zebdict-ended-0")) << term.screen();
 }
+
+// Closing the terminal (SIGHUP) or a shutdown (SIGTERM) while the viewer shows the report
+// removes its temporary file, as Exit does.
+class StoppedWhileViewing : public ::testing::TestWithParam<int> {};
+
+TEST_P(StoppedWhileViewing, RemovesTheTemporaryFile) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    TempDir data;
+    fs::create_directory(data / "tmp");
+    addProject(data.path(), 7, "Apollo");
+    const fs::path temporary = data / "tmp" / "RPT00001.$$$";
+    TmuxSession term(programIn(data), data.path().string());
+    ASSERT_NO_FATAL_FAILURE(listOfProjectsOnTheScreen(term));
+    ASSERT_TRUE(term.waitFor("Viewing: " + temporary.string())) << term.screen();
+    ASSERT_TRUE(fs::exists(temporary));
+
+    const int pid = term.programPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    ASSERT_TRUE(term.waitFor("zebdict-ended-" + std::to_string(128 + GetParam()))) << term.screen();
+    EXPECT_TRUE(gone(temporary));
+    EXPECT_TRUE(fs::is_empty(data / "tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedWhileViewing, ::testing::Values(SIGHUP, SIGTERM),
+                         [](const auto& info) { return info.param == SIGHUP ? "Hangup" : "Terminate"; });
 
 // Row `row` (from 1) of the screen shows `text` within ten seconds.
 bool rowShows(const TmuxSession& term, int row, const std::string& text) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -77,6 +78,14 @@ std::string TmuxSession::query(const std::string& format) const {
     std::string value = run(tmux() + "display-message -p -t " + name_ + " " + quote(format));
     while (!value.empty() && value.back() == '\n') value.pop_back();
     return value;
+}
+
+int TmuxSession::programPid() const {
+    const std::string shell = query("#{pane_pid}");
+    std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+    int pid = 0;
+    children >> pid;
+    return pid;
 }
 
 std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) const {
