@@ -25,7 +25,7 @@
 #include "project_records.h"
 #include "ratio_reporter.h"
 #include "sqlite_shell.h"
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "reports/report_destination.h"
 #include "reports/report_project_list.h"
 #include "runtime/records/sqlite_driver.h"

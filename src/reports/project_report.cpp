@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "dictionary/files.h"
-#include "reports/pick_report_project.h"
+#include "model/files.h"
+#include "pickers/pick_report_project.h"
 #include "reports/report_titles.h"
 #include "shell/open_file_guard.h"
 
@@ -40,6 +40,7 @@ void RunProjectReport(ProjectReport report) {
     };
     job.printNext = [&detail, projectNo, chosen, print = std::move(report.printRecord)](ReportPrinter& printer) {
         if (detail.next() != zeb::Status::Ok || zeb::loadReal(projectNo.data) != chosen) return false;
+        if (!printer.meet(detail)) return false;
         print(printer);
         return true;
     };

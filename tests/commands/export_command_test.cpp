@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "commands/command_files.h"
-#include "commands/ddl_test_databases.h"
+#include "support/command_files.h"
+#include "support/ddl_test_databases.h"
 #include "commands/json_dictionary.h"
 #include "commands/project_dictionary_load.h"
 
@@ -51,7 +51,7 @@ TEST_F(ExportCommand, WritesEachFormatToStandardOutput) {
     }
     // The JSON on standard output is the project as the files hold it.
     const CommandRun json = runProgram("export --project 1 --format json");
-    commands::ProjectDictionary fromJson, fromFiles;
+    model::ProjectDictionary fromJson, fromFiles;
     std::string error;
     ASSERT_TRUE(commands::readDictionaryJson(json.out, fromJson, error)) << error;
     ASSERT_TRUE(commands::loadProjectDictionary(1, fromFiles));

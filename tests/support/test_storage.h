@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/records/coarse_clock.h"
+#include "runtime/records/read_ahead.h"
 #include "runtime/records/record_file.h"
 
 namespace zeb::test {
@@ -23,6 +25,7 @@ bool onPostgres();
 struct Timing {
     std::chrono::milliseconds writeWait{5000};
     std::function<std::chrono::steady_clock::time_point()> clock = coarseNow;
+    std::optional<ReadAhead> readAhead;  // the driver's own when unset
 };
 
 // The driver of this run for the files of `dir`.
@@ -42,6 +45,10 @@ private:
 // The server schema of the tests of `dir`, and its removal (nothing on SQLite).
 std::string testSchema(const std::filesystem::path& dir);
 void dropTestStorage(const std::filesystem::path& dir);
+// On the server: ends every session that has a file of the tests of `dir` open, as the server
+// does when it restarts, and waits until they are gone. False (with a test failure) when it
+// cannot; nothing to do on SQLite.
+bool endTestSessions(const std::filesystem::path& dir);
 
 // SQL on one file of the test's storage, beside the record-file services: the SQLite database
 // `<FILE>.db` of `dir`, or the test's schema on the server. Names are written unquoted, which

@@ -15,12 +15,14 @@ namespace {
 // "mk") is held for the creating transaction.
 constexpr const char* kCreateLock = "SELECT pg_advisory_xact_lock(2053468772, 28011)";
 constexpr std::chrono::milliseconds kLockPoll{20};
+constexpr std::chrono::milliseconds kReconnectPoll{250};
 
 }  // namespace
 
 PostgresRecordFile::PostgresRecordFile(std::string conninfo, const RecordLayout& layout, RecordBuffers buffers,
                                        PostgresSettings settings)
-    : SequencedRecordFile(layout, buffers, postgres_schema::kMaxRecordId),
+    : SequencedRecordFile(layout, buffers, postgres_schema::kMaxRecordId, settings.readAhead, settings.batchFreshness,
+                          settings.clock),
       conninfo_(std::move(conninfo)),
       settings_(std::move(settings)),
       table_(postgres_schema::tableName(settings_.schema, layout)),
@@ -35,9 +37,9 @@ Status PostgresRecordFile::failResult(const PGresult* result) {
     const Status s = conn_.outcome(result, detail);
     if (conn_.lost()) {
         // The server ended the session: its transaction is rolled back and its locks are gone.
+        // held_ stays: the reconnect takes that hold again.
         if (inTransaction_) transactionLost_ = true;
         inTransaction_ = false;
-        held_ = 0;
         armed_ = false;
         detail += "; the next operation connects again";
     }
@@ -101,56 +103,99 @@ Status PostgresRecordFile::openStorage(OpenMode mode) {
         return fail(Status::AccessDenied, exclusive ? "the file is in use by another station"
                                                     : "another station has opened the file exclusively");
     }
-    mode_ = mode;
     return Status::Ok;
+}
+
+Status PostgresRecordFile::verifyStorage(std::string& detail) {
+    postgres_schema::Verdict verdict = postgres_schema::verify(conn_, static_cast<std::uint32_t>(lockKey_), layout_);
+    detail = std::move(verdict.detail);
+    return verdict.status;
 }
 
 Status PostgresRecordFile::reconnectIfLost() {
-    if (!open_ || !conn_.lost()) return Status::Ok;
-    forgetState();
+    if (!open_ || conn_.connected()) return Status::Ok;
+    // The rows read ahead and the transaction went with the session; the sequence's place (a
+    // record id, a key value) and the current record are the station's own and stay.
+    discardBatch();
+    if (inTransaction_) transactionLost_ = true;
+    inTransaction_ = false;
+    armed_ = false;
+    if (const Status s = connectAgain(); s != Status::Ok) return s;
+    return resumeHold();
+}
+
+Status PostgresRecordFile::connectAgain() {
     conn_.close();
-    if (const Status s = openStorage(mode_); s != Status::Ok) {
-        open_ = false;
-        return s;
+    const auto deadline =
+        std::chrono::steady_clock::now() + (reconnectGaveUp_ ? std::chrono::milliseconds{0} : settings_.reconnectWait);
+    for (;;) {
+        const Status s = openStorage(mode_);
+        if (s == Status::Ok) break;
+        // Only a server that cannot be reached is waited for; a refused open is final.
+        if (s != Status::IoError || std::chrono::steady_clock::now() >= deadline) {
+            reconnectGaveUp_ = s == Status::IoError;
+            return s;
+        }
+        std::this_thread::sleep_for(kReconnectPoll);
     }
+    reconnectGaveUp_ = false;
     return Status::Ok;
 }
 
-void PostgresRecordFile::forgetState() {
-    discardBatch();
-    inTransaction_ = false;
+// The hold the lost session had is taken again, without waiting, and kept only while the
+// record is as it was when it was first taken: otherwise another station held or changed it
+// meanwhile, and whatever the station read under that hold may be out of date.
+Status PostgresRecordFile::resumeHold() {
+    if (held_ == 0) return Status::Ok;
+    const std::int64_t id = held_;
+    bool got = false;
+    if (const Status s = lockWithin(lockSql("pg_try_advisory_lock", id), std::chrono::milliseconds{0}, got);
+        s != Status::Ok)
+        return s;
+    std::string version;
+    if (got)
+        if (const Status s = readVersion(id, version); s != Status::Ok) return s;
+    if (got && version == heldVersion_) {
+        holdResumed_ = true;
+        return Status::Ok;
+    }
+    if (got) conn_.exec(lockSql("pg_advisory_unlock", id));
     held_ = 0;
-    armed_ = false;
-    current_ = 0;
-    positioned_ = false;
-    cursor_ = Cursor::Start;
-    seqKey_ = -1;
+    holdResumed_ = false;
+    lostHold_ = id;
+    return Status::Ok;
+}
+
+Status PostgresRecordFile::readVersion(std::int64_t id, std::string& version) {
+    params_.clear();
+    params_.add(static_cast<long long>(id));
+    PgResult r;
+    if (const Status s = runStatement("version", [&] {
+            return "SELECT md5(t::text) FROM " + table_ + " t WHERE t." + postgres_schema::name(sql_names::kRecordId) +
+                   " = $1::bigint";
+        }, r);
+        s != Status::Ok)
+        return s;
+    version = PQntuples(r.get()) == 1 ? PQgetvalue(r.get(), 0, 0) : "";
+    return Status::Ok;
+}
+
+Status PostgresRecordFile::noteHeldVersion(std::int64_t id) { return readVersion(id, heldVersion_); }
+
+// A statement that costs the server nothing finds a connection lost while the file was idle.
+Status PostgresRecordFile::probeStorage() {
+    if (const Status s = reconnectIfLost(); s != Status::Ok) return s;
+    if (execOrFail("SELECT 1") == Status::Ok) return Status::Ok;
+    if (!conn_.lost()) return lastStatus();
+    return reconnectIfLost();
 }
 
 void PostgresRecordFile::closeStorage() {
     // Ending the session rolls back an open transaction and frees the open lock and any hold.
     conn_.close();
-    forgetState();
+    page_.reset();
+    inTransaction_ = false;
     transactionLost_ = false;
-    open_ = false;
-}
-
-Status PostgresRecordFile::open(OpenMode mode) {
-    if (open_) return fail(Status::AlreadyOpen, "the file is already open");
-    if (const Status s = openStorage(mode); s != Status::Ok) return s;
-    const postgres_schema::Verdict verdict =
-        postgres_schema::verify(conn_, static_cast<std::uint32_t>(lockKey_), layout_);
-    if (verdict.status != Status::Ok) {
-        closeStorage();
-        return fail(verdict.status, verdict.detail);
-    }
-    open_ = true;
-    return ok();
-}
-
-Status PostgresRecordFile::close() {
-    closeStorage();
-    return ok();
 }
 
 Status PostgresRecordFile::create() {
@@ -180,29 +225,9 @@ Status PostgresRecordFile::create() {
     return ok();
 }
 
-Status PostgresRecordFile::buildKeys() {
-    if (const Status s = reconnectIfLost(); s != Status::Ok) return s;
-    if (open_) {
-        if (mode_ != OpenMode::Exclusive)
-            return fail(Status::AccessDenied, "rebuilding the keys needs the file opened exclusively");
-        return rebuildIndexes();
-    }
-    // A closed file (an open that found the keys invalid leaves it closed) is taken exclusively
-    // for the rebuild and closed again.
-    if (const Status s = openStorage(OpenMode::Exclusive); s != Status::Ok) return s;
-    const postgres_schema::Verdict verdict =
-        postgres_schema::verify(conn_, static_cast<std::uint32_t>(lockKey_), layout_);
-    const Status s = verdict.status == Status::Ok || verdict.status == Status::KeysInvalid
-                         ? rebuildIndexes()
-                         : fail(verdict.status, verdict.detail);
-    closeStorage();
-    return s;
-}
-
 // In one transaction, with the table locked against every other session: the table's indexes
 // are dropped and one per key is made.
 Status PostgresRecordFile::rebuildIndexes() {
-    discardBatch();
     if (inTransaction_) return fail(Status::InvalidRequest, "keys cannot be rebuilt inside a transaction");
     if (const Status s = execOrFail("BEGIN; LOCK TABLE " + table_ + " IN ACCESS EXCLUSIVE MODE"); s != Status::Ok) {
         conn_.exec("ROLLBACK");
@@ -232,10 +257,7 @@ Status PostgresRecordFile::rebuildIndexes() {
 
 // A transaction takes the file's commit lock, which writes outside a transaction share: it
 // starts once no other station writes, and other stations' writes wait for its end.
-Status PostgresRecordFile::beginTransaction(int seconds) {
-    discardBatch();
-    if (const Status s = reconnectIfLost(); s != Status::Ok) return s;
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+Status PostgresRecordFile::startTransaction(int seconds) {
     if (inTransaction_ || transactionLost_)
         return fail(Status::InvalidRequest, "a transaction is already running on this file");
     if (const Status s = execOrFail("BEGIN"); s != Status::Ok) return s;
@@ -250,9 +272,7 @@ Status PostgresRecordFile::beginTransaction(int seconds) {
     return ok();
 }
 
-Status PostgresRecordFile::commit() {
-    discardBatch();
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+Status PostgresRecordFile::commitTransaction() {
     if (transactionLost_) {
         transactionLost_ = false;
         return fail(Status::IoError, "the connection to the database server was lost; the transaction was not saved");
@@ -272,9 +292,7 @@ Status PostgresRecordFile::commit() {
     return ok();
 }
 
-Status PostgresRecordFile::rollback() {
-    discardBatch();
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+Status PostgresRecordFile::rollbackTransaction() {
     if (transactionLost_) {  // the server rolled it back when the connection went
         transactionLost_ = false;
         return ok();
