@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing zebdict need, when missing.
+# With --program only those the program itself needs (scripts/run.sh): the tests' and the
+# benchmarks' packages (a PostgreSQL server among them) take most of the time of a first install.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libsqlite3-dev sqlite3 libpq-dev postgresql libncurses-dev libcli11-dev nlohmann-json3-dev
-          libgtest-dev libgmock-dev libbenchmark-dev tmux)
+program=(g++ cmake ninja-build pkg-config libsqlite3-dev libpq-dev libncurses-dev libcli11-dev nlohmann-json3-dev)
+tests=(sqlite3 postgresql libgtest-dev libgmock-dev libbenchmark-dev tmux)
+
+packages=("${program[@]}")
+[ "${1:-}" = "--program" ] || packages+=("${tests[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,5 +23,5 @@ fi
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}" >/dev/null
