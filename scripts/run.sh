@@ -8,7 +8,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build"
 log="$build/build.log"
 mkdir -p "$build"
-[ -f "$build/zebdict" ] || echo "Building zebdict (the first build takes a minute or two)..."
+[ -f "$build/zebdict" ] || echo "Building zebdict (the first build takes from half a minute to a few minutes)..."
 # The compiler's output goes to the log, so that the program starts on a clean screen; it is
 # shown when the build fails.
 if ! { cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEB_TESTS=OFF -DZEB_BENCH=OFF &&
