@@ -30,6 +30,13 @@ protected:
         (*s)->close();
     }
     std::string listRow(int row) { return ui->bytesAt(row, 4, 50); }
+    // The line the list highlights ("" when none is).
+    std::string highlightedLine() {
+        std::string shown;
+        for (int row = 7; row <= 13; ++row)
+            if (ui->cell(row, 4).attr == colours::kListHighlight) shown = listRow(row);
+        return shown;
+    }
 };
 
 TEST_F(ProjectList, ShowsHeadingsBoxAndOneLinePerProjectInNumberOrder) {
@@ -158,12 +165,7 @@ TEST_F(ProjectList, TypedDigitsLocateTheProjectNumberOverTheWholeFile) {
                           Case{"120", "  120 " + kBar + " P120"}, Case{"999", "  120 " + kBar + " P120"},
                           Case{"2", "    2 " + kBar + " P2"}}) {
         ui->type(c.typed)
-            .then([&] {
-                std::string shown;
-                for (int row = 7; row <= 13; ++row)
-                    if (ui->cell(row, 4).attr == colours::kListHighlight) shown = listRow(row);
-                EXPECT_EQ(shown, fit(c.highlighted, 50)) << c.typed;
-            })
+            .then([&] { EXPECT_EQ(highlightedLine(), fit(c.highlighted, 50)) << c.typed; })
             .press(key::Esc);
         BrowseProjects();
         EXPECT_TRUE(ui->scriptEmpty()) << c.typed;
@@ -183,12 +185,7 @@ TEST_F(ProjectList, ThePauseBetweenTwoDigitsDecidesWhetherTheyMakeOneNumber) {
     for (const Case& c : {Case{300, "   62 " + kBar + " P62"}, Case{1000, "   62 " + kBar + " P62"},
                           Case{1500, "    2 " + kBar + " P2"}, Case{3000, "    2 " + kBar + " P2"}}) {
         ui->type("6").quietFor(c.pauseMs).type("2")
-            .then([&] {
-                std::string shown;
-                for (int row = 7; row <= 13; ++row)
-                    if (ui->cell(row, 4).attr == colours::kListHighlight) shown = listRow(row);
-                EXPECT_EQ(shown, fit(c.highlighted, 50)) << c.pauseMs;
-            })
+            .then([&] { EXPECT_EQ(highlightedLine(), fit(c.highlighted, 50)) << c.pauseMs; })
             .press(key::Esc);
         BrowseProjects();
         EXPECT_TRUE(ui->scriptEmpty()) << c.pauseMs;
