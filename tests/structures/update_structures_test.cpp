@@ -186,11 +186,9 @@ TEST_F(StructureForm, ExitInEditModeKeepsTheListAsItWasAndTheFormAsTyped) {
         {"Escape in the field", [](HeadlessBackend& ui) { ui.press(key::Esc); }},
         {"Alt+E in the field", [](HeadlessBackend& ui) { ui.press(alt('e')); }},
     };
+    seedStructures({{1, "Alpha", "", "", 0, ""}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        bindDictionaryFiles(std::make_unique<SqliteDriver>(dir.path()));
-        std::filesystem::remove(dir / "STRUCTURE.db");
-        seedStructures({{1, "Alpha", "", "", 0, ""}});
         open();
         ui->press(alt('u')).retype("Changed", 20);
         c.leave(*ui);
