@@ -99,15 +99,22 @@ private:
     std::vector<Row> rows_;                  // one per page row
     std::optional<std::size_t> formatting_;  // the row whose FormatLine is outstanding
     std::string line_;
-    bool rereadDue_ = false;
-    bool mayReportEmpty_ = false;
+    // Where the browse stands between two steps.
+    enum class Stage {
+        ReadPage,       // the page is read afresh first (at the start, after a control event);
+                        // a file with nothing to list is reported
+        ReadPageAgain,  // the same after that report, which is not made twice: the procedure's
+                        // answer may have added a record, or left the file empty
+        Browsing,       // the lines, the highlighted record and the user's next event
+        ReportControl,  // a control completed: reported once the highlight is told
+    };
+    Stage stage_ = Stage::ReadPage;
     bool repairing_ = false;  // a keys repair is under way: its own reads report as they are
     bool drawDue_ = false;
     int key_ = 0;
     std::string current_;                    // the record last made current, until the page reads
     std::optional<std::string> handedOver_;  // the record current when a control event was reported
     std::optional<PagedRecord> reported_;    // the record last reported highlighted
-    int completed_ = 0;                      // a completion still to report
     Status shownError_ = Status::Ok;         // the read error last shown to the user
 };
 
