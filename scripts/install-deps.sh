@@ -4,8 +4,9 @@
 # benchmarks' packages (a PostgreSQL server among them) take most of the time of a first install.
 set -euo pipefail
 
-program=(g++ cmake ninja-build pkg-config libsqlite3-dev libpq-dev libncurses-dev libcli11-dev nlohmann-json3-dev)
-tests=(sqlite3 postgresql libgtest-dev libgmock-dev libbenchmark-dev tmux)
+program=(g++ cmake ninja-build pkg-config libsqlite3-dev libpq-dev libncurses-dev libcli11-dev nlohmann-json3-dev
+         libgraphviz-dev)
+tests=(sqlite3 postgresql libgtest-dev libgmock-dev libbenchmark-dev tmux chromium)
 
 packages=("${program[@]}")
 [ "${1:-}" = "--program" ] || packages+=("${tests[@]}")
