@@ -154,8 +154,11 @@ TEST_F(ElementForm, SelectInThePopUpChoosesOnlyAnEntryTheLibraryStillHolds) {
         auto s = openStation<LibraryStation>(LibraryLayout);
         for (const std::string& name : names) {
             (*s)->set(LIB_LIB_KEY);
-            while ((*s)->next() == Status::Ok)
-                if (clip(text(s->buf.FIELD_TYPE_DEF)) == name) ASSERT_EQ((*s)->remove(), Status::Ok) << name;
+            while ((*s)->next() == Status::Ok) {
+                if (clip(text(s->buf.FIELD_TYPE_DEF)) == name) {
+                    ASSERT_EQ((*s)->remove(), Status::Ok) << name;
+                }
+            }
         }
     };
     open();
