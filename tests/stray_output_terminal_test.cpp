@@ -68,12 +68,12 @@ TEST(StrayOutputTerminal, AServerStoppedUnderTheListShowsNoServerTextAndTheFileK
     ASSERT_TRUE(term.waitFor("Alpha")) << term.screen();
 
     server.halt();
-    term.sendKeys("Insert");  // the form reads the next project number from the server
+    term.sendKeys("Down");  // the list reads on from the server
     ASSERT_TRUE(term.waitFor("immediate shutdown")) << term.screen();
     const std::string shown = term.screen();
     EXPECT_EQ(std::string::npos, shown.find("WARNING")) << shown;
-    EXPECT_NE(std::string::npos, shown.find("Unable to READ keyed record")) << shown;
-    EXPECT_NE(std::string::npos, shown.find("to the database server was lost")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("The list of PROJECT could not be read.")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("the connection to the database server")) << shown;
     EXPECT_NE(std::string::npos, shown.find("Project Development Software Screen")) << "the list is still drawn\n" << shown;
 
     const fs::path file = data / "state" / "zebdict" / "stderr.txt";

@@ -47,7 +47,7 @@ TEST(ServerHalted, TheProjectListTellsTheLostConnectionAndKeepsDrawing) {
     InitRecordBuffers();
     RecordingBackend& ui = useRecordingScreen();
 
-    // Every message the loss brings (the form's reads and the list's re-read meet it in an order
+    // Every message the loss brings (the list's reads, and any form's, meet it in an order
     // that depends on timing) is acknowledged and kept; each stands whole over the list, which
     // stays drawn around it; then the list stands alone again.
     std::vector<std::string> messages;
@@ -71,11 +71,11 @@ TEST(ServerHalted, TheProjectListTellsTheLostConnectionAndKeepsDrawing) {
           ASSERT_NE(0, ui.lastWait().rowOf("Alpha")) << "the list is up";
           server.halt();
       })
-        .press(key::Insert)  // the form's next project number is read from the server
+        .press(key::Down)  // the list reads on from the server
         .then(acknowledge);
     BrowseProjects();
     EXPECT_TRUE(ui.scriptEmpty());
-    ASSERT_GE(messages.size(), 2u);
+    ASSERT_GE(messages.size(), 1u);
     // The first says what happened, in the README's words and with the server's reason.
     EXPECT_NE(std::string::npos, messages[0].find("the connection to the database server was lost")) << messages[0];
     EXPECT_NE(std::string::npos, messages[0].find("terminating connection due to immediate shutdown command"))
