@@ -13,14 +13,9 @@ using zeb::Status;
 
 namespace {
 
-constexpr std::size_t kMessageWidth = 45;
 constexpr std::string_view kUnableToSave = "Unable to save your changes at this time.";
 
-std::string errorLine(std::string_view text) {
-    std::string line = "Error: " + std::string(text);
-    if (line.size() > kMessageWidth) line.resize(kMessageWidth);
-    return line;
-}
+std::string errorLine(std::string_view text) { return "Error: " + std::string(text); }
 
 void showMessage(std::string_view line1, std::string_view line2, std::string_view line3) {
     MessageLine1 = std::string(line1);
@@ -50,6 +45,8 @@ void WorkListForm::run(zeb::Window& window, const WorkListControls& controls) {
 
     window_ = &window;
     controls_ = controls;
+    // Exit leaves the form showing what was typed, the field being typed in included.
+    window.keepTyping(controls_.exit);
     // The form follows the highlight, so that Update and Remove act on the child the user sees.
     window.listControl(controls_.list).onHighlightMoved([this](int line) {
         if (mode_ == Mode::Browse) showEntry(static_cast<std::size_t>(line));
@@ -73,7 +70,9 @@ bool WorkListForm::holdParent() {
     const Status s = settings_.parent->hold(settings_.parentWaitSeconds);
     if (s == Status::Ok) return true;
     // Without the hold another station could change the children under the list.
-    if (s == Status::ParentHeld) {
+    if (s == Status::ParentHeld && settings_.parent->heldByEarlierSession()) {
+        ShowHeldByEarlierSession();
+    } else if (s == Status::ParentHeld) {
         showMessage(settings_.heldLine1, settings_.heldLine2, "");
     } else {
         showMessage("This list cannot be opened now.", errorLine(zeb::errorText()), "Try again.");
@@ -115,7 +114,7 @@ void WorkListForm::load() {
     if (!loadedWhole_) {
         // A commit of a partial list would delete the children left out of it.
         showMessage("Unable to load every entry of this list.", errorLine(zeb::statusText(loaded)),
-                    "Nothing can be saved: press Cancel.");
+                    "Nothing can be saved: press " + w.buttonText(controls_.cancel) + ".");
         onlyCancel();
     } else if (!list_.hasChildren()) {
         w.disable(0);
@@ -203,6 +202,10 @@ bool WorkListForm::browseAction(int control) {
     } else if (control == controls_.cancel) {
         leave();
         return false;
+    } else if (w.control(control).isButton()) {
+        // Save and Exit have nothing to do in browse mode. Escape presses Exit: the focus must
+        // not stay on a button, where the next plain letter would press another (c: Commit).
+        return keepFocus();
     }
     return true;
 }
@@ -241,6 +244,8 @@ void WorkListForm::editAction(int control) {
         save();
     } else if (control == controls_.exit) {
         // The list is unchanged; the form shows what was typed until another child is chosen.
+        // With no child to choose, what was given up is not left standing in the form.
+        if (!list_.hasChildren()) clearChild();
         browseSetup();
     } else {
         for (const WorkListControls::OwnControl& own : controls_.editActions)
