@@ -30,6 +30,7 @@ class MigrateCommand : public CommandFiles, public ::testing::WithParamInterface
 protected:
     void SetUp() override {
         CommandFiles::SetUp();
+        if (IsSkipped()) return;
         if (postgres() && !PgSchema().available()) GTEST_SKIP() << "ZEB_TEST_PG is not set";
         seed({{1, "Orders"}, {2, "Many tables"}});
         LiveShop shop(postgres(), dir.path(), "shop");

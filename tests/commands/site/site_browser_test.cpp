@@ -31,6 +31,7 @@ class SiteInBrowser : public SiteFiles {
 protected:
     void SetUp() override {
         SiteFiles::SetUp();
+        if (IsSkipped()) return;
         browser_ = chromium();
         if (browser_.empty()) GTEST_SKIP() << "Chromium is not installed: the browser tests of the site skipped";
         seedShop();

@@ -15,6 +15,7 @@ class SiteCommand : public SiteFiles {
 protected:
     void SetUp() override {
         SiteFiles::SetUp();
+        if (IsSkipped()) return;
         seedShop();
     }
     fs::path site() const { return dir.path() / "site"; }
@@ -143,6 +144,7 @@ class DrawingExport : public SiteFiles {
 protected:
     void SetUp() override {
         SiteFiles::SetUp();
+        if (IsSkipped()) return;
         seedShop();
     }
 };
