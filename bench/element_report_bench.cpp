@@ -81,12 +81,13 @@ void SqliteShellToFile(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(SqliteShellToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(ElementReportToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-
 int main(int argc, char** argv) {
+    const auto once = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    };
+    zeb::bench::registerRounds({{"SqliteShellToFile", SqliteShellToFile, once}, {"ElementReportToFile", ElementReportToFile, once}});
     return zeb::bench::runWithComparisons(argc, argv,
                                           {{"element report to a file / sqlite3 shell to a file",
-                                            "ElementReportToFile/repeats:5/real_time",
-                                            "SqliteShellToFile/repeats:5/real_time", 2.0}});
+                                            "ElementReportToFile/iterations:1/real_time",
+                                            "SqliteShellToFile/iterations:1/real_time", 2.0}});
 }

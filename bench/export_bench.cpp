@@ -110,15 +110,17 @@ void SqliteShellJson(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(SqliteShellJson)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(ExportJson)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(ExportMarkdown)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-
 int main(int argc, char** argv) {
+    const auto once = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    };
+    zeb::bench::registerRounds({{"SqliteShellJson", SqliteShellJson, once},
+                                {"ExportJson", ExportJson, once},
+                                {"ExportMarkdown", ExportMarkdown, once}});
+    const std::string oneRun = "/iterations:1/real_time";
     return zeb::bench::runWithComparisons(
         argc, argv,
-        {{"export as JSON / sqlite3 -json of the same rows", "ExportJson/repeats:5/real_time",
-          "SqliteShellJson/repeats:5/real_time", 2.0},
-         {"export as Markdown / sqlite3 -json of the same rows", "ExportMarkdown/repeats:5/real_time",
-          "SqliteShellJson/repeats:5/real_time", 2.0}});
+        {{"export as JSON / sqlite3 -json of the same rows", "ExportJson" + oneRun, "SqliteShellJson" + oneRun, 2.0},
+         {"export as Markdown / sqlite3 -json of the same rows", "ExportMarkdown" + oneRun, "SqliteShellJson" + oneRun,
+          2.0}});
 }

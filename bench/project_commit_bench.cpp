@@ -81,15 +81,11 @@ void RawSqliteUpdate(benchmark::State& state) {
     sqlite3_close_v2(raw);
 }
 
-constexpr int kRepetitions = 5;
-BENCHMARK(RawSqliteUpdate)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
-BENCHMARK(ProtocolCommit)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto us = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMicrosecond); };
+    zeb::bench::registerRounds({{"RawSqliteUpdate", RawSqliteUpdate, us}, {"ProtocolCommit", ProtocolCommit, us}});
     return zeb::bench::runWithComparisons(
-        argc, argv,
-        {{"commit of a change / raw SQLite UPDATE", "ProtocolCommit/repeats:" + std::to_string(kRepetitions),
-          "RawSqliteUpdate/repeats:" + std::to_string(kRepetitions), 1.5}});
+        argc, argv, {{"commit of a change / raw SQLite UPDATE", "ProtocolCommit", "RawSqliteUpdate", 1.5}});
 }
