@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "dictionary/records.h"
+#include "model/records.h"
 #include "runtime/records/sqlite_driver.h"
 #include "runtime/screen/headless_backend.h"
 #include "runtime/widgets/browse.h"

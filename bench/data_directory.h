@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "runtime/records/sqlite_driver.h"
 #include "support/temp_dir.h"
 

@@ -14,7 +14,7 @@
 #include "project_records.h"
 #include "ratio_reporter.h"
 #include "sqlite_shell.h"
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "reports/dictionary_reports.h"
 #include "runtime/screen/headless_backend.h"
 #include "shell/open_file_guard.h"

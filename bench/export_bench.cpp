@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "commands/command_line.h"
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "project_records.h"
 #include "bench_support.h"
 #include "data_directory.h"

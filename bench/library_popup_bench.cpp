@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "dictionary/files.h"
-#include "library/select_library_item.h"
+#include "model/files.h"
+#include "pickers/select_library_item.h"
 #include "runtime/records/sqlite_driver.h"
 #include "runtime/screen/headless_backend.h"
 #include "prebuilt_file.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/records.h"
+#include "model/records.h"
 #include "protocol_commit.h"
 #include "project_list_harness.h"
 #include "ratio_reporter.h"

@@ -12,7 +12,7 @@
 
 #include "ratio_reporter.h"
 #include "support/temp_dir.h"
-#include "dictionary/records.h"
+#include "model/records.h"
 #include "protocol_commit.h"
 #include "runtime/records/sqlite_driver.h"
 

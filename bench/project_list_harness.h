@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dictionary/records.h"
-#include "projects/project_list_line.h"
-#include "projects/project_list_window.h"
+#include "model/records.h"
+#include "pickers/project_list_line.h"
+#include "pickers/project_list_window.h"
 #include "runtime/records/record_file.h"
 #include "runtime/widgets/browse.h"
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "dictionary/files.h"
-#include "dictionary/records.h"
+#include "model/files.h"
+#include "model/records.h"
 #include "runtime/core/date.h"
 #include "shell/open_file_guard.h"
 #include "bench_support.h"

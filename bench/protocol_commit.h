@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "dictionary/records.h"
-#include "dictionary/saved_record.h"
-#include "dictionary/update_snapshots.h"
+#include "model/records.h"
+#include "model/saved_record.h"
+#include "model/update_snapshots.h"
 #include "runtime/records/record_file.h"
 
 namespace zeb::bench {

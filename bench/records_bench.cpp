@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/records.h"
+#include "model/records.h"
 #include "runtime/records/sqlite_driver.h"
 #include "ratio_reporter.h"
 #include "support/temp_dir.h"

@@ -28,7 +28,7 @@
 #include "ratio_reporter.h"
 #include "sqlite_shell.h"
 #include "terminal_session.h"
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "reports/report_destination.h"
 #include "reports/report_project_list.h"
 #include "runtime/records/postgres_driver.h"

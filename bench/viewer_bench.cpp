@@ -25,8 +25,8 @@
 
 #include "project_records.h"
 #include "ratio_reporter.h"
-#include "dictionary/files.h"
-#include "dictionary/records.h"
+#include "model/files.h"
+#include "model/records.h"
 #include "reports/report_destination.h"
 #include "reports/report_project_list.h"
 #include "reports/view_text_file.h"

@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/files.h"
-#include "dictionary/records.h"
-#include "dictionary/work_list.h"
-#include "dictionary/work_list_file.h"
+#include "model/files.h"
+#include "model/records.h"
+#include "model/work_list.h"
+#include "model/work_list_file.h"
 #include "elements/element_family.h"
 #include "bench_support.h"
 #include "ratio_reporter.h"

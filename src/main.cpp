@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "commands/command_line.h"
-#include "dictionary/files.h"
-#include "menu_table.h"
+#include "model/files.h"
+#include "zebdict_menu.h"
 #include "runtime/records/storage_choice.h"
 
 int main(int argc, char** argv) {

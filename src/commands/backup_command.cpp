@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/records.h"
+#include "model/records.h"
 #include "runtime/records/sqlite_backup.h"
 #include "runtime/records/sqlite_driver.h"
 #include "runtime/records/storage_choice.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <span>
 
-#include "dictionary/records.h"
+#include "model/records.h"
 
 namespace zeb::commands {
 namespace {

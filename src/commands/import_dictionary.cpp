@@ -1,7 +1,7 @@
 #include "commands/import_dictionary.h"
 
 #include "commands/ddl_key_columns.h"
-#include "dictionary/records.h"
+#include "model/records.h"
 #include "runtime/core/cp437.h"
 
 namespace zeb::commands {

@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "commands/project_dictionary_load.h"
-#include "dictionary/files.h"
-#include "dictionary/structure_children.h"
-#include "dictionary/work_list.h"
-#include "dictionary/work_list_file.h"
+#include "model/files.h"
+#include "model/structure_children.h"
+#include "model/work_list.h"
+#include "model/work_list_file.h"
 #include "runtime/core/cp437.h"
 
 namespace zeb::commands {

@@ -9,7 +9,7 @@
 
 #include "commands/ddl_key_columns.h"
 #include "commands/project_dictionary_load.h"
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "runtime/core/decimal.h"
 #include "runtime/text/strings.h"
 

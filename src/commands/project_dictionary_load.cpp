@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "runtime/core/cp437.h"
 #include "runtime/records/storage_choice.h"
 #include "runtime/text/strings.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "dictionary/files.h"
-#include "dictionary/structure_children.h"
+#include "model/files.h"
+#include "model/structure_children.h"
 #include "runtime/screen/glyphs.h"
 #include "runtime/text/picture.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/work_list_file.h"
+#include "model/work_list_file.h"
 
 inline constexpr std::size_t kElementLineSize = 93;
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "dictionary/files.h"
-#include "library/select_library_item.h"
+#include "model/files.h"
+#include "pickers/select_library_item.h"
 #include "runtime/core/decimal.h"
 #include "runtime/text/strings.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "dictionary/files.h"
-#include "dictionary/structure_picker.h"
+#include "model/files.h"
+#include "pickers/structure_picker.h"
 #include "elements/update_elements.h"
 #include "runtime/screen/glyphs.h"
 #include "runtime/text/picture.h"

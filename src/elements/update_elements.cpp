@@ -1,8 +1,8 @@
 #include "elements/update_elements.h"
 
-#include "dictionary/files.h"
-#include "dictionary/structure_children.h"
-#include "dictionary/work_list_form.h"
+#include "model/files.h"
+#include "forms/structure_child_form.h"
+#include "forms/work_list_form.h"
 #include "elements/element_family.h"
 #include "elements/library_fill.h"
 #include "runtime/screen/glyphs.h"

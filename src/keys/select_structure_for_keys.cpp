@@ -1,6 +1,6 @@
 #include "keys/select_structure_for_keys.h"
 
-#include "dictionary/structure_picker.h"
+#include "pickers/structure_picker.h"
 #include "keys/structure_pick_lines.h"
 #include "keys/update_keys.h"
 

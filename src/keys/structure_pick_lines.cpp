@@ -1,6 +1,6 @@
 #include "keys/structure_pick_lines.h"
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "runtime/screen/glyphs.h"
 #include "runtime/text/picture.h"
 #include "runtime/text/strings.h"

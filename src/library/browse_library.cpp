@@ -1,6 +1,6 @@
 #include "library/browse_library.h"
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "library/library_lines.h"
 #include "library/update_library_item.h"
 #include "runtime/screen/window.h"

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "runtime/screen/glyphs.h"
 #include "runtime/text/picture.h"
 #include "runtime/text/strings.h"

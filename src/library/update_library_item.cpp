@@ -1,7 +1,7 @@
 #include "library/update_library_item.h"
 
-#include "dictionary/files.h"
-#include "dictionary/update_protocol.h"
+#include "model/files.h"
+#include "forms/update_protocol.h"
 #include "runtime/screen/window.h"
 
 void UpdateLibraryItem() {

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "dictionary/files.h"
-#include "dictionary/saved_record.h"
+#include "model/files.h"
+#include "model/saved_record.h"
 #include "shell/message_dialogs.h"
 #include "shell/open_file_guard.h"
 

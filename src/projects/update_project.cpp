@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "dictionary/files.h"
-#include "dictionary/update_protocol.h"
+#include "model/files.h"
+#include "forms/update_protocol.h"
 #include "projects/next_project_number.h"
 #include "runtime/screen/window.h"
 

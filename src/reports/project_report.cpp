@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "dictionary/files.h"
-#include "reports/pick_report_project.h"
+#include "model/files.h"
+#include "pickers/pick_report_project.h"
 #include "reports/report_titles.h"
 #include "shell/open_file_guard.h"
 

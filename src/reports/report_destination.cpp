@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "dictionary/records.h"
+#include "model/records.h"
 #include "runtime/reports/report_layout.h"
 #include "runtime/screen/screen.h"
 #include "runtime/screen/window.h"

@@ -1,6 +1,6 @@
 #include <utility>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "reports/dictionary_reports.h"
 #include "reports/project_report.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "dictionary/records.h"
+#include "model/records.h"
 #include "reports/progress_window.h"
 #include "reports/report_destination.h"
 #include "reports/view_text_file.h"

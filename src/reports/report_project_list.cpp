@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "reports/report_pipeline.h"
 #include "reports/report_titles.h"
 #include "shell/open_file_guard.h"

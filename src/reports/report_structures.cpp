@@ -1,7 +1,7 @@
 #include <string>
 #include <utility>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "reports/dictionary_reports.h"
 #include "reports/project_report.h"
 

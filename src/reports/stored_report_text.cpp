@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 
 namespace {
 bool within(const std::byte* p, std::span<std::byte> bytes) {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/screen/list_source.h"
+#include "runtime/lists/list_source.h"
 #include "runtime/textfile/line_index.h"
 #include "runtime/textfile/text_file.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "dictionary/records.h"
+#include "model/records.h"
 #include "runtime/core/cp437.h"
 #include "reports/reading_progress.h"
 #include "runtime/reports/report.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dictionary/records.h"
+#include "model/records.h"
 #include "reports/report_destination.h"
 #include "reports/text_viewer.h"
 #include "runtime/text/strings.h"

@@ -1,8 +1,8 @@
 #include "structures/select_project_for_structures.h"
 
-#include "dictionary/files.h"
-#include "projects/project_list_line.h"
-#include "projects/project_list_window.h"
+#include "model/files.h"
+#include "pickers/project_list_line.h"
+#include "pickers/project_list_window.h"
 #include "runtime/widgets/browse_list.h"
 #include "shell/open_file_guard.h"
 #include "structures/update_structures.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "dictionary/files.h"
-#include "dictionary/structure_children.h"
-#include "dictionary/work_list_form.h"
+#include "model/files.h"
+#include "model/structure_children.h"
+#include "forms/work_list_form.h"
 #include "runtime/screen/glyphs.h"
 #include "runtime/screen/window.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "records/station.h"
+#include "support/station.h"
 #include "runtime/records/sqlite_backup.h"
 #include "support/directory_names.h"
 #include "support/temp_dir.h"

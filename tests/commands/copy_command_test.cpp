@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "commands/copy_command.h"
-#include "copy_files.h"
+#include "support/copy_files.h"
 
 namespace zeb::test {
 namespace {

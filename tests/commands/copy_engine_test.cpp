@@ -6,7 +6,7 @@
 #include <map>
 
 #include "commands/dictionary_copy.h"
-#include "copy_files.h"
+#include "support/copy_files.h"
 #include "support/directory_names.h"
 #include "support/forwarding_file.h"
 #include "support/test_storage.h"

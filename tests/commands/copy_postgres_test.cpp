@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "commands/copy_command.h"
-#include "copy_files.h"
-#include "report_services/report_fixture.h"
+#include "support/copy_files.h"
+#include "support/report_fixture.h"
 #include "runtime/records/postgres_driver.h"
 
 namespace zeb::test {

@@ -3,10 +3,10 @@
 // command as a user runs it.
 #include <gtest/gtest.h>
 
-#include "commands/command_files.h"
+#include "support/command_files.h"
 #include "commands/ddl_render.h"
 #include "commands/ddl_schema.h"
-#include "commands/ddl_test_databases.h"
+#include "support/ddl_test_databases.h"
 #include "commands/diff_schema.h"
 
 namespace zeb::test {

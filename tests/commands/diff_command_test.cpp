@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commands/command_files.h"
-#include "commands/ddl_test_databases.h"
+#include "support/command_files.h"
+#include "support/ddl_test_databases.h"
 #include "commands/diff_schema.h"
 
 namespace zeb::test {

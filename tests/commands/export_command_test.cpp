@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "commands/command_files.h"
-#include "commands/ddl_test_databases.h"
+#include "support/command_files.h"
+#include "support/ddl_test_databases.h"
 #include "commands/json_dictionary.h"
 #include "commands/project_dictionary_load.h"
 

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commands/command_files.h"
+#include "support/command_files.h"
 #include "commands/export_formats.h"
 #include "commands/json_dictionary.h"
 #include "commands/json_fields.h"

@@ -5,8 +5,8 @@
 // the schema it came from again.
 #include <gtest/gtest.h>
 
-#include "commands/command_files.h"
-#include "commands/ddl_test_databases.h"
+#include "support/command_files.h"
+#include "support/ddl_test_databases.h"
 
 namespace zeb::test {
 namespace {

@@ -5,9 +5,9 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "commands/command_files.h"
+#include "support/command_files.h"
 #include "commands/lint_findings.h"
-#include "records/station.h"
+#include "support/station.h"
 
 namespace zeb::test {
 namespace {

@@ -3,7 +3,7 @@
 // that does not exist.
 #include <gtest/gtest.h>
 
-#include "commands/command_files.h"
+#include "support/command_files.h"
 #include "commands/project_dictionary_load.h"
 
 namespace zeb::test {

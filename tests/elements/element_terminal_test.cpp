@@ -3,8 +3,8 @@
 // files are read back with the sqlite3 shell.
 #include <gtest/gtest.h>
 
-#include "elements/element_files.h"
-#include "structures/dictionary_terminal.h"
+#include "support/element_files.h"
+#include "support/dictionary_terminal.h"
 
 namespace zeb::test {
 namespace {

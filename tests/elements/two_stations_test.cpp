@@ -5,11 +5,11 @@
 
 #include <ostream>
 
-#include "elements/element_files.h"
+#include "support/element_files.h"
 #include "elements/update_elements.h"
 #include "keys/update_keys.h"
 #include "runtime/screen/screen.h"
-#include "structures/form_in_child.h"
+#include "support/form_in_child.h"
 
 namespace zeb::test {
 namespace {

@@ -1,7 +1,7 @@
 // The elements of one structure on one station: the work list, the library hooks and the commit.
 #include <gtest/gtest.h>
 
-#include "elements/element_files.h"
+#include "support/element_files.h"
 #include "elements/update_elements.h"
 #include "runtime/screen/screen.h"
 

@@ -3,7 +3,7 @@
 
 #include "keys/update_keys.h"
 #include "runtime/screen/screen.h"
-#include "structures/dictionary_files.h"
+#include "support/dictionary_files.h"
 
 namespace zeb::test {
 namespace {

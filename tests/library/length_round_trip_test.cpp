@@ -2,7 +2,7 @@
 // in the file's column, read back into the record and shown through the picture again.
 #include <gtest/gtest.h>
 
-#include "library/library_files.h"
+#include "support/library_files.h"
 #include "library/update_library_item.h"
 
 namespace zeb::test {

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "library/browse_library.h"
-#include "library/library_files.h"
-#include "library/select_library_item.h"
+#include "support/library_files.h"
+#include "pickers/select_library_item.h"
 #include "runtime/text/picture.h"
 #include "runtime/text/strings.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "library/library_files.h"
-#include "structures/dictionary_terminal.h"
+#include "support/library_files.h"
+#include "support/dictionary_terminal.h"
 
 namespace zeb::test {
 namespace {

@@ -2,7 +2,7 @@
 // child is the other station. Pipes between the two order their steps.
 #include <gtest/gtest.h>
 
-#include "library/library_files.h"
+#include "support/library_files.h"
 #include "library/update_library_item.h"
 
 namespace zeb::test {

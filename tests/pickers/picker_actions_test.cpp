@@ -10,7 +10,7 @@
 
 #include "elements/select_structure_for_elements.h"
 #include "keys/select_structure_for_keys.h"
-#include "pickers/picker_files.h"
+#include "support/picker_files.h"
 #include "structures/select_project_for_structures.h"
 
 namespace zeb::test {

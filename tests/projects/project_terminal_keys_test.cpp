@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "projects/project_files.h"
-#include "structures/dictionary_terminal.h"
+#include "support/project_files.h"
+#include "support/dictionary_terminal.h"
 
 namespace zeb::test {
 namespace {

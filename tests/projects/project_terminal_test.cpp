@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "records/station.h"
+#include "support/station.h"
 #include "runtime/core/date.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"

@@ -2,7 +2,7 @@
 // is the other station. Pipes between the two order their steps.
 #include <gtest/gtest.h>
 
-#include "projects/project_files.h"
+#include "support/project_files.h"
 #include "projects/update_project.h"
 #include "runtime/screen/screen.h"
 

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "dictionary/records.h"
+#include "model/records.h"
 #include "reports/report_destination.h"
 #include "runtime/text/strings.h"
 #include "support/recording_screen.h"

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "report_run.h"
+#include "support/report_run.h"
 #include "reports/progress_window.h"
-#include "report_services/report_fixture.h"
+#include "support/report_fixture.h"
 
 namespace zeb::test {
 namespace {

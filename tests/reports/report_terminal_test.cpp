@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "runtime/records/sqlite_driver.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"

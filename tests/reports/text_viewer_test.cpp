@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/records.h"
-#include "report_services/report_fixture.h"
+#include "model/records.h"
+#include "support/report_fixture.h"
 #include "reports/reading_progress.h"
 #include "reports/report_destination.h"
 #include "reports/text_viewer.h"

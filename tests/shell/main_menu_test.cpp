@@ -3,11 +3,11 @@
 #include <set>
 #include <string>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "runtime/records/sqlite_driver.h"
 #include "runtime/screen/screen.h"
 #include "runtime/widgets/menu_model.h"
-#include "menu_table.h"
+#include "zebdict_menu.h"
 #include "shell/program.h"
 #include "support/recording_screen.h"
 #include "support/temp_dir.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "runtime/records/sqlite_driver.h"
 #include "runtime/system/system.h"
 #include "projects/browse_projects.h"

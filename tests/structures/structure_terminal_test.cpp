@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "structures/dictionary_files.h"
-#include "structures/dictionary_terminal.h"
+#include "support/dictionary_files.h"
+#include "support/dictionary_terminal.h"
 
 namespace zeb::test {
 namespace {

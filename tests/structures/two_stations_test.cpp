@@ -4,8 +4,8 @@
 
 #include "keys/update_keys.h"
 #include "runtime/screen/screen.h"
-#include "structures/dictionary_files.h"
-#include "structures/form_in_child.h"
+#include "support/dictionary_files.h"
+#include "support/form_in_child.h"
 #include "structures/update_structures.h"
 
 namespace zeb::test {

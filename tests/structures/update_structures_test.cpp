@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/screen/screen.h"
-#include "structures/dictionary_files.h"
+#include "support/dictionary_files.h"
 #include "structures/update_structures.h"
 
 namespace zeb::test {

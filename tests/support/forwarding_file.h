@@ -31,6 +31,7 @@ public:
     long records() override { return file_.records(); }
     Status hold(int seconds) override { return file_.hold(seconds); }
     Status release() override { return file_.release(); }
+    Status confirmHold(bool& resumed) override { return file_.confirmHold(resumed); }
     bool duplicate(int key) override { return file_.duplicate(key); }
     std::optional<std::string_view> storedText(int field) const override { return file_.storedText(field); }
     Status beginTransaction(int seconds) override { return file_.beginTransaction(seconds); }

@@ -155,4 +155,19 @@ void dropTestStorage(const std::filesystem::path& dir) {
     PQfinish(pg);
 }
 
+bool endTestSessions(const std::filesystem::path& dir) {
+    if (!onPostgres()) return true;
+    PGconn* pg = PQconnectdb(server().c_str());
+    // A file's connection holds the open lock (an advisory lock named by its table's id).
+    const std::string sql = "SELECT count(pg_terminate_backend(l.pid, 10000)) FROM pg_locks l JOIN pg_class c ON "
+                            "c.oid = l.classid WHERE l.locktype = 'advisory' AND l.objsubid = 2 AND l.objid = 0 AND "
+                            "c.relnamespace = '" + testSchema(dir) + "'::regnamespace";
+    PGresult* r = PQexec(pg, sql.c_str());
+    const bool ended = PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ended) ADD_FAILURE() << PQerrorMessage(pg);
+    PQclear(r);
+    PQfinish(pg);
+    return ended;
+}
+
 }  // namespace zeb::test

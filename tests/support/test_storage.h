@@ -42,6 +42,10 @@ private:
 // The server schema of the tests of `dir`, and its removal (nothing on SQLite).
 std::string testSchema(const std::filesystem::path& dir);
 void dropTestStorage(const std::filesystem::path& dir);
+// On the server: ends every session that has a file of the tests of `dir` open, as the server
+// does when it restarts, and waits until they are gone. False (with a test failure) when it
+// cannot; nothing to do on SQLite.
+bool endTestSessions(const std::filesystem::path& dir);
 
 // SQL on one file of the test's storage, beside the record-file services: the SQLite database
 // `<FILE>.db` of `dir`, or the test's schema on the server. Names are written unquoted, which

@@ -1,12 +1,17 @@
 #include "support/tmux_session.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace zeb::test {
 namespace {
@@ -29,6 +34,23 @@ std::string run(const std::string& command) {
     while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) output.append(chunk.data(), n);
     pclose(pipe);
     return output;
+}
+
+// The exit status of process `pid` when it is a zombie (0..255, or 128 + the signal that ended
+// it), from the exit code that the last field of /proc/<pid>/stat keeps for it; nullopt otherwise.
+std::optional<int> zombieExitStatus(const std::string& pid) {
+    std::ifstream in("/proc/" + pid + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The command name in parentheses may hold blanks: the fields after it are counted from ')'.
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos) return std::nullopt;
+    std::istringstream fields(stat.substr(name_end + 1));
+    std::vector<std::string> rest{std::istream_iterator<std::string>(fields), {}};
+    if (rest.size() < 2 || rest.front() != "Z") return std::nullopt;
+    const int wait_status = std::stoi(rest.back());
+    if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+    if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -82,8 +104,18 @@ std::string TmuxSession::query(const std::string& format) const {
 std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     do {
-        const std::string state = query("#{pane_dead} #{pane_dead_status}");
-        if (state.rfind("1 ", 0) == 0) return std::stoi(state.substr(2));
+        const std::string state = query("#{pane_dead} #{pane_dead_status} #{pane_pid}");
+        std::istringstream fields(state);
+        int dead = 0;
+        fields >> dead;
+        if (dead == 1) {
+            int status = 0;
+            if (fields >> status) return status;
+            // tmux 3.3 now and then misses the exit of the pane's process: the pane is dead,
+            // the process a zombie that tmux never collects, and the status stays empty. The
+            // kernel still holds the zombie's wait status.
+            if (const std::optional<int> zombie = zombieExitStatus(state.substr(state.rfind(' ') + 1))) return zombie;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;

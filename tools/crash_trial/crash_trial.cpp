@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "support/temp_dir.h"
-#include "work_list_crash/element_children.h"
-#include "work_list_crash/structure_children.h"
+#include "support/element_children.h"
+#include "support/structure_children.h"
 
 namespace zeb::test {
 namespace {

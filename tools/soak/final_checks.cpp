@@ -1,6 +1,6 @@
 #include "final_checks.h"
 
-#include "records/station.h"
+#include "support/station.h"
 
 namespace zeb::soak {
 namespace {

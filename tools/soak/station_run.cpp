@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/files.h"
+#include "model/files.h"
 #include "projects/update_project.h"
 #include "runtime/records/sqlite_driver.h"
 #include "runtime/screen/headless_backend.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "records/station.h"
+#include "support/station.h"
 
 namespace zeb::soak {
 

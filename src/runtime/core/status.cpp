@@ -49,6 +49,7 @@ std::string_view statusText(Status s) {
         case Status::Busy: return "File is busy";
         case Status::InvalidRequest: return "Invalid request";
         case Status::NetworkDrive: return "Data directory is on a network drive";
+        case Status::HoldLost: return "Hold lost with the connection to the server";
     }
     return "Unknown error";
 }

@@ -27,6 +27,7 @@ enum class Status : int {
     Busy = 92,              // another station kept the file busy for too long
     InvalidRequest = 93,    // an operation that makes no sense in the current state
     NetworkDrive = 94,      // the data directory is on a network file system (runtime/records/network_drive.h)
+    HoldLost = 95,          // a hold went with the connection to the server and could not be had back as it was
 };
 
 constexpr int code(Status s) { return static_cast<int>(s); }

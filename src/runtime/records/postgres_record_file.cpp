@@ -15,6 +15,7 @@ namespace {
 // "mk") is held for the creating transaction.
 constexpr const char* kCreateLock = "SELECT pg_advisory_xact_lock(2053468772, 28011)";
 constexpr std::chrono::milliseconds kLockPoll{20};
+constexpr std::chrono::milliseconds kReconnectPoll{250};
 
 }  // namespace
 
@@ -35,9 +36,9 @@ Status PostgresRecordFile::failResult(const PGresult* result) {
     const Status s = conn_.outcome(result, detail);
     if (conn_.lost()) {
         // The server ended the session: its transaction is rolled back and its locks are gone.
+        // held_ stays: the reconnect takes that hold again.
         if (inTransaction_) transactionLost_ = true;
         inTransaction_ = false;
-        held_ = 0;
         armed_ = false;
         detail += "; the next operation connects again";
     }
@@ -106,14 +107,81 @@ Status PostgresRecordFile::openStorage(OpenMode mode) {
 }
 
 Status PostgresRecordFile::reconnectIfLost() {
-    if (!open_ || !conn_.lost()) return Status::Ok;
-    forgetState();
+    if (!open_ || conn_.connected()) return Status::Ok;
+    // The rows read ahead and the transaction went with the session; the sequence's place (a
+    // record id, a key value) and the current record are the station's own and stay.
+    discardBatch();
+    if (inTransaction_) transactionLost_ = true;
+    inTransaction_ = false;
+    armed_ = false;
+    if (const Status s = connectAgain(); s != Status::Ok) return s;
+    return resumeHold();
+}
+
+Status PostgresRecordFile::connectAgain() {
     conn_.close();
-    if (const Status s = openStorage(mode_); s != Status::Ok) {
-        open_ = false;
-        return s;
+    const auto deadline =
+        std::chrono::steady_clock::now() + (reconnectGaveUp_ ? std::chrono::milliseconds{0} : settings_.reconnectWait);
+    for (;;) {
+        const Status s = openStorage(mode_);
+        if (s == Status::Ok) break;
+        // Only a server that cannot be reached is waited for; a refused open is final.
+        if (s != Status::IoError || std::chrono::steady_clock::now() >= deadline) {
+            reconnectGaveUp_ = s == Status::IoError;
+            return s;
+        }
+        std::this_thread::sleep_for(kReconnectPoll);
     }
+    reconnectGaveUp_ = false;
     return Status::Ok;
+}
+
+// The hold the lost session had is taken again, without waiting, and kept only while the
+// record is as it was when it was first taken: otherwise another station held or changed it
+// meanwhile, and whatever the station read under that hold may be out of date.
+Status PostgresRecordFile::resumeHold() {
+    if (held_ == 0) return Status::Ok;
+    const std::int64_t id = held_;
+    bool got = false;
+    if (const Status s = lockWithin(lockSql("pg_try_advisory_lock", id), std::chrono::milliseconds{0}, got);
+        s != Status::Ok)
+        return s;
+    std::string version;
+    if (got)
+        if (const Status s = readVersion(id, version); s != Status::Ok) return s;
+    if (got && version == heldVersion_) {
+        holdResumed_ = true;
+        return Status::Ok;
+    }
+    if (got) conn_.exec(lockSql("pg_advisory_unlock", id));
+    held_ = 0;
+    holdResumed_ = false;
+    lostHold_ = id;
+    return Status::Ok;
+}
+
+Status PostgresRecordFile::readVersion(std::int64_t id, std::string& version) {
+    params_.clear();
+    params_.add(static_cast<long long>(id));
+    PgResult r;
+    if (const Status s = runStatement("version", [&] {
+            return "SELECT md5(t::text) FROM " + table_ + " t WHERE t." + postgres_schema::name(sql_names::kRecordId) +
+                   " = $1::bigint";
+        }, r);
+        s != Status::Ok)
+        return s;
+    version = PQntuples(r.get()) == 1 ? PQgetvalue(r.get(), 0, 0) : "";
+    return Status::Ok;
+}
+
+Status PostgresRecordFile::noteHeldVersion(std::int64_t id) { return readVersion(id, heldVersion_); }
+
+// A statement that costs the server nothing finds a connection lost while the file was idle.
+Status PostgresRecordFile::probeStorage() {
+    if (const Status s = reconnectIfLost(); s != Status::Ok) return s;
+    if (execOrFail("SELECT 1") == Status::Ok) return Status::Ok;
+    if (!conn_.lost()) return lastStatus();
+    return reconnectIfLost();
 }
 
 void PostgresRecordFile::forgetState() {
@@ -121,6 +189,8 @@ void PostgresRecordFile::forgetState() {
     inTransaction_ = false;
     held_ = 0;
     armed_ = false;
+    holdResumed_ = false;
+    lostHold_ = 0;
     current_ = 0;
     positioned_ = false;
     cursor_ = Cursor::Start;

@@ -65,8 +65,16 @@ private:
     // Connecting, finding the table and taking the open lock; the table is verified by open().
     Status connectServer();
     Status openStorage(OpenMode mode);
-    // Makes the connection good again after it was lost, taking the open lock anew.
+    // Makes the connection good again after it was lost: the open lock and the hold are taken
+    // anew before anything else, and where the sequence stood stays as it was.
     Status reconnectIfLost();
+    Status connectAgain();
+    Status resumeHold();
+    // The server's version of record `id` ("" when it is gone), kept when a hold is taken so
+    // that a hold had back after a lost connection is known to guard the record as it was read.
+    Status readVersion(std::int64_t id, std::string& version);
+    Status noteHeldVersion(std::int64_t id);
+    Status probeStorage() override;
     void closeStorage();
     void forgetState();
     Status rebuildIndexes();
@@ -116,7 +124,8 @@ private:
     // The connection went while a transaction ran: the server rolled it back, and until the
     // program ends that transaction no write may go through as if it were part of it.
     bool transactionLost_ = false;
-
+    std::string heldVersion_;   // of held_, as it was when the hold was taken
+    bool reconnectGaveUp_ = false;  // the last reconnect's wait ran out
 
     // The page of a sequence: the server's rows, decoded into the buffers as they are read.
     PgResult page_;

@@ -184,8 +184,11 @@ Status PostgresRecordFile::claimIfArmed(Status whenGone) {
             claimed = got;
         }
         if (claimed) {
-            if (held_ != 0 && held_ != id) endHold(held_);
-            held_ = id;
+            keepHold(id);
+            if (const Status s = noteHeldVersion(id); s != Status::Ok) {
+                endHold(id);
+                return s;
+            }
         }
     }
     if (!found)

@@ -98,6 +98,7 @@ Status PostgresRecordFile::writeCurrent(std::string_view what, const std::string
     if (current_ == 0) return fail(Status::InvalidRequest, "there is no current record to " + std::string{what});
     if (current_ == kUnsoundId) return refuseUnsound();
     const std::int64_t id = current_;
+    if (const Status s = refuseLostHold(id); s != Status::Ok) return s;
     const auto deadline = std::chrono::steady_clock::now() + settings_.writeWait;
     // Inside a transaction a failed statement would end it: there the write also checks that no
     // other record has its unique keys (no other station writes meanwhile).
@@ -228,7 +229,12 @@ Status PostgresRecordFile::takeHold(std::int64_t id, int seconds) {
     if (const Status s = lockWithin(lockSql("pg_try_advisory_lock", id), std::chrono::seconds{std::max(seconds, 0)}, got);
         s != Status::Ok)
         return s;
-    return got ? Status::Ok : fail(Status::ParentHeld, "another station holds the record");
+    if (!got) return fail(Status::ParentHeld, "another station holds the record");
+    if (const Status s = noteHeldVersion(id); s != Status::Ok) {
+        endHold(id);
+        return s;
+    }
+    return Status::Ok;
 }
 
 }  // namespace zeb

@@ -14,6 +14,10 @@ namespace zeb {
 struct PostgresSettings {
     std::string schema = "zebdict";
     std::chrono::milliseconds writeWait{5000};
+    // How long the operation after a lost connection keeps trying to connect again (a restart,
+    // a standby being promoted) before it reports the server unreachable. Once that wait has run
+    // out, later operations try once each until a connection is had again.
+    std::chrono::milliseconds reconnectWait{10000};
     // Rows of a page are used only this soon after they were read, so that a sequence resumed
     // after a pause shows what other stations have written meanwhile.
     std::chrono::milliseconds batchFreshness{200};

@@ -12,6 +12,11 @@
 // the next read, which reports RecordHeld when another station keeps the record (the record is
 // still read into the buffers, but not held). One hold per file and station; put/remove of the
 // held record, release() and getByRecordNumber(0) end it.
+//
+// A driver whose connection can be lost (a server) takes its hold again when it connects
+// anew, before anything else, and only while the record is as it was when the hold was taken.
+// When it cannot, the hold is lost: put and remove of that record report HoldLost until the
+// station holds or releases again, and confirmHold tells a form that guards more than the record.
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +68,12 @@ public:
 
     virtual Status hold(int seconds) = 0;
     virtual Status release() = 0;
+    // Whether the hold this station took is still in force, asked of the storage itself so that
+    // a connection lost unnoticed is found (and the hold taken again) now. Ok when it is; then
+    // `resumed` tells whether it was had back after its connection was lost: what the record
+    // guards (its children in another file) may have changed meanwhile. HoldLost when this
+    // station holds no record (any more); another status when the storage cannot be reached.
+    virtual Status confirmHold(bool& resumed) = 0;
     virtual bool duplicate(int key) = 0;  // another record already has the buffer's key value
 
     // The text of STRING field `field` (kMemoField: the memo) as another tool stored it, in

@@ -113,16 +113,43 @@ Status SequencedRecordFile::hold(int seconds) {
     if (current_ == kUnsoundId) return refuseUnsound();
     if (held_ == current_) return ok();
     if (const Status s = takeHold(current_, seconds); s != Status::Ok) return s;
-    if (held_ != 0) endHold(held_);
-    held_ = current_;
+    keepHold(current_);
     return ok();
+}
+
+void SequencedRecordFile::keepHold(std::int64_t id) {
+    if (held_ != 0 && held_ != id) endHold(held_);
+    held_ = id;
+    holdResumed_ = false;
+    lostHold_ = 0;
 }
 
 Status SequencedRecordFile::release() {
     discardBatch();
     if (held_ != 0) endHold(held_);
     armed_ = false;
+    holdResumed_ = false;
+    lostHold_ = 0;
     return ok();
+}
+
+Status SequencedRecordFile::confirmHold(bool& resumed) {
+    resumed = false;
+    discardBatch();
+    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+    if (const Status s = probeStorage(); s != Status::Ok) return s;
+    if (held_ == 0)
+        return fail(Status::HoldLost, lostHold_ != 0 ? "the connection to the server was lost, and another station "
+                                                       "took or changed the record meanwhile"
+                                                     : "this station holds no record");
+    resumed = holdResumed_;
+    return ok();
+}
+
+Status SequencedRecordFile::refuseLostHold(std::int64_t id) {
+    if (id == 0 || id != lostHold_) return Status::Ok;
+    return fail(Status::HoldLost, "the connection to the server was lost while the record was held, and another "
+                                  "station took or changed it meanwhile; read it again");
 }
 
 Status SequencedRecordFile::addCopyOf(const RecordFile& source) {

@@ -23,6 +23,7 @@ public:
     Status addCopyOf(const RecordFile& source) final;
     Status hold(int seconds) final;
     Status release() final;
+    Status confirmHold(bool& resumed) final;
 
     Status set(int key) final;
     Status setAt(int key) final;
@@ -49,6 +50,9 @@ protected:
     // Makes the file usable before an operation (a driver whose connection can be lost
     // reconnects here).
     virtual Status beforeUse() { return Status::Ok; }
+    // Makes sure the storage is still there, so that a connection lost while the file was idle
+    // is found and made good (a driver without a connection has nothing to check).
+    virtual Status probeStorage() { return Status::Ok; }
 
     Status ok();
     Status fail(Status status, std::string_view detail);
@@ -100,6 +104,14 @@ protected:
     std::int64_t held_ = 0;
     bool armed_ = false;
     int armSeconds_ = 0;
+    // The hold on held_ was had back after the connection was lost.
+    bool holdResumed_ = false;
+    // A record whose hold went with the connection and could not be had back as it was: it is
+    // not written until the station holds or releases again.
+    std::int64_t lostHold_ = 0;
+    // Makes `id` the record held: an earlier hold ends, and a hold lost before is forgotten.
+    void keepHold(std::int64_t id);
+    Status refuseLostHold(std::int64_t id);
 };
 
 }  // namespace zeb

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "runtime/screen/control.h"
-#include "runtime/screen/list_source.h"
+#include "runtime/lists/list_source.h"
 
 namespace zeb {
 

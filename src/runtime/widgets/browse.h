@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "runtime/records/record_file.h"
-#include "runtime/screen/list_source.h"
+#include "runtime/lists/list_source.h"
 #include "runtime/screen/window.h"
 #include "runtime/widgets/record_pager.h"
 

@@ -1,0 +1,131 @@
+#include "model/work_list_file.h"
+
+#include "runtime/records/layout.h"
+
+using zeb::Status;
+
+namespace {
+
+// Clears the child buffers and positions the file before the parent's first child.
+Status seekFirstChild(const ChildFamily& family) {
+    zeb::RecordFile& file = *family.file;
+    const zeb::RecordBuffers b = file.buffers();
+    zeb::clearRecord(file.layout(), b.record);
+    zeb::clearMemo(b.memo);
+    family.copyParentKey();
+    return file.setAt(family.key);
+}
+
+// The next child of the parent: Ok with it in the buffers, NoRecord past the last one, or the
+// status of a failed read.
+Status nextChild(const ChildFamily& family) {
+    const Status s = family.file->next();
+    if (s != Status::Ok) return s;
+    return family.ofParent() ? Status::Ok : Status::NoRecord;
+}
+
+CommitOutcome failure(CommitOutcome::Result result, std::size_t entry, Status s) {
+    return {result, entry, s, zeb::errorText()};
+}
+
+}  // namespace
+
+void ChildrenPrint::fold(std::span<const std::byte> bytes) {
+    for (const std::byte b : bytes) hash_ = (hash_ ^ static_cast<std::uint64_t>(b)) * 1099511628211ull;
+}
+
+void ChildrenPrint::add(const zeb::RecordBuffers& child, std::string_view position) {
+    fold(child.record);
+    fold(child.memo);
+    fold(std::as_bytes(std::span(position.data(), position.size())));
+    // The position's length keeps "1" + "23" apart from "12" + "3".
+    const std::size_t length = position.size();
+    fold(std::as_bytes(std::span(&length, 1)));
+    ++children_;
+}
+
+Status loadChildren(WorkList& list, const ChildFamily& family, const std::function<void()>& afterAdd,
+                    ChildrenPrint* loaded) {
+    zeb::RecordFile& file = *family.file;
+    if (const Status s = seekFirstChild(family); s != Status::Ok) return s;
+    for (;;) {
+        const Status read = nextChild(family);
+        if (read == Status::NoRecord) return zeb::setStatus(Status::Ok);
+        if (read != Status::Ok) return read;
+        const std::string position = file.position(family.key);
+        if (loaded) loaded->add(file.buffers(), position);
+        if (const Status s = list.add(family.displayLine(), file.buffers(), position); s != Status::Ok) return s;
+        if (afterAdd) afterAdd();
+    }
+}
+
+namespace {
+
+// Whether the commit may go ahead on the parent's hold, given the children the first pass read.
+CommitOutcome checkParentHold(const ParentHold& parent, const ChildrenPrint& now) {
+    using Result = CommitOutcome::Result;
+    bool resumed = false;
+    const Status s = parent.file->confirmHold(resumed);
+    if (s == Status::HoldLost) return failure(Result::HoldLost, 0, s);
+    if (s != Status::Ok) return failure(Result::HoldUnconfirmed, 0, s);
+    if (resumed && !(now == parent.loaded))
+        return {Result::HoldLost, 0, Status::HoldLost, "another station changed the children meanwhile"};
+    return {};
+}
+
+}  // namespace
+
+CommitOutcome commitChildren(WorkList& list, const ChildFamily& family, int waitSeconds, const ParentHold* parent) {
+    using Result = CommitOutcome::Result;
+    zeb::RecordFile& file = *family.file;
+    const std::size_t count = list.entries();
+
+    if (const Status s = file.beginTransaction(waitSeconds); s != Status::Ok)
+        return failure(s == Status::TransactionBusy ? Result::TransactionBusy : Result::TransactionFailed, 0, s);
+
+    // Every step below either succeeds or ends here, rolled back; a failure of the first pass
+    // points at the first child.
+    const auto rolledBack = [&](std::size_t entry, Status s) {
+        CommitOutcome outcome = failure(Result::WriteFailed, entry, s);
+        file.rollback();
+        return outcome;
+    };
+
+    // First pass, over the file: a record the list holds unchanged is marked and kept; every
+    // other record of the parent is deleted.
+    list.clearMarks();
+    ChildrenPrint inFile;
+    if (const Status s = seekFirstChild(family); s != Status::Ok) return rolledBack(list.firstChild(), s);
+    for (;;) {
+        const Status read = nextChild(family);
+        if (read == Status::NoRecord) break;
+        // A read error is not the end of the children: taking it for one would add records
+        // that are still there.
+        if (read != Status::Ok) return rolledBack(list.firstChild(), read);
+        inFile.add(file.buffers(), file.position(family.key));
+        if (const std::size_t kept = list.findUnmarkedEqual(file.buffers()); kept != 0) {
+            if (const Status s = list.markUnchanged(kept); s != Status::Ok) return rolledBack(list.firstChild(), s);
+        } else if (const Status s = file.remove(); s != Status::Ok) {
+            return rolledBack(list.firstChild(), s);
+        }
+    }
+
+    // Second pass, over the list: every entry not kept is added.
+    for (std::size_t n = list.firstChild(); n <= count; ++n) {
+        if (list.unchanged(n)) continue;
+        if (const Status s = list.read(n, file.buffers()); s != Status::Ok) return rolledBack(n, s);
+        if (const Status s = file.add(); s != Status::Ok) return rolledBack(n, s);
+    }
+
+    // Last, so that no moment is left between the check and the commit in which the hold could
+    // go unseen: a server that went would take this transaction with it.
+    if (parent) {
+        const CommitOutcome held = checkParentHold(*parent, inFile);
+        if (held.result != Result::Written) {
+            file.rollback();
+            return held;
+        }
+    }
+    if (const Status s = file.commit(); s != Status::Ok) return rolledBack(list.firstChild(), s);
+    return {};
+}
