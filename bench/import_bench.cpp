@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/import_dictionary.h"
+#include "model/table_structure.h"
 #include "commands/import_writer.h"
 #include "commands/live_schema_sqlite.h"
 #include "model/files.h"
@@ -29,6 +29,7 @@
 namespace {
 
 using namespace zeb::commands;
+namespace model = zeb::model;
 
 constexpr int kTables = 500;
 constexpr int kRepetitions = 5;
@@ -87,10 +88,10 @@ struct ImportedRecords {
 };
 
 bool importShop(std::string& why) {
-    Schema schema;
+    model::Schema schema;
     if (!readSqliteSchema(shop().file, schema, why)) return false;
-    std::vector<DictionaryStructure> structures;
-    for (const SchemaTable& t : schema.tables) structures.push_back(*importTable(t).structure);
+    std::vector<model::DictionaryStructure> structures;
+    for (const model::SchemaTable& t : schema.tables) structures.push_back(*model::importTable(t, schema).structure);
     const ImportOutcome outcome = importStructures(kProject, structures, {});
     if (outcome.result != ImportOutcome::Result::Done) return why = outcome.error, false;
     for (const StructureOutcome& o : outcome.structures)
@@ -159,14 +160,14 @@ void Import500Tables(benchmark::State& state) {
 // The catalogue reading and the mapping alone, to tell them from the writing.
 void ReadAndMap500Tables(benchmark::State& state) {
     for (auto _ : state) {
-        Schema schema;
+        model::Schema schema;
         std::string why;
         if (!readSqliteSchema(shop().file, schema, why)) {
             failCheck(state, why);
             break;
         }
         std::size_t keys = 0;
-        for (const SchemaTable& t : schema.tables) keys += importTable(t).structure->keys.size();
+        for (const model::SchemaTable& t : schema.tables) keys += model::importTable(t, schema).structure->keys.size();
         if (keys != 3 * kTables) {
             failCheck(state, "the catalogue gave " + std::to_string(keys) + " keys");
             break;

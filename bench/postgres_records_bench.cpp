@@ -32,7 +32,7 @@ namespace {
 constexpr long kScanRecords = 100000;
 constexpr int kReads = 20000;
 constexpr double kChanged = 50000;
-const std::size_t kPage = zeb::PostgresSettings{}.pageSize;
+const std::size_t kPage = zeb::PostgresSettings{}.readAhead.most;
 
 std::string server() {
     const char* s = std::getenv("ZEB_BENCH_PG");

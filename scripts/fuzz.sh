@@ -15,13 +15,13 @@ if ! command -v clang++ >/dev/null; then
 fi
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZEB_FUZZ=ON -DZEB_TESTS=OFF -DZEB_BENCH=OFF >/dev/null || exit 1
-targets=(pcx_fuzz picture_fuzz text_file_fuzz record_codec_fuzz)
+targets=(pcx_fuzz picture_fuzz text_file_fuzz record_codec_fuzz ordered_read_fuzz)
 cmake --build "$build" --target "${targets[@]}" >/dev/null || { echo "FUZZ FAILED: the build failed"; exit 1; }
 
 # Seeds: the shipped logo, pictures with typed values, a few text lines, values of each kind.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{pcx_fuzz,picture_fuzz,text_file_fuzz,record_codec_fuzz} "$build/crashes"
+mkdir -p "$seeds"/{pcx_fuzz,picture_fuzz,text_file_fuzz,record_codec_fuzz,ordered_read_fuzz} "$build/crashes"
 cp "$top/data/Logo.pcx" "$seeds/pcx_fuzz/"
 i=0
 for case in '\x04@n6.2\x00999.99' '\x2c@n22.2\x00123456789012.34' '\x02@n3\x00255' '\x01@d2\x0012/31/1999' \
@@ -34,6 +34,9 @@ printf '\x00\xff\xff\xff\xff\xff\xff\xff\x7f' >"$seeds/record_codec_fuzz/int"
 printf '\x06\x00\x00\x00\x00\x00\x00\xf0\x7f' >"$seeds/record_codec_fuzz/real"
 printf '\x0c\xc3\x86r\xc3\xb8 \xe2\x82\xac' >"$seeds/record_codec_fuzz/text"
 printf '\x18' >"$seeds/record_codec_fuzz/null"
+# Keys beyond code page 437, alike once converted, blank, of other types.
+printf '\x05\x02\x07Caf\xc3\xa9\xe2\x80\x93\xc3\x98st\x02\x08Caf\xc3\xa9-Ost\x02\x00\x02\x01 \x83\x04\x01\x02\x03\x04\x00\x03*\x01' \
+  >"$seeds/ordered_read_fuzz/keys"
 
 failed=0
 for target in "${targets[@]}"; do

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "commands/ddl_render.h"
-#include "commands/ddl_schema.h"
+#include "model/project_schema.h"
 #include "commands/export_output.h"
 #include "commands/project_dictionary_load.h"
 
@@ -22,12 +22,15 @@ void tell(const std::string& line) { std::fprintf(stderr, "zebdict ddl: %s\n", l
 int runDdl(const DdlOptions& options) {
     std::string error;
     if (!bindCommandStorage(error)) return tell(error), 2;
-    ProjectDictionary d;
+    model::ProjectDictionary d;
     const LoadOutcome loaded = loadProjectDictionary(options.project, d);
     if (!loaded) return tell(loaded.error), loaded.result == LoadOutcome::Result::NoSuchProject ? 1 : 2;
 
-    const SqlDialect dialect = options.dialect == "postgresql" ? SqlDialect::Postgresql : SqlDialect::Sqlite;
-    const DesignedSchema design = designSchema(d, dialect);
+    std::vector<model::DictionaryLibraryEntry> library;
+    if (!loadLibrary(library, error)) return tell(error), 2;
+
+    const model::SqlDialect dialect = options.dialect == "postgresql" ? model::SqlDialect::Postgresql : model::SqlDialect::Sqlite;
+    const model::DesignedSchema design = model::designSchema(d, library, dialect);
     for (const std::string& note : design.schema.notes) tell("note: " + note);
     if (!design.errors.empty()) {
         for (const std::string& e : design.errors) tell(e);

@@ -3,9 +3,9 @@
 namespace zeb::commands {
 namespace {
 
-std::string columnList(const std::vector<IndexColumn>& columns) {
+std::string columnList(const std::vector<model::IndexColumn>& columns) {
     std::string out;
-    for (const IndexColumn& c : columns) {
+    for (const model::IndexColumn& c : columns) {
         if (!out.empty()) out += ", ";
         out += quoteName(c.name);
         if (c.descending) out += " DESC";
@@ -24,23 +24,23 @@ std::string quoteName(std::string_view name) {
     return out + "\"";
 }
 
-std::string renderDdl(const Schema& schema, SqlDialect dialect) {
+std::string renderDdl(const model::Schema& schema, model::SqlDialect dialect) {
     std::string out;
-    for (const SchemaTable& t : schema.tables) {
+    for (const model::SchemaTable& t : schema.tables) {
         out += "CREATE TABLE " + quoteName(t.name) + " (";
         const char* separator = "\n    ";
-        for (const SchemaColumn& c : t.columns) {
-            out += separator + quoteName(c.name) + " " + sqlTypeText(c.type, dialect);
+        for (const model::SchemaColumn& c : t.columns) {
+            out += separator + quoteName(c.name) + " " + model::sqlTypeText(c.type, dialect);
             separator = ",\n    ";
         }
-        for (const SchemaIndex& i : t.indexes) {
-            if (i.kind != IndexKind::Primary) continue;
+        for (const model::SchemaIndex& i : t.indexes) {
+            if (i.kind != model::IndexKind::Primary) continue;
             out += separator + std::string("CONSTRAINT ") + quoteName(i.name) + " PRIMARY KEY (" + columnList(i.columns) + ")";
         }
         out += "\n);\n";
-        for (const SchemaIndex& i : t.indexes) {
-            if (i.kind == IndexKind::Primary) continue;
-            out += std::string("CREATE ") + (i.kind == IndexKind::Unique ? "UNIQUE " : "") + "INDEX " + quoteName(i.name) +
+        for (const model::SchemaIndex& i : t.indexes) {
+            if (i.kind == model::IndexKind::Primary) continue;
+            out += std::string("CREATE ") + (i.kind == model::IndexKind::Unique ? "UNIQUE " : "") + "INDEX " + quoteName(i.name) +
                    " ON " + quoteName(t.name) + " (" + columnList(i.columns) + ");\n";
         }
         out += "\n";

@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "commands/live_schema.h"
+#include "model/schema.h"
 
 namespace zeb::commands {
 
 // "name" in double quotes, a double quote inside doubled.
 std::string quoteName(std::string_view name);
 
-std::string renderDdl(const Schema& schema, SqlDialect dialect);
+std::string renderDdl(const model::Schema& schema, model::SqlDialect dialect);
 
 }  // namespace zeb::commands

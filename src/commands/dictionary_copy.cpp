@@ -5,6 +5,7 @@
 #include <span>
 
 #include "model/records.h"
+#include "runtime/records/records_met.h"
 
 namespace zeb::commands {
 namespace {
@@ -141,7 +142,8 @@ private:
     bool empty(FilePair& p) {
         p.to->set(-1);
         Status s;
-        while ((s = p.to->next()) == Status::Ok) {
+        RecordsMet met;
+        while ((s = p.to->next()) == Status::Ok && (s = met.meet(*p.to)) == Status::Ok) {
             p.replaced.emplace_back(p.to.bytes().begin(), p.to.bytes().end());
             if (p.to->remove() != Status::Ok) return failOnDestination(Result::Failed, p, "a record cannot be removed");
         }
@@ -153,7 +155,8 @@ private:
         if (!p.sourceMissing) {
             p.from->set(-1);
             Status s;
-            while ((s = p.from->next()) == Status::Ok) {
+            RecordsMet met;
+            while ((s = p.from->next()) == Status::Ok && (s = met.meet(*p.from)) == Status::Ok) {
                 std::ranges::copy(p.from.bytes(), p.to.bytes().begin());
                 if (p.to->addCopyOf(*p.from) != Status::Ok)
                     return failOnDestination(Result::Failed, p, "record " + std::to_string(p.copied + 1) +

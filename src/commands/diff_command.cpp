@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "commands/ddl_schema.h"
+#include "model/project_schema.h"
 #include "commands/diff_schema.h"
 #include "commands/export_output.h"
 #include "commands/live_schema_source.h"
@@ -24,15 +24,18 @@ void tell(const std::string& line) { std::fprintf(stderr, "zebdict diff: %s\n", 
 
 int runDiff(const DiffOptions& options) {
     const LiveSource source = classifySource(options.from);
-    Schema database;
+    model::Schema database;
     std::string error;
     if (!readLiveSchema(source, options.schema, database, error)) return tell(error), 2;
     if (!bindCommandStorage(error)) return tell(error), 2;
-    ProjectDictionary d;
+    model::ProjectDictionary d;
     if (const LoadOutcome loaded = loadProjectDictionary(options.project, d); !loaded) return tell(loaded.error), 2;
 
-    const DesignedSchema design =
-        designSchema(d, source.kind == LiveSource::Kind::Postgresql ? SqlDialect::Postgresql : SqlDialect::Sqlite);
+    std::vector<model::DictionaryLibraryEntry> library;
+    if (!loadLibrary(library, error)) return tell(error), 2;
+
+    const model::DesignedSchema design =
+        model::designSchema(d, library, source.kind == LiveSource::Kind::Postgresql ? model::SqlDialect::Postgresql : model::SqlDialect::Sqlite);
     for (const std::string& note : design.schema.notes) tell("note: " + note);
     for (const std::string& e : design.errors) tell("note: the dictionary cannot be built as it is: " + e);
     for (const std::string& note : database.notes) tell("note: " + note);

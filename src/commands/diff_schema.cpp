@@ -14,56 +14,56 @@ const T* findNamed(const std::vector<T>& items, const std::string& name) {
     return nullptr;
 }
 
-const SchemaIndex* counterpart(const SchemaTable& t, const SchemaIndex& i) {
-    if (i.kind != IndexKind::Primary) {
-        const SchemaIndex* found = findNamed(t.indexes, i.name);
-        return found && found->kind != IndexKind::Primary ? found : nullptr;
+const model::SchemaIndex* counterpart(const model::SchemaTable& t, const model::SchemaIndex& i) {
+    if (i.kind != model::IndexKind::Primary) {
+        const model::SchemaIndex* found = findNamed(t.indexes, i.name);
+        return found && found->kind != model::IndexKind::Primary ? found : nullptr;
     }
-    for (const SchemaIndex& other : t.indexes)
-        if (other.kind == IndexKind::Primary) return &other;
+    for (const model::SchemaIndex& other : t.indexes)
+        if (other.kind == model::IndexKind::Primary) return &other;
     return nullptr;
 }
 
-std::string indexLabel(const SchemaIndex& i) { return i.kind == IndexKind::Primary ? "primary key" : i.name; }
+std::string indexLabel(const model::SchemaIndex& i) { return i.kind == model::IndexKind::Primary ? "primary key" : i.name; }
 
-void compareTables(const SchemaTable& d, const SchemaTable& b, std::vector<SchemaDifference>& out) {
-    for (const SchemaColumn& c : d.columns) {
-        const SchemaColumn* built = findNamed(b.columns, c.name);
+void compareTables(const model::SchemaTable& d, const model::SchemaTable& b, std::vector<SchemaDifference>& out) {
+    for (const model::SchemaColumn& c : d.columns) {
+        const model::SchemaColumn* built = findNamed(b.columns, c.name);
         if (!built)
-            out.push_back({Kind::MissingColumn, d.name, c.name, describe(c.type), ""});
+            out.push_back({Kind::MissingColumn, d.name, c.name, model::describe(c.type), ""});
         else if (built->type != c.type)
-            out.push_back({Kind::ColumnType, d.name, c.name, describe(c.type), describe(built->type)});
+            out.push_back({Kind::ColumnType, d.name, c.name, model::describe(c.type), model::describe(built->type)});
     }
-    for (const SchemaColumn& c : b.columns)
-        if (!findNamed(d.columns, c.name)) out.push_back({Kind::ExtraColumn, d.name, c.name, "", describe(c.type)});
-    for (const SchemaIndex& i : d.indexes) {
-        const SchemaIndex* built = counterpart(b, i);
+    for (const model::SchemaColumn& c : b.columns)
+        if (!findNamed(d.columns, c.name)) out.push_back({Kind::ExtraColumn, d.name, c.name, "", model::describe(c.type)});
+    for (const model::SchemaIndex& i : d.indexes) {
+        const model::SchemaIndex* built = counterpart(b, i);
         if (!built)
             out.push_back({Kind::MissingIndex, d.name, indexLabel(i), indexDefinition(i), ""});
         else if (built->kind != i.kind || built->columns != i.columns)
             out.push_back({Kind::ChangedIndex, d.name, indexLabel(i), indexDefinition(i), indexDefinition(*built)});
     }
-    for (const SchemaIndex& i : b.indexes)
+    for (const model::SchemaIndex& i : b.indexes)
         if (!counterpart(d, i)) out.push_back({Kind::ExtraIndex, d.name, indexLabel(i), "", indexDefinition(i)});
 }
 
 }  // namespace
 
-std::vector<SchemaDifference> compareSchemas(const Schema& design, const Schema& database) {
+std::vector<SchemaDifference> compareSchemas(const model::Schema& design, const model::Schema& database) {
     std::vector<SchemaDifference> out;
-    for (const SchemaTable& d : design.tables) {
-        if (const SchemaTable* b = findNamed(database.tables, d.name))
+    for (const model::SchemaTable& d : design.tables) {
+        if (const model::SchemaTable* b = findNamed(database.tables, d.name))
             compareTables(d, *b, out);
         else
             out.push_back({Kind::MissingTable, d.name, "", "table", ""});
     }
-    for (const SchemaTable& b : database.tables)
+    for (const model::SchemaTable& b : database.tables)
         if (!findNamed(design.tables, b.name)) out.push_back({Kind::ExtraTable, b.name, "", "", "table"});
     return out;
 }
 
-std::string indexDefinition(const SchemaIndex& index) {
-    std::string out = std::string(indexKindText(index.kind)) + " (";
+std::string indexDefinition(const model::SchemaIndex& index) {
+    std::string out = std::string(model::indexKindText(index.kind)) + " (";
     for (std::size_t n = 0; n < index.columns.size(); ++n) {
         if (n > 0) out += ", ";
         out += index.columns[n].name;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/live_schema.h"
+#include "model/schema.h"
 
 namespace zeb::commands {
 
@@ -29,13 +29,13 @@ struct SchemaDifference {
     friend bool operator==(const SchemaDifference&, const SchemaDifference&) = default;
 };
 
-std::vector<SchemaDifference> compareSchemas(const Schema& design, const Schema& database);
+std::vector<SchemaDifference> compareSchemas(const model::Schema& design, const model::Schema& database);
 
 const char* differenceKindName(SchemaDifference::Kind kind);  // "missing_table", ...
 std::string differenceLine(const SchemaDifference& d);        // one line for people
 std::string differencesJson(const std::vector<SchemaDifference>& differences);
 
 // An index as its kind and columns: "unique index (last_name, first_name DESC)".
-std::string indexDefinition(const SchemaIndex& index);
+std::string indexDefinition(const model::SchemaIndex& index);
 
 }  // namespace zeb::commands

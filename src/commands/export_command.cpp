@@ -37,7 +37,7 @@ std::vector<OutputFile> csvFiles(const std::string& output, CsvTables tables) {
 int runExport(const ExportOptions& options) {
     std::string error;
     if (!bindCommandStorage(error)) return fail(error, 2);
-    ProjectDictionary d;
+    model::ProjectDictionary d;
     const LoadOutcome loaded = loadProjectDictionary(options.project, d);
     if (!loaded) return fail(loaded.error, loaded.result == LoadOutcome::Result::NoSuchProject ? 1 : 2);
 
@@ -51,7 +51,7 @@ int runExport(const ExportOptions& options) {
             files.push_back({"", tables.structures + "\r\n" + tables.elements + "\r\n" + tables.keys});
         }
     } else {
-        static const std::map<std::string, std::string (*)(const ProjectDictionary&)> writers = {
+        static const std::map<std::string, std::string (*)(const model::ProjectDictionary&)> writers = {
             {"markdown", exportMarkdown}, {"json", exportJson}, {"dbml", exportDbml}, {"mermaid", exportMermaid}};
         files.push_back({options.output, writers.at(options.format)(d)});
     }

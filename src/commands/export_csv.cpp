@@ -29,20 +29,20 @@ std::string csvField(std::string_view text) {
     return out;
 }
 
-CsvTables exportCsv(const ProjectDictionary& d) {
+CsvTables exportCsv(const model::ProjectDictionary& d) {
     CsvTables t;
     const std::string project = formatNumber(d.number);
     appendRow(t.structures, {"project", "structure", "description", "category", "active", "narrative"});
     appendRow(t.elements, {"project", "structure", "element", "description", "field_used", "data_type", "format",
                            "length", "use", "column", "rules", "comments"});
     appendRow(t.keys, {"project", "structure", "key", "description", "element", "order", "type", "comments"});
-    for (const DictionaryStructure& s : d.structures) {
+    for (const model::DictionaryStructure& s : d.structures) {
         appendRow(t.structures, {project, s.name, s.description, s.category, s.status ? "1" : "0", s.narrative});
-        for (const DictionaryElement& e : s.elements)
+        for (const model::DictionaryElement& e : s.elements)
             appendRow(t.elements, {project, s.name, e.name, e.description, e.fieldUsed ? "1" : "0", e.dataType,
                                    e.format, formatNumber(e.length), e.use, formatNumber(e.column), e.rules,
                                    e.comments});
-        for (const DictionaryKey& k : s.keys)
+        for (const model::DictionaryKey& k : s.keys)
             appendRow(t.keys, {project, s.name, k.name, k.description, k.element, k.order, k.type, k.comments});
     }
     return t;

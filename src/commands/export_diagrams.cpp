@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "commands/ddl_key_columns.h"
+#include "model/schema_fields.h"
 #include "commands/export_formats.h"
 #include "commands/project_dictionary_load.h"
 #include "runtime/text/strings.h"
@@ -70,7 +70,7 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
     return out;
 }
 
-std::string columnNote(const DictionaryElement& e) {
+std::string columnNote(const model::DictionaryElement& e) {
     std::vector<std::string> facts;
     if (!e.format.empty()) facts.push_back("format " + e.format);
     if (e.length != 0) facts.push_back("length " + formatNumber(e.length));
@@ -79,15 +79,15 @@ std::string columnNote(const DictionaryElement& e) {
     return note;
 }
 
-std::set<std::string> elementNames(const DictionaryStructure& s) {
+std::set<std::string> elementNames(const model::DictionaryStructure& s) {
     std::set<std::string> names;
-    for (const DictionaryElement& e : s.elements) names.insert(e.name);
+    for (const model::DictionaryElement& e : s.elements) names.insert(e.name);
     return names;
 }
 
-void dbmlTable(std::string& out, const DictionaryStructure& s) {
+void dbmlTable(std::string& out, const model::DictionaryStructure& s) {
     out += "\nTable " + dbmlName(s.name) + " {\n";
-    for (const DictionaryElement& e : s.elements) {
+    for (const model::DictionaryElement& e : s.elements) {
         const std::string type = trimmedText(e.dataType);
         out += "  " + dbmlName(e.name) + " " + (type.empty() ? std::string("unknown") : dbmlName(type));
         if (const std::string note = columnNote(e); !note.empty()) out += " [note: " + dbmlString(note) + "]";
@@ -100,9 +100,9 @@ void dbmlTable(std::string& out, const DictionaryStructure& s) {
     // a key on an element the table lacks is left out with a comment (lint reports it).
     const std::set<std::string> columns = elementNames(s);
     std::string indexes, leftOut;
-    for (const DictionaryKey& k : s.keys) {
-        const std::vector<IndexColumn> keyColumns = keyColumnsOf(k.element, k.order);
-        const bool known = !keyColumns.empty() && std::ranges::all_of(keyColumns, [&](const IndexColumn& c) {
+    for (const model::DictionaryKey& k : s.keys) {
+        const std::vector<model::IndexColumn> keyColumns = model::keyColumnsOf(k.element, k.order);
+        const bool known = !keyColumns.empty() && std::ranges::all_of(keyColumns, [&](const model::IndexColumn& c) {
             return columns.contains(c.name);
         });
         if (!known) {
@@ -110,7 +110,7 @@ void dbmlTable(std::string& out, const DictionaryStructure& s) {
             continue;
         }
         std::vector<std::string> names;
-        for (const IndexColumn& c : keyColumns) names.push_back(dbmlName(c.name));
+        for (const model::IndexColumn& c : keyColumns) names.push_back(dbmlName(c.name));
         const std::string indexed = names.size() == 1 ? names.front() : "(" + joined(names, ", ") + ")";
         std::vector<std::string> settings{"name: " + dbmlString(k.name)};
         if (const std::string note = joined({joined({trimmedText(k.order), trimmedText(k.type)}, " "),
@@ -162,17 +162,17 @@ std::string mermaidComment(std::string_view text) {
     return out;
 }
 
-void mermaidEntityBlock(std::string& out, const DictionaryStructure& s) {
+void mermaidEntityBlock(std::string& out, const model::DictionaryStructure& s) {
     const std::string entity = mermaidEntity(s.name);
     if (s.elements.empty()) {
         out += "    " + entity + "\n";
         return;
     }
     std::map<std::string, std::vector<std::string>> keysOf;
-    for (const DictionaryKey& k : s.keys)
-        for (const IndexColumn& c : keyColumnsOf(k.element, k.order)) keysOf[c.name].push_back("key " + k.name);
+    for (const model::DictionaryKey& k : s.keys)
+        for (const model::IndexColumn& c : model::keyColumnsOf(k.element, k.order)) keysOf[c.name].push_back("key " + k.name);
     out += "    " + entity + " {\n";
-    for (const DictionaryElement& e : s.elements) {
+    for (const model::DictionaryElement& e : s.elements) {
         const std::string type = trimmedText(e.dataType);
         const std::string word = mermaidWord(e.name);
         std::vector<std::string> parts;
@@ -190,18 +190,18 @@ void mermaidEntityBlock(std::string& out, const DictionaryStructure& s) {
 
 }  // namespace
 
-bool isTableStructure(const DictionaryStructure& s) { return trim(s.category) == "Table"; }
+bool isTableStructure(const model::DictionaryStructure& s) { return trim(s.category) == "Table"; }
 
-std::string exportDbml(const ProjectDictionary& d) {
+std::string exportDbml(const model::ProjectDictionary& d) {
     std::string out = "// Project " + formatNumber(d.number) + ": " + oneLine(d.name) + "\n";
-    for (const DictionaryStructure& s : d.structures)
+    for (const model::DictionaryStructure& s : d.structures)
         if (isTableStructure(s)) dbmlTable(out, s);
     return out;
 }
 
-std::string exportMermaid(const ProjectDictionary& d) {
+std::string exportMermaid(const model::ProjectDictionary& d) {
     std::string out = "erDiagram\n    %% Project " + formatNumber(d.number) + ": " + oneLine(d.name) + "\n";
-    for (const DictionaryStructure& s : d.structures)
+    for (const model::DictionaryStructure& s : d.structures)
         if (isTableStructure(s)) mermaidEntityBlock(out, s);
     return out;
 }

@@ -71,7 +71,7 @@ void table(std::string& out, std::string_view title, const std::vector<Item>& it
     for (const Item& item : items) writeRow(item);
 }
 
-void structureSection(std::string& out, const DictionaryStructure& s) {
+void structureSection(std::string& out, const model::DictionaryStructure& s) {
     out += "\n## ";
     out += s.name.empty() ? std::string("(no name)") : escaped(s.name);
     out += "\n\n";
@@ -83,22 +83,22 @@ void structureSection(std::string& out, const DictionaryStructure& s) {
     table(out, "Elements", s.elements,
           "| Element | Description | Data type | Format | Length | Column | Used | Use | Rules | Comments |\n"
           "|---|---|---|---|---:|---:|---|---|---|---|\n",
-          [&](const DictionaryElement& e) {
+          [&](const model::DictionaryElement& e) {
               row(out, {e.name, e.description, e.dataType, e.format, formatNumber(e.length), formatNumber(e.column),
                         e.fieldUsed ? "yes" : "no", e.use, e.rules, e.comments});
           });
     table(out, "Keys", s.keys,
           "| Key | Description | Element | Order | Type | Comments |\n"
           "|---|---|---|---|---|---|\n",
-          [&](const DictionaryKey& k) { row(out, {k.name, k.description, k.element, k.order, k.type, k.comments}); });
+          [&](const model::DictionaryKey& k) { row(out, {k.name, k.description, k.element, k.order, k.type, k.comments}); });
 }
 
 }  // namespace
 
-std::string exportMarkdown(const ProjectDictionary& d) {
+std::string exportMarkdown(const model::ProjectDictionary& d) {
     std::string out = "# Project " + formatNumber(d.number) + ": " + escaped(d.name) + "\n";
     if (d.structures.empty()) out += "\nNo structures.\n";
-    for (const DictionaryStructure& s : d.structures) structureSection(out, s);
+    for (const model::DictionaryStructure& s : d.structures) structureSection(out, s);
     return out;
 }
 

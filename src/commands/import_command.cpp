@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "commands/export_output.h"
-#include "commands/import_dictionary.h"
+#include "model/table_structure.h"
 #include "commands/import_writer.h"
 #include "commands/live_schema_source.h"
 #include "commands/project_dictionary_load.h"
@@ -22,12 +22,12 @@ struct ImportCommandOptions {
 
 void tell(const std::string& line) { std::fprintf(stderr, "zebdict import: %s\n", line.c_str()); }
 
-std::string contents(const DictionaryStructure& s) {
+std::string contents(const model::DictionaryStructure& s) {
     return " (" + std::to_string(s.elements.size()) + " elements, " + std::to_string(s.keys.size()) + " keys)";
 }
 
 // One line for each structure: what was done, or would be done in a dry run.
-std::string outcomeLine(const StructureOutcome& o, const DictionaryStructure& s, bool dryRun) {
+std::string outcomeLine(const StructureOutcome& o, const model::DictionaryStructure& s, bool dryRun) {
     using Result = StructureOutcome::Result;
     switch (o.result) {
         case Result::Added: return (dryRun ? "would add " : "added ") + s.name + contents(s);
@@ -42,7 +42,7 @@ std::string outcomeLine(const StructureOutcome& o, const DictionaryStructure& s,
 
 int runImport(const ImportCommandOptions& options) {
     const LiveSource source = classifySource(options.from);
-    Schema database;
+    model::Schema database;
     std::string error;
     if (!readLiveSchema(source, options.schema, database, error)) return tell(error), 2;
 
@@ -50,10 +50,11 @@ int runImport(const ImportCommandOptions& options) {
     for (const std::string& note : database.notes) report += "note: " + note + "\n";
     if (database.tables.empty()) report += "note: the database has no tables\n";
     bool complete = true;
-    std::vector<DictionaryStructure> structures;
-    for (const SchemaTable& t : database.tables) {
-        ImportedTable imported = importTable(t);
-        for (const std::string& note : imported.notes) report += "note: " + note + "\n";
+    std::vector<model::DictionaryStructure> structures;
+    for (const model::SchemaTable& t : database.tables) {
+        model::ImportedTable imported = model::importTable(t, database);
+        for (const std::string& what : imported.leftOut) report += "left out: " + what + "\n";
+        complete = complete && imported.leftOut.empty();
         if (!imported.structure) {
             report += "refused " + t.name + ": " + imported.refusal + "\n";
             complete = false;

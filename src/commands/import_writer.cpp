@@ -38,7 +38,7 @@ bool openForWriting(RecordFile& file, std::string& error) {
     return true;
 }
 
-void fillStructure(const DictionaryStructure& s) {
+void fillStructure(const model::DictionaryStructure& s) {
     clearBuffers(StructureFile());
     STR.PROJECT_NO = PRO.PROJECT_NO;
     put(STR.STRUCTURE, s.name);
@@ -72,9 +72,9 @@ std::string commitStructureChildren(const char* what, RecordFile& file, int key,
     return commitFailure(what, commitChildren(list, family, kCommitWaitSeconds));
 }
 
-std::string writeChildren(const DictionaryStructure& s) {
+std::string writeChildren(const model::DictionaryStructure& s) {
     std::string failed = commitStructureChildren("elements", ElementsFile(), ELE_ELEMENT_KEY, s.elements.size(), [&](std::size_t n) {
-        const DictionaryElement& e = s.elements[n];
+        const model::DictionaryElement& e = s.elements[n];
         put(ELE.ELEMENT, e.name);
         put(ELE.DESCRIPTION, e.description);
         ELE.FIELDUSED = e.fieldUsed ? 1 : 0;
@@ -88,7 +88,7 @@ std::string writeChildren(const DictionaryStructure& s) {
     });
     if (!failed.empty()) return failed;
     return commitStructureChildren("keys", KeysIndxFile(), KIN_KEY_IDX_KEY, s.keys.size(), [&](std::size_t n) {
-        const DictionaryKey& k = s.keys[n];
+        const model::DictionaryKey& k = s.keys[n];
         put(KIN.KEY_INDEX_NAME, k.name);
         put(KIN.DESCRIPTION, k.description);
         put(KIN.ELEMENT, k.element);
@@ -114,7 +114,7 @@ std::optional<StructureOutcome> holdStructure(const std::string& name, int waitS
 }
 
 // The children of a held structure written, and the hold given back.
-StructureOutcome writeHeld(const DictionaryStructure& s, Result done, int waitSeconds) {
+StructureOutcome writeHeld(const model::DictionaryStructure& s, Result done, int waitSeconds) {
     if (std::optional<StructureOutcome> refused = holdStructure(s.name, waitSeconds)) return *refused;
     const std::string failed = writeChildren(s);
     StructureFile().release();
@@ -139,7 +139,7 @@ private:
 
 }  // namespace
 
-ImportOutcome importStructures(double project, const std::vector<DictionaryStructure>& structures,
+ImportOutcome importStructures(double project, const std::vector<model::DictionaryStructure>& structures,
                                const ImportOptions& options) {
     ImportOutcome out;
     const auto fail = [&](ImportOutcome::Result result, std::string error) {
@@ -185,8 +185,8 @@ ImportOutcome importStructures(double project, const std::vector<DictionaryStruc
     }
 
     // Structures that exist: left alone, or their children replaced now, under their hold.
-    std::vector<const DictionaryStructure*> added;
-    for (const DictionaryStructure& s : structures) {
+    std::vector<const model::DictionaryStructure*> added;
+    for (const model::DictionaryStructure& s : structures) {
         fillStructure(s);
         const std::size_t existing = list.findByKey(StructureFile().buffers());
         if (existing == 0) {

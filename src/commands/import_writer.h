@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/project_dictionary.h"
+#include "model/project_dictionary.h"
 
 namespace zeb::commands {
 
@@ -44,7 +44,7 @@ struct ImportOutcome {
     std::vector<StructureOutcome> structures;  // in the order given
 };
 
-ImportOutcome importStructures(double project, const std::vector<DictionaryStructure>& structures,
+ImportOutcome importStructures(double project, const std::vector<model::DictionaryStructure>& structures,
                                const ImportOptions& options);
 
 }  // namespace zeb::commands

@@ -104,19 +104,19 @@ void readList(Reader& r, const ordered_json& value, const std::string& place, co
     for (std::size_t i = 0; i < list->size() && !r.failed(); ++i) read((*list)[i], Reader::at(at, i), items.emplace_back());
 }
 
-void readStructure(Reader& r, const ordered_json& v, const std::string& place, DictionaryStructure& s) {
+void readStructure(Reader& r, const ordered_json& v, const std::string& place, model::DictionaryStructure& s) {
     if (!r.fields(v, place, s, kStructureJsonFields, {"elements", "keys"})) return;
-    readList(r, v, place, "elements", s.elements, [&](const ordered_json& item, const std::string& at, DictionaryElement& e) {
+    readList(r, v, place, "elements", s.elements, [&](const ordered_json& item, const std::string& at, model::DictionaryElement& e) {
         r.fields(item, at, e, kElementJsonFields);
     });
-    readList(r, v, place, "keys", s.keys, [&](const ordered_json& item, const std::string& at, DictionaryKey& k) {
+    readList(r, v, place, "keys", s.keys, [&](const ordered_json& item, const std::string& at, model::DictionaryKey& k) {
         r.fields(item, at, k, kKeyJsonFields);
     });
 }
 
 }  // namespace
 
-bool readDictionaryJson(std::string_view text, ProjectDictionary& out, std::string& error) {
+bool readDictionaryJson(std::string_view text, model::ProjectDictionary& out, std::string& error) {
     out = {};
     const ordered_json document = ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (document.is_discarded()) {
@@ -130,7 +130,7 @@ bool readDictionaryJson(std::string_view text, ProjectDictionary& out, std::stri
             r.fail("version", "not a version this program reads (" + std::to_string(kDictionaryJsonVersion) + ")");
         if (!r.failed()) r.fields(document["project"], "project", out, kProjectJsonFields);
         readList(r, document, "", "structures", out.structures,
-                 [&](const ordered_json& item, const std::string& at, DictionaryStructure& s) { readStructure(r, item, at, s); });
+                 [&](const ordered_json& item, const std::string& at, model::DictionaryStructure& s) { readStructure(r, item, at, s); });
     }
     if (r.failed()) {
         out = {};

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/project_dictionary.h"
+#include "model/project_dictionary.h"
 
 namespace zeb::commands {
 
@@ -13,12 +13,12 @@ namespace zeb::commands {
 inline constexpr int kDictionaryJsonVersion = 1;
 
 // The document, indented by two blanks, ending in a line break.
-std::string exportJson(const ProjectDictionary& d);
+std::string exportJson(const model::ProjectDictionary& d);
 
 // Reads a document written by exportJson (or by hand after the schema). Fields the schema
 // leaves optional default to empty texts, false and 0. false, with `out` cleared and the place
 // and reason in `error` ("structures[1].elements[0].length: not a number"), when the text is
 // not such a document.
-bool readDictionaryJson(std::string_view text, ProjectDictionary& out, std::string& error);
+bool readDictionaryJson(std::string_view text, model::ProjectDictionary& out, std::string& error);
 
 }  // namespace zeb::commands

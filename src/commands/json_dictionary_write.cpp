@@ -101,19 +101,19 @@ void writeObject(std::string& out, int indent, const Record& record, const JsonF
     o.end();
 }
 
-void writeStructure(std::string& out, int indent, const DictionaryStructure& s) {
+void writeStructure(std::string& out, int indent, const model::DictionaryStructure& s) {
     ObjectWriter o(out, indent);
     o.fields(s, kStructureJsonFields);
-    o.list("elements", s.elements, [](std::string& to, int at, const DictionaryElement& e) {
+    o.list("elements", s.elements, [](std::string& to, int at, const model::DictionaryElement& e) {
         writeObject(to, at, e, kElementJsonFields);
     });
-    o.list("keys", s.keys, [](std::string& to, int at, const DictionaryKey& k) { writeObject(to, at, k, kKeyJsonFields); });
+    o.list("keys", s.keys, [](std::string& to, int at, const model::DictionaryKey& k) { writeObject(to, at, k, kKeyJsonFields); });
     o.end();
 }
 
 }  // namespace
 
-std::string exportJson(const ProjectDictionary& d) {
+std::string exportJson(const model::ProjectDictionary& d) {
     std::string out;
     ObjectWriter document(out, 0);
     document.value("version", static_cast<double>(kDictionaryJsonVersion));

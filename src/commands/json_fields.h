@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "commands/project_dictionary.h"
+#include "model/project_dictionary.h"
 
 namespace zeb::commands {
 
@@ -17,32 +17,32 @@ struct JsonField {
     std::variant<std::string Record::*, double Record::*, bool Record::*> member;
 };
 
-inline const JsonField<ProjectDictionary> kProjectJsonFields[] = {
-    {"number", &ProjectDictionary::number},
-    {"name", &ProjectDictionary::name},
+inline const JsonField<model::ProjectDictionary> kProjectJsonFields[] = {
+    {"number", &model::ProjectDictionary::number},
+    {"name", &model::ProjectDictionary::name},
 };
 
 // Followed in the document by the lists "elements" and "keys".
-inline const JsonField<DictionaryStructure> kStructureJsonFields[] = {
-    {"name", &DictionaryStructure::name},
-    {"description", &DictionaryStructure::description},
-    {"category", &DictionaryStructure::category},
-    {"active", &DictionaryStructure::status},
-    {"narrative", &DictionaryStructure::narrative},
+inline const JsonField<model::DictionaryStructure> kStructureJsonFields[] = {
+    {"name", &model::DictionaryStructure::name},
+    {"description", &model::DictionaryStructure::description},
+    {"category", &model::DictionaryStructure::category},
+    {"active", &model::DictionaryStructure::status},
+    {"narrative", &model::DictionaryStructure::narrative},
 };
 
-inline const JsonField<DictionaryElement> kElementJsonFields[] = {
-    {"name", &DictionaryElement::name},         {"description", &DictionaryElement::description},
-    {"fieldUsed", &DictionaryElement::fieldUsed}, {"dataType", &DictionaryElement::dataType},
-    {"format", &DictionaryElement::format},     {"length", &DictionaryElement::length},
-    {"use", &DictionaryElement::use},           {"column", &DictionaryElement::column},
-    {"rules", &DictionaryElement::rules},       {"comments", &DictionaryElement::comments},
+inline const JsonField<model::DictionaryElement> kElementJsonFields[] = {
+    {"name", &model::DictionaryElement::name},         {"description", &model::DictionaryElement::description},
+    {"fieldUsed", &model::DictionaryElement::fieldUsed}, {"dataType", &model::DictionaryElement::dataType},
+    {"format", &model::DictionaryElement::format},     {"length", &model::DictionaryElement::length},
+    {"use", &model::DictionaryElement::use},           {"column", &model::DictionaryElement::column},
+    {"rules", &model::DictionaryElement::rules},       {"comments", &model::DictionaryElement::comments},
 };
 
-inline const JsonField<DictionaryKey> kKeyJsonFields[] = {
-    {"name", &DictionaryKey::name},   {"description", &DictionaryKey::description},
-    {"element", &DictionaryKey::element}, {"order", &DictionaryKey::order},
-    {"type", &DictionaryKey::type},   {"comments", &DictionaryKey::comments},
+inline const JsonField<model::DictionaryKey> kKeyJsonFields[] = {
+    {"name", &model::DictionaryKey::name},   {"description", &model::DictionaryKey::description},
+    {"element", &model::DictionaryKey::element}, {"order", &model::DictionaryKey::order},
+    {"type", &model::DictionaryKey::type},   {"comments", &model::DictionaryKey::comments},
 };
 
 // The names of `fields`, then `more`: every field an object of that kind may have.

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "commands/ddl_key_columns.h"
+#include "model/schema_fields.h"
 #include "commands/project_dictionary_load.h"
 #include "model/files.h"
 #include "runtime/core/decimal.h"
@@ -138,7 +138,7 @@ private:
                 continue;
             }
             const auto found = elementsOf_.find({k.project, k.structure.bytes});
-            for (const IndexColumn& column : keyColumnsOf(k.element.bytes, "")) {
+            for (const model::IndexColumn& column : model::keyColumnsOf(k.element.bytes, "")) {
                 if (found != elementsOf_.end() && found->second.contains(column.name)) continue;
                 add(LintKind::KeyWithoutElement, "key", k.project, &k.structure, k.name,
                     "it names the element " + quoted(dictionaryText(column.name)) + ", which its structure does not have");

@@ -62,17 +62,17 @@ constexpr const char* kIndexColumns =
     "LEFT JOIN pg_attribute a ON a.attrelid = x.indrelid AND a.attnum = k.attnum AND k.attnum > 0 "
     "WHERE x.indrelid = $1::oid AND k.ord <= x.indnkeyatts ORDER BY ic.relname, k.ord";
 
-bool readTable(Catalogue& cat, const std::string& oid, SchemaTable& t, std::vector<std::string>& notes) {
+bool readTable(Catalogue& cat, const std::string& oid, model::SchemaTable& t, std::vector<std::string>& notes) {
     const PgResult columns = cat.query(kColumns, {oid});
     if (!columns) return false;
     for (int row = 0; row < PQntuples(columns.get()); ++row)
-        t.columns.push_back({value(columns.get(), row, 0), parseSqlType(value(columns.get(), row, 1))});
+        t.columns.push_back({value(columns.get(), row, 0), model::parseSqlType(value(columns.get(), row, 1))});
 
     const PgResult indexes = cat.query(kIndexColumns, {oid});
     if (!indexes) return false;
     PGresult* r = indexes.get();
     for (int row = 0; row < PQntuples(r);) {
-        SchemaIndex i{value(r, row, 0), flag(r, row, 1) ? IndexKind::Primary : flag(r, row, 2) ? IndexKind::Unique : IndexKind::Plain, {}};
+        model::SchemaIndex i{value(r, row, 0), flag(r, row, 1) ? model::IndexKind::Primary : flag(r, row, 2) ? model::IndexKind::Unique : model::IndexKind::Plain, {}};
         bool expression = false;
         const bool partial = flag(r, row, 3);
         for (; row < PQntuples(r) && value(r, row, 0) == i.name; ++row) {
@@ -86,13 +86,13 @@ bool readTable(Catalogue& cat, const std::string& oid, SchemaTable& t, std::vect
         }
         t.indexes.push_back(std::move(i));
     }
-    orderIndexes(t);
+    model::orderIndexes(t);
     return true;
 }
 
 }  // namespace
 
-bool readPostgresSchema(const std::string& conninfo, const std::string& schemaName, Schema& out, std::string& error) {
+bool readPostgresSchema(const std::string& conninfo, const std::string& schemaName, model::Schema& out, std::string& error) {
     out = {};
     PgConnection c(PQconnectdb(conninfo.c_str()));
     if (!c || PQstatus(c.get()) != CONNECTION_OK) {
@@ -104,7 +104,7 @@ bool readPostgresSchema(const std::string& conninfo, const std::string& schemaNa
     const PgResult tables = cat.query(kTables, {schemaName});
     bool read = tables != nullptr;
     for (int row = 0; read && row < PQntuples(tables.get()); ++row) {
-        SchemaTable t{value(tables.get(), row, 1), {}, {}};
+        model::SchemaTable t{value(tables.get(), row, 1), {}, {}};
         read = readTable(cat, value(tables.get(), row, 0), t, out.notes);
         out.tables.push_back(std::move(t));
     }
@@ -113,7 +113,7 @@ bool readPostgresSchema(const std::string& conninfo, const std::string& schemaNa
         out = {};
         return false;
     }
-    std::sort(out.tables.begin(), out.tables.end(), [](const SchemaTable& a, const SchemaTable& b) { return a.name < b.name; });
+    std::sort(out.tables.begin(), out.tables.end(), [](const model::SchemaTable& a, const model::SchemaTable& b) { return a.name < b.name; });
     return true;
 }
 

@@ -3,12 +3,12 @@
 // pg_index), with the names passed as parameters of the queries.
 #include <string>
 
-#include "commands/live_schema.h"
+#include "model/schema.h"
 
 namespace zeb::commands {
 
 // The tables of schema `schemaName` (the connection's current schema when it is empty).
 // false with the reason in `error` when the server cannot be reached or the reading fails.
-bool readPostgresSchema(const std::string& conninfo, const std::string& schemaName, Schema& out, std::string& error);
+bool readPostgresSchema(const std::string& conninfo, const std::string& schemaName, model::Schema& out, std::string& error);
 
 }  // namespace zeb::commands

@@ -16,7 +16,7 @@ LiveSource classifySource(const std::string& from) {
     return {LiveSource::Kind::Unknown, from};
 }
 
-bool readLiveSchema(const LiveSource& source, const std::string& pgSchema, Schema& out, std::string& error) {
+bool readLiveSchema(const LiveSource& source, const std::string& pgSchema, model::Schema& out, std::string& error) {
     switch (source.kind) {
         case LiveSource::Kind::Sqlite: return readSqliteSchema(source.from, out, error);
         case LiveSource::Kind::Postgresql: return readPostgresSchema(source.from, pgSchema, out, error);

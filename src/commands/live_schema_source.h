@@ -4,7 +4,7 @@
 // PostgreSQL server.
 #include <string>
 
-#include "commands/live_schema.h"
+#include "model/schema.h"
 
 namespace CLI {
 class App;
@@ -25,6 +25,6 @@ void addLiveSourceArgument(CLI::App& command, std::string& from);
 
 // Reads the schema of `source`; `pgSchema` names the PostgreSQL schema ("" for the current one).
 // false with the reason in `error`.
-bool readLiveSchema(const LiveSource& source, const std::string& pgSchema, Schema& out, std::string& error);
+bool readLiveSchema(const LiveSource& source, const std::string& pgSchema, model::Schema& out, std::string& error);
 
 }  // namespace zeb::commands

@@ -57,11 +57,11 @@ struct IndexEntry {
     bool partial = false;
 };
 
-bool readTable(Catalogue& cat, SchemaTable& t, std::vector<std::string>& notes) {
+bool readTable(Catalogue& cat, model::SchemaTable& t, std::vector<std::string>& notes) {
     std::vector<std::pair<int, std::string>> primary;  // (position in the key, column)
     const bool columns = cat.query("SELECT name, type, pk FROM pragma_table_info(?1) ORDER BY cid", &t.name,
                                    [&](sqlite3_stmt* st) {
-                                       SchemaColumn c{columnText(st, 0), parseSqlType(columnText(st, 1))};
+                                       model::SchemaColumn c{columnText(st, 0), model::parseSqlType(columnText(st, 1))};
                                        if (const int pk = sqlite3_column_int(st, 2); pk > 0) primary.emplace_back(pk, c.name);
                                        t.columns.push_back(std::move(c));
                                    });
@@ -75,12 +75,12 @@ bool readTable(Catalogue& cat, SchemaTable& t, std::vector<std::string>& notes) 
                                 });
     if (!list) return false;
 
-    SchemaIndex pk{t.name + "_pkey", IndexKind::Primary, {}};
+    model::SchemaIndex pk{t.name + "_pkey", model::IndexKind::Primary, {}};
     std::sort(primary.begin(), primary.end());
     for (const auto& [position, name] : primary) pk.columns.push_back({name, false});
 
     for (const IndexEntry& e : entries) {
-        SchemaIndex i{e.name, e.unique ? IndexKind::Unique : IndexKind::Plain, {}};
+        model::SchemaIndex i{e.name, e.unique ? model::IndexKind::Unique : model::IndexKind::Plain, {}};
         bool expression = false;
         const bool read = cat.query("SELECT cid, name, \"desc\" FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno",
                                     &e.name, [&](sqlite3_stmt* st) {
@@ -99,19 +99,19 @@ bool readTable(Catalogue& cat, SchemaTable& t, std::vector<std::string>& notes) 
         }
         if (e.origin == "u") {
             i.name = t.name;
-            for (const IndexColumn& c : i.columns) i.name += "_" + c.name;
+            for (const model::IndexColumn& c : i.columns) i.name += "_" + c.name;
             i.name += "_key";
         }
         t.indexes.push_back(std::move(i));
     }
     if (!pk.columns.empty()) t.indexes.push_back(std::move(pk));
-    orderIndexes(t);
+    model::orderIndexes(t);
     return true;
 }
 
 }  // namespace
 
-bool readSqliteSchema(const std::filesystem::path& file, Schema& out, std::string& error) {
+bool readSqliteSchema(const std::filesystem::path& file, model::Schema& out, std::string& error) {
     out = {};
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
@@ -132,7 +132,7 @@ bool readSqliteSchema(const std::filesystem::path& file, Schema& out, std::strin
         "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name",
         nullptr, [&](sqlite3_stmt* st) { out.tables.push_back({columnText(st, 0), {}, {}}); });
     bool read = tables;
-    for (SchemaTable& t : out.tables) {
+    for (model::SchemaTable& t : out.tables) {
         if (!read) break;
         read = readTable(cat, t, out.notes);
     }

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "commands/live_schema.h"
+#include "model/schema.h"
 
 namespace zeb::commands {
 
 // false with the reason in `error` when the file cannot be opened or is not a database.
-bool readSqliteSchema(const std::filesystem::path& file, Schema& out, std::string& error);
+bool readSqliteSchema(const std::filesystem::path& file, model::Schema& out, std::string& error);
 
 }  // namespace zeb::commands

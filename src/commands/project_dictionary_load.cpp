@@ -6,6 +6,8 @@
 
 #include "model/files.h"
 #include "runtime/core/cp437.h"
+#include "runtime/core/decimal.h"
+#include "runtime/records/records_met.h"
 #include "runtime/records/storage_choice.h"
 #include "runtime/text/strings.h"
 
@@ -23,9 +25,11 @@ bool readOn(RecordFile& file, Status positioned, const std::function<bool()>& ea
         error = fileError(file);
         return false;
     }
+    RecordsMet met;
     for (;;) {
-        const Status s = file.next();
+        Status s = file.next();
         if (s == Status::NoRecord) return true;
+        if (s == Status::Ok) s = met.meet(file);
         if (s != Status::Ok) {
             error = fileError(file);
             return false;
@@ -96,7 +100,7 @@ std::string dictionaryText(const RecordFile& file, int field) {
     return dictionaryText(std::string_view(reinterpret_cast<const char*>(b.record.data()) + f.offset, f.size));
 }
 
-LoadOutcome loadProjectDictionary(double project, ProjectDictionary& out) {
+LoadOutcome loadProjectDictionary(double project, model::ProjectDictionary& out) {
     out = {};
     LoadOutcome outcome;
     auto fail = [&](LoadOutcome::Result result, std::string error) {
@@ -123,7 +127,7 @@ LoadOutcome loadProjectDictionary(double project, ProjectDictionary& out) {
     // structure by name, so a child whose structure is gone is simply not placed.
     std::unordered_map<std::string, std::size_t> byName;
     const bool structures = readProjectRecords(StructureFile(), STR_STRUCTURE_KEY, project, [&] {
-        DictionaryStructure& s = out.structures.emplace_back();
+        model::DictionaryStructure& s = out.structures.emplace_back();
         s.name = dictionaryText(StructureFile(), StructureField::STRUCTURE);
         s.description = dictionaryText(StructureFile(), StructureField::DESCRIPTION);
         s.category = dictionaryText(StructureFile(), StructureField::CATEGORY);
@@ -135,15 +139,15 @@ LoadOutcome loadProjectDictionary(double project, ProjectDictionary& out) {
 
     // The children of `file` (field 1: their structure's name), each given to `add` with its
     // structure.
-    auto readChildren = [&](RecordFile& file, int key, const std::function<void(DictionaryStructure&)>& add) {
+    auto readChildren = [&](RecordFile& file, int key, const std::function<void(model::DictionaryStructure&)>& add) {
         const FieldRef structure = fieldOf(file, 1);
         return readProjectRecords(file, key, project, [&] {
             const auto owner = byName.find(nameKey(stringOf(structure.data, structure.size)));
             if (owner != byName.end()) add(out.structures[owner->second]);
         }, error);
     };
-    const bool children = readChildren(ElementsFile(), ELE_ELEMENT_KEY, [](DictionaryStructure& s) {
-        DictionaryElement& e = s.elements.emplace_back();
+    const bool children = readChildren(ElementsFile(), ELE_ELEMENT_KEY, [](model::DictionaryStructure& s) {
+        model::DictionaryElement& e = s.elements.emplace_back();
         e.name = dictionaryText(ElementsFile(), ElementsField::ELEMENT);
         e.description = dictionaryText(ElementsFile(), ElementsField::DESCRIPTION);
         e.fieldUsed = ELE.FIELDUSED != 0;
@@ -154,8 +158,8 @@ LoadOutcome loadProjectDictionary(double project, ProjectDictionary& out) {
         e.column = ELE.COLUMN;
         e.rules = dictionaryText(ElementsFile(), ElementsField::RULES_TEXT);
         e.comments = dictionaryText(ElementsFile(), kMemoField);
-    }) && readChildren(KeysIndxFile(), KIN_KEY_IDX_KEY, [](DictionaryStructure& s) {
-        DictionaryKey& k = s.keys.emplace_back();
+    }) && readChildren(KeysIndxFile(), KIN_KEY_IDX_KEY, [](model::DictionaryStructure& s) {
+        model::DictionaryKey& k = s.keys.emplace_back();
         k.name = dictionaryText(KeysIndxFile(), KeysIndxField::KEY_INDEX_NAME);
         k.description = dictionaryText(KeysIndxFile(), KeysIndxField::DESCRIPTION);
         k.element = dictionaryText(KeysIndxFile(), KeysIndxField::ELEMENT);
@@ -165,6 +169,19 @@ LoadOutcome loadProjectDictionary(double project, ProjectDictionary& out) {
     });
     if (!children) return fail(LoadOutcome::Result::FileError, error);
     return outcome;
+}
+
+bool loadLibrary(std::vector<model::DictionaryLibraryEntry>& out, std::string& error) {
+    out.clear();
+    return readAllRecords(LibraryFile(), LIB_LIB_KEY, [&] {
+        model::DictionaryLibraryEntry& entry = out.emplace_back();
+        entry.name = dictionaryText(LibraryFile(), LibraryField::FIELD_TYPE_DEF);
+        entry.dataType = dictionaryText(LibraryFile(), LibraryField::DATATYPE);
+        entry.format = dictionaryText(LibraryFile(), LibraryField::FORMAT);
+        const std::optional<std::int64_t> hundredths = loadDecimalHundredths(LIB.LENGTH, sizeof LIB.LENGTH);
+        entry.length = hundredths ? static_cast<double>(*hundredths) / 100 : 0;
+        entry.text = dictionaryText(LibraryFile(), kMemoField);
+    }, error);
 }
 
 std::string formatNumber(double value) {

@@ -10,8 +10,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "commands/project_dictionary.h"
+#include "model/project_dictionary.h"
 #include "runtime/records/record_file.h"
 
 namespace zeb::commands {
@@ -61,6 +62,11 @@ std::string formatNumber(double value);
 // Fills `out` with project `project`: its name, its structures in key order, each with its
 // elements and keys in key order, memos included. Elements and keys whose structure does not
 // exist are not part of it (lint reports them). On failure `out` is left cleared.
-LoadOutcome loadProjectDictionary(double project, ProjectDictionary& out);
+LoadOutcome loadProjectDictionary(double project, model::ProjectDictionary& out);
+
+// Fills `out` with every entry of the field-type library in key order (the library is shared by
+// all projects; the ones that define a type are the types a project's elements can name). A
+// library file that does not exist yet has no entries. false with the reason in `error`.
+bool loadLibrary(std::vector<model::DictionaryLibraryEntry>& out, std::string& error);
 
 }  // namespace zeb::commands

@@ -1,6 +1,7 @@
 #include "model/work_list_file.h"
 
 #include "runtime/records/layout.h"
+#include "runtime/records/records_met.h"
 
 using zeb::Status;
 
@@ -17,11 +18,12 @@ Status seekFirstChild(const ChildFamily& family) {
 }
 
 // The next child of the parent: Ok with it in the buffers, NoRecord past the last one, or the
-// status of a failed read.
-Status nextChild(const ChildFamily& family) {
+// status of a failed read (a child the pass has met before among them).
+Status nextChild(const ChildFamily& family, zeb::RecordsMet& met) {
     const Status s = family.file->next();
     if (s != Status::Ok) return s;
-    return family.ofParent() ? Status::Ok : Status::NoRecord;
+    if (!family.ofParent()) return Status::NoRecord;
+    return met.meet(*family.file);
 }
 
 CommitOutcome failure(CommitOutcome::Result result, std::size_t entry, Status s) {
@@ -48,8 +50,9 @@ Status loadChildren(WorkList& list, const ChildFamily& family, const std::functi
                     ChildrenPrint* loaded) {
     zeb::RecordFile& file = *family.file;
     if (const Status s = seekFirstChild(family); s != Status::Ok) return s;
+    zeb::RecordsMet met;
     for (;;) {
-        const Status read = nextChild(family);
+        const Status read = nextChild(family, met);
         if (read == Status::NoRecord) return zeb::setStatus(Status::Ok);
         if (read != Status::Ok) return read;
         const std::string position = file.position(family.key);
@@ -96,8 +99,9 @@ CommitOutcome commitChildren(WorkList& list, const ChildFamily& family, int wait
     list.clearMarks();
     ChildrenPrint inFile;
     if (const Status s = seekFirstChild(family); s != Status::Ok) return rolledBack(list.firstChild(), s);
+    zeb::RecordsMet met;
     for (;;) {
-        const Status read = nextChild(family);
+        const Status read = nextChild(family, met);
         if (read == Status::NoRecord) break;
         // A read error is not the end of the children: taking it for one would add records
         // that are still there.

@@ -40,6 +40,7 @@ void RunProjectReport(ProjectReport report) {
     };
     job.printNext = [&detail, projectNo, chosen, print = std::move(report.printRecord)](ReportPrinter& printer) {
         if (detail.next() != zeb::Status::Ok || zeb::loadReal(projectNo.data) != chosen) return false;
+        if (!printer.meet(detail)) return false;
         print(printer);
         return true;
     };

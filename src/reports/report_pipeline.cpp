@@ -90,6 +90,12 @@ void ReportPrinter::print(int section) {
     if (progress_.show()) ticked_ = true;
 }
 
+bool ReportPrinter::meet(zeb::RecordFile& file) {
+    if (met_.meet(file) == zeb::Status::Ok) return true;
+    metAgain_ = true;
+    return false;
+}
+
 void RunReport(ReportJob job) {
     std::int16_t pageCounter = 0;
     std::uint8_t lineCounter = 0;
@@ -136,11 +142,23 @@ void RunReport(ReportJob job) {
         }
     }
     if (!stopped && !printer.failed()) stopped = escapePressed();  // typed during the last ones
+    // A file that handed a record back a second time: the run stops there, and the user is told
+    // why instead of being shown a report that would have gone on for ever.
+    const bool metAgain = printer.metAgain();
+    const zeb::Status readStatus = zeb::lastStatus();
+    const std::string readFile = zeb::errorFile(), readCause = zeb::errorCause();
+    stopped = stopped || metAgain;
     if (!stopped && !printer.failed() && job.finish) job.finish(printer);
 
     // A report that failed has already removed its temporary file; the user is told why.
     const zeb::Status closed = report.close();
     progress.close();
+    if (metAgain && !printer.failed() && closed == zeb::Status::Ok) {
+        if (!temporaryPath.empty()) deleteTemporaryFile(temporaryPath);
+        zeb::setStatus(readStatus, readFile, readCause);
+        ReportFileError("Report stopped: a record was read twice");
+        return;
+    }
     if (printer.failed() || closed != zeb::Status::Ok) {
         ReportFileError("Report could not be written");
         return;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <utility>
 
+#include "runtime/records/records_met.h"
 #include "runtime/reports/report.h"
 
 class ProgressWindow;
@@ -21,6 +22,10 @@ public:
     // away) nothing more is printed and the run ends with a message.
     void print(int section);
     bool failed() const { return failed_; }
+    // True the first time the pass meets the current record of `file`. A record met again (a
+    // file that hands records back) stops the run with a message instead of printing for ever.
+    bool meet(zeb::RecordFile& file);
+    bool metAgain() const { return metAgain_; }
     // True once the progress window redrew since the last call: time to look at the keyboard.
     bool takeTick() { return std::exchange(ticked_, false); }
 
@@ -29,6 +34,8 @@ private:
     ProgressWindow& progress_;
     bool failed_ = false;
     bool ticked_ = false;
+    zeb::RecordsMet met_;
+    bool metAgain_ = false;
 };
 
 struct ReportJob {
@@ -39,7 +46,8 @@ struct ReportJob {
     // Sets the read position before the first record of the report.
     std::function<void()> start;
     // Reads the next record and prints its sections; false when the report has no more records
-    // (end of file, a read error, or the end of the report's range of records). The keyboard is
+    // (end of file, a read error, the end of the report's range of records, or a record the
+    // printer has met before: see ReportPrinter::meet). The keyboard is
     // looked at after a call whenever the progress window redrew during it (a few tens of
     // milliseconds apart), and after the last: Esc stops the run after the current record.
     std::function<bool(ReportPrinter&)> printNext;

@@ -47,7 +47,7 @@ void ReportProjectList() {
         ProjectFile().set(PRO_PROJECT_KEY);
     };
     job.printNext = [](ReportPrinter& printer) {
-        if (ProjectFile().next() != zeb::Status::Ok) return false;
+        if (ProjectFile().next() != zeb::Status::Ok || !printer.meet(ProjectFile())) return false;
         printer.print(2);
         return true;
     };

@@ -5,21 +5,21 @@
 
 #include "support/command_files.h"
 #include "commands/ddl_render.h"
-#include "commands/ddl_schema.h"
+#include "model/project_schema.h"
 #include "support/ddl_test_databases.h"
 #include "commands/diff_schema.h"
 
 namespace zeb::test {
 namespace {
 
-using commands::DictionaryElement;
-using commands::DictionaryKey;
-using commands::DictionaryStructure;
-using commands::ProjectDictionary;
-using commands::SqlDialect;
+using model::DictionaryElement;
+using model::DictionaryKey;
+using model::DictionaryStructure;
+using model::ProjectDictionary;
+using model::SqlDialect;
 
-DictionaryElement element(std::string name, std::string type, std::string format, double length, double column = 0) {
-    DictionaryElement e;
+model::DictionaryElement element(std::string name, std::string type, std::string format, double length, double column = 0) {
+    model::DictionaryElement e;
     e.name = std::move(name);
     e.dataType = std::move(type);
     e.format = std::move(format);
@@ -28,48 +28,48 @@ DictionaryElement element(std::string name, std::string type, std::string format
     return e;
 }
 
-DictionaryKey key(std::string name, std::string element, std::string order, std::string type) {
+model::DictionaryKey key(std::string name, std::string element, std::string order, std::string type) {
     return {std::move(name), "", std::move(element), std::move(order), std::move(type), ""};
 }
 
 // Two tables (one with names that need quoting), a screen and a file, which are no tables.
-ProjectDictionary designedDictionary() {
-    ProjectDictionary d;
+model::ProjectDictionary designedDictionary() {
+    model::ProjectDictionary d;
     d.number = 4;
-    DictionaryStructure people{"People", "", "Table", true, "", {}, {}};
+    model::DictionaryStructure people{"People", "", "Table", true, "", {}, {}};
     people.elements = {element("born", "Date", "@d2", 0, 3), element("id", " Numeric", "@n11", 9, 1),
                        element("name", "Alphanumeric", "@s40", 40, 2), element("salary", "Currency", "", 9),
                        element("seen", "Date", "@d2 @t4", 0)};
     people.keys = {key("People_pkey", "id", "Ascending", "Primary key"),
                    key("people_by_name", "name, born DESC", "Ascending", "Index"),
                    key("people_seen", "seen", "Descending", "Unique")};
-    DictionaryStructure odd{"Odd \"quoted\" table", "", " Table ", true, "", {}, {}};
+    model::DictionaryStructure odd{"Odd \"quoted\" table", "", " Table ", true, "", {}, {}};
     odd.elements = {element("a \"b\" c", "Numeric", "@n6.2", 5), element("plain", "Alphanumeric", "", 0)};
     odd.keys = {key("odd \"index\"", "a \"b\" c DESC, plain", "Ascending", "")};
-    DictionaryStructure screen{"Search", "", " Screen", true, "", {element("pattern", "Alphanumeric", "", 20)}, {}};
-    DictionaryStructure file{"Export", "", " file", true, "", {element("line", "Alphanumeric", "", 80)}, {}};
+    model::DictionaryStructure screen{"Search", "", " Screen", true, "", {element("pattern", "Alphanumeric", "", 20)}, {}};
+    model::DictionaryStructure file{"Export", "", " file", true, "", {element("line", "Alphanumeric", "", 80)}, {}};
     d.structures = {odd, people, screen, file};
     return d;
 }
 
 TEST(DdlSchema, TakesTheTablesWithTheirColumnsInOrderAndTheirKeys) {
-    const commands::DesignedSchema design = designSchema(designedDictionary(), SqlDialect::Sqlite);
+    const model::DesignedSchema design = model::designSchema(designedDictionary(), {}, model::SqlDialect::Sqlite);
     ASSERT_TRUE(design.errors.empty()) << design.errors.front();
     ASSERT_EQ(design.schema.tables.size(), 2u);
-    const commands::SchemaTable& people = design.schema.tables[1];
+    const model::SchemaTable& people = design.schema.tables[1];
     EXPECT_EQ(people.name, "People");
     std::vector<std::string> columns;
     for (const auto& c : people.columns) columns.push_back(c.name);
     // Numbered elements by their number, then the others by name.
     EXPECT_EQ(columns, (std::vector<std::string>{"id", "name", "born", "salary", "seen"}));
     ASSERT_EQ(people.indexes.size(), 3u);
-    EXPECT_EQ(indexDefinition(people.indexes[0]), "primary key (id)");
-    EXPECT_EQ(indexDefinition(people.indexes[1]), "index (name, born DESC)");
-    EXPECT_EQ(indexDefinition(people.indexes[2]), "unique index (seen DESC)");
+    EXPECT_EQ(commands::indexDefinition(people.indexes[0]), "primary key (id)");
+    EXPECT_EQ(commands::indexDefinition(people.indexes[1]), "index (name, born DESC)");
+    EXPECT_EQ(commands::indexDefinition(people.indexes[2]), "unique index (seen DESC)");
 }
 
 TEST(DdlRender, QuotesEveryNameAndWritesThePrimaryKeyInTheTable) {
-    const std::string sql = renderDdl(designSchema(designedDictionary(), SqlDialect::Postgresql).schema, SqlDialect::Postgresql);
+    const std::string sql = commands::renderDdl(model::designSchema(designedDictionary(), {}, model::SqlDialect::Postgresql).schema, model::SqlDialect::Postgresql);
     EXPECT_NE(sql.find("CREATE TABLE \"Odd \"\"quoted\"\" table\" (\n    \"a \"\"b\"\" c\" NUMERIC(5,2),\n"
                        "    \"plain\" TEXT\n);\n"
                        "CREATE INDEX \"odd \"\"index\"\"\" ON \"Odd \"\"quoted\"\" table\" (\"a \"\"b\"\" c\" DESC, \"plain\");\n"),
@@ -83,24 +83,24 @@ TEST(DdlRender, QuotesEveryNameAndWritesThePrimaryKeyInTheTable) {
 
 TEST(DdlRender, BuildsInSqliteWhatTheDictionaryDesigns) {
     TempDir dir;
-    const commands::DesignedSchema design = designSchema(designedDictionary(), SqlDialect::Sqlite);
-    ASSERT_EQ(runSqlite(dir / "built.db", renderDdl(design.schema, SqlDialect::Sqlite)), "");
-    const commands::Schema built = readSqlite(dir / "built.db");
+    const model::DesignedSchema design = model::designSchema(designedDictionary(), {}, model::SqlDialect::Sqlite);
+    ASSERT_EQ(runSqlite(dir / "built.db", commands::renderDdl(design.schema, model::SqlDialect::Sqlite)), "");
+    const model::Schema built = readSqlite(dir / "built.db");
     EXPECT_TRUE(built.notes.empty());
-    for (const auto& d : commands::compareSchemas(design.schema, built)) ADD_FAILURE() << differenceLine(d);
+    for (const auto& d : commands::compareSchemas(design.schema, built)) ADD_FAILURE() << commands::differenceLine(d);
     ASSERT_EQ(built.tables.size(), 2u);
-    EXPECT_EQ(built.tables[1].columns[3].type, commands::ColumnType(commands::ColumnKind::Decimal, 9, 2));
+    EXPECT_EQ(built.tables[1].columns[3].type, model::ColumnType(model::ColumnKind::Decimal, 9, 2));
 }
 
 TEST(DdlRender, BuildsInPostgresqlWhatTheDictionaryDesigns) {
     PgSchema pg;
     if (!pg.available()) GTEST_SKIP() << "ZEB_TEST_PG is not set";
-    const commands::DesignedSchema design = designSchema(designedDictionary(), SqlDialect::Postgresql);
-    ASSERT_EQ(pg.inSchema(renderDdl(design.schema, SqlDialect::Postgresql)), "");
-    const commands::Schema built = pg.read();
+    const model::DesignedSchema design = model::designSchema(designedDictionary(), {}, model::SqlDialect::Postgresql);
+    ASSERT_EQ(pg.inSchema(commands::renderDdl(design.schema, model::SqlDialect::Postgresql)), "");
+    const model::Schema built = pg.read();
     EXPECT_TRUE(built.notes.empty());
     ASSERT_EQ(built.tables.size(), 2u);
-    for (const auto& d : commands::compareSchemas(design.schema, built)) ADD_FAILURE() << differenceLine(d);
+    for (const auto& d : commands::compareSchemas(design.schema, built)) ADD_FAILURE() << commands::differenceLine(d);
     // The constraint keeps the key's name.
     EXPECT_EQ(built.tables[1].indexes[0].name, "People_pkey");
 }
@@ -108,29 +108,29 @@ TEST(DdlRender, BuildsInPostgresqlWhatTheDictionaryDesigns) {
 TEST(DdlSchema, TellsWhatKeepsTheDictionaryFromBeingBuilt) {
     struct Case {
         const char* what;
-        std::function<void(ProjectDictionary&)> change;
+        std::function<void(model::ProjectDictionary&)> change;
         const char* error;
     };
     const Case cases[] = {
-        {"a key on a missing element", [](ProjectDictionary& d) { d.structures[1].keys[1].element = "name, nickname"; },
+        {"a key on a missing element", [](model::ProjectDictionary& d) { d.structures[1].keys[1].element = "name, nickname"; },
          "People: key \"people_by_name\" names \"nickname\", which is not an element of the structure"},
-        {"a key without elements", [](ProjectDictionary& d) { d.structures[1].keys[1].element = " "; },
+        {"a key without elements", [](model::ProjectDictionary& d) { d.structures[1].keys[1].element = " "; },
          "People: key \"people_by_name\" names no element"},
-        {"two primary keys", [](ProjectDictionary& d) { d.structures[1].keys[2].type = "Primary"; },
+        {"two primary keys", [](model::ProjectDictionary& d) { d.structures[1].keys[2].type = "Primary"; },
          "People: it has more than one primary key"},
-        {"one index name in two tables", [](ProjectDictionary& d) { d.structures[0].keys[0].name = "PEOPLE_SEEN"; },
+        {"one index name in two tables", [](model::ProjectDictionary& d) { d.structures[0].keys[0].name = "PEOPLE_SEEN"; },
          "People: key \"people_seen\": the name meets \"PEOPLE_SEEN\""},
-        {"a table without elements", [](ProjectDictionary& d) { d.structures[0].elements.clear(), d.structures[0].keys.clear(); },
+        {"a table without elements", [](model::ProjectDictionary& d) { d.structures[0].elements.clear(), d.structures[0].keys.clear(); },
          "it has no elements"},
-        {"two element names that differ in case", [](ProjectDictionary& d) { d.structures[1].elements[3].name = "NAME"; },
+        {"two element names that differ in case", [](model::ProjectDictionary& d) { d.structures[1].elements[3].name = "NAME"; },
          "element \"NAME\": the name meets \"name\""},
-        {"a control character", [](ProjectDictionary& d) { d.structures[1].elements[4].name = "se\x01" "en"; },
+        {"a control character", [](model::ProjectDictionary& d) { d.structures[1].elements[4].name = "se\x01" "en"; },
          "the name holds a control character"},
     };
     for (const Case& c : cases) {
-        ProjectDictionary d = designedDictionary();
+        model::ProjectDictionary d = designedDictionary();
         c.change(d);
-        const commands::DesignedSchema design = designSchema(d, SqlDialect::Sqlite);
+        const model::DesignedSchema design = model::designSchema(d, {}, model::SqlDialect::Sqlite);
         ASSERT_FALSE(design.errors.empty()) << c.what;
         bool found = false;
         for (const std::string& e : design.errors) found = found || e.find(c.error) != std::string::npos;
@@ -139,10 +139,10 @@ TEST(DdlSchema, TellsWhatKeepsTheDictionaryFromBeingBuilt) {
 }
 
 TEST(DdlSchema, NotesAnUnknownDataTypeAndADescendingPrimaryKeyForPostgresql) {
-    ProjectDictionary d = designedDictionary();
+    model::ProjectDictionary d = designedDictionary();
     d.structures[1].elements[1].dataType = "Picture";
     d.structures[1].keys[0].order = "Descending";
-    const commands::DesignedSchema design = designSchema(d, SqlDialect::Postgresql);
+    const model::DesignedSchema design = model::designSchema(d, {}, model::SqlDialect::Postgresql);
     EXPECT_TRUE(design.errors.empty());
     ASSERT_EQ(design.schema.notes.size(), 2u);
     EXPECT_NE(design.schema.notes[0].find("\"Picture\""), std::string::npos);
@@ -163,11 +163,11 @@ TEST_F(DdlCommand, WritesTheProjectsTablesAsAUserRunsIt) {
     EXPECT_EQ(r.out.find("Suche"), std::string::npos);
     EXPECT_EQ(r.out.find("Anlagen"), std::string::npos);
     ASSERT_EQ(runSqlite(dir / "out.db", r.out), "");
-    const commands::Schema built = readSqlite(dir / "out.db");
+    const model::Schema built = readSqlite(dir / "out.db");
     ASSERT_EQ(built.tables.size(), 2u);
     EXPECT_EQ(built.tables[1].name, "Order Lines");
     ASSERT_EQ(built.tables[1].indexes.size(), 1u);
-    EXPECT_EQ(indexDefinition(built.tables[1].indexes[0]), "index (LINE NO DESC)");
+    EXPECT_EQ(commands::indexDefinition(built.tables[1].indexes[0]), "index (LINE NO DESC)");
 
     const CommandRun missing = runProgram("ddl --project 9 --dialect postgresql");
     EXPECT_EQ(missing.status, 1);

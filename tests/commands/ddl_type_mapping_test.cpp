@@ -2,14 +2,14 @@
 // SQLite and PostgreSQL read as column types.
 #include <gtest/gtest.h>
 
-#include "commands/ddl_key_columns.h"
-#include "commands/type_mapping.h"
+#include "model/schema_fields.h"
+#include "model/column_types.h"
 
 namespace zeb::commands {
 namespace {
 
 struct ElementCase {
-    ElementType element;
+    model::ElementType element;
     const char* sql;
     bool known = true;
 };
@@ -19,15 +19,15 @@ class ElementTypeMapping : public ::testing::TestWithParam<ElementCase> {};
 TEST_P(ElementTypeMapping, GivesTheColumnTypeAndAnElementThatGivesItBack) {
     const ElementCase& c = GetParam();
     bool known = false;
-    const ColumnType type = columnTypeOf(c.element, &known);
-    EXPECT_EQ(sqlTypeText(type, SqlDialect::Sqlite), c.sql);
-    EXPECT_EQ(sqlTypeText(type, SqlDialect::Postgresql), c.sql);
+    const model::ColumnType type = model::columnTypeOf(c.element, &known);
+    EXPECT_EQ(model::sqlTypeText(type, model::SqlDialect::Sqlite), c.sql);
+    EXPECT_EQ(model::sqlTypeText(type, model::SqlDialect::Postgresql), c.sql);
     EXPECT_EQ(known, c.known);
     // The SQL reads back as the same type, and the element import makes of it maps to it again.
-    EXPECT_EQ(parseSqlType(c.sql), type);
-    const std::optional<ElementType> back = elementTypeOf(type);
+    EXPECT_EQ(model::parseSqlType(c.sql), type);
+    const std::optional<model::ElementType> back = model::elementTypeOf(type);
     ASSERT_TRUE(back);
-    EXPECT_EQ(columnTypeOf(*back), type) << back->dataType << " " << back->format << " " << back->length;
+    EXPECT_EQ(model::columnTypeOf(*back), type) << back->dataType << " " << back->format << " " << back->length;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,43 +55,43 @@ INSTANTIATE_TEST_SUITE_P(
                       ElementCase{{"Picture", "", 8}, "VARCHAR(8)", false}));
 
 TEST(SqlTypeSpellings, ReadAsTheTypesTheyName) {
-    const std::pair<const char*, ColumnType> cases[] = {
-        {"character varying(40)", {ColumnKind::Text, 40}},
-        {"VARCHAR ( 40 )", {ColumnKind::Text, 40}},
-        {"clob", {ColumnKind::Text}},
-        {"INT", {ColumnKind::Integer}},
-        {"int8", {ColumnKind::BigInt}},
-        {"numeric( 10 , 2 )", {ColumnKind::Decimal, 10, 2}},
-        {"decimal(7)", {ColumnKind::Decimal, 7, 0}},
-        {"timestamp without time zone", {ColumnKind::Timestamp}},
-        {"time without time zone", {ColumnKind::Time}},
-        {"double  precision", {ColumnKind::Double}},
-        {"float4", {ColumnKind::Real}},
-        {"character(5)", {ColumnKind::Other, 0, 0, "character(5)"}},
-        {"money", {ColumnKind::Other, 0, 0, "money"}},
-        {"", {ColumnKind::Other, 0, 0, ""}},
+    const std::pair<const char*, model::ColumnType> cases[] = {
+        {"character varying(40)", {model::ColumnKind::Text, 40}},
+        {"VARCHAR ( 40 )", {model::ColumnKind::Text, 40}},
+        {"clob", {model::ColumnKind::Text}},
+        {"INT", {model::ColumnKind::Integer}},
+        {"int8", {model::ColumnKind::BigInt}},
+        {"numeric( 10 , 2 )", {model::ColumnKind::Decimal, 10, 2}},
+        {"decimal(7)", {model::ColumnKind::Decimal, 7, 0}},
+        {"timestamp without time zone", {model::ColumnKind::Timestamp}},
+        {"time without time zone", {model::ColumnKind::Time}},
+        {"double  precision", {model::ColumnKind::Double}},
+        {"float4", {model::ColumnKind::Real}},
+        {"character(5)", {model::ColumnKind::Other, 0, 0, "character(5)"}},
+        {"money", {model::ColumnKind::Other, 0, 0, "money"}},
+        {"", {model::ColumnKind::Other, 0, 0, ""}},
     };
-    for (const auto& [declared, type] : cases) EXPECT_EQ(parseSqlType(declared), type) << declared;
-    EXPECT_FALSE(elementTypeOf(ColumnType{ColumnKind::Other, 0, 0, "money"}));
+    for (const auto& [declared, type] : cases) EXPECT_EQ(model::parseSqlType(declared), type) << declared;
+    EXPECT_FALSE(model::elementTypeOf(model::ColumnType{model::ColumnKind::Other, 0, 0, "money"}));
 }
 
 TEST(KeyColumns, ReadTheElementListWithItsDirections) {
-    using Columns = std::vector<IndexColumn>;
-    EXPECT_EQ(keyColumnsOf("CITY", "Ascending"), (Columns{{"CITY", false}}));
-    EXPECT_EQ(keyColumnsOf(" CITY ", "Descending"), (Columns{{"CITY", true}}));
-    EXPECT_EQ(keyColumnsOf("last_name, first_name DESC", "Ascending"), (Columns{{"last_name", false}, {"first_name", true}}));
-    EXPECT_EQ(keyColumnsOf("a,b asc, c", " descending"), (Columns{{"a", true}, {"b", false}, {"c", true}}));
-    EXPECT_EQ(keyColumnsOf("a, , b", ""), (Columns{{"a", false}, {"b", false}}));
-    EXPECT_TRUE(keyColumnsOf("  ", "Ascending").empty());
+    using Columns = std::vector<model::IndexColumn>;
+    EXPECT_EQ(model::keyColumnsOf("CITY", "Ascending"), (Columns{{"CITY", false}}));
+    EXPECT_EQ(model::keyColumnsOf(" CITY ", "Descending"), (Columns{{"CITY", true}}));
+    EXPECT_EQ(model::keyColumnsOf("last_name, first_name DESC", "Ascending"), (Columns{{"last_name", false}, {"first_name", true}}));
+    EXPECT_EQ(model::keyColumnsOf("a,b asc, c", " descending"), (Columns{{"a", true}, {"b", false}, {"c", true}}));
+    EXPECT_EQ(model::keyColumnsOf("a, , b", ""), (Columns{{"a", false}, {"b", false}}));
+    EXPECT_TRUE(model::keyColumnsOf("  ", "Ascending").empty());
 
-    EXPECT_EQ(keyKindOf(" Primary key"), IndexKind::Primary);
-    EXPECT_EQ(keyKindOf("UNIQUE index"), IndexKind::Unique);
-    EXPECT_EQ(keyKindOf("Key"), IndexKind::Plain);
-    EXPECT_EQ(keyKindOf(""), IndexKind::Plain);
+    EXPECT_EQ(model::keyKindOf(" Primary key"), model::IndexKind::Primary);
+    EXPECT_EQ(model::keyKindOf("UNIQUE index"), model::IndexKind::Unique);
+    EXPECT_EQ(model::keyKindOf("Key"), model::IndexKind::Plain);
+    EXPECT_EQ(model::keyKindOf(""), model::IndexKind::Plain);
 }
 
 TEST(KeyColumns, AreWrittenSoThatTheyReadBackOrRefused) {
-    const std::vector<std::vector<IndexColumn>> lists = {
+    const std::vector<std::vector<model::IndexColumn>> lists = {
         {{"id", false}},
         {{"placed", true}},
         {{"last_name", false}, {"first_name", true}},
@@ -99,19 +99,19 @@ TEST(KeyColumns, AreWrittenSoThatTheyReadBackOrRefused) {
     };
     for (const auto& columns : lists) {
         std::string why;
-        const std::optional<KeyColumnsText> t = keyColumnsText(columns, why);
+        const std::optional<model::KeyColumnsText> t = model::keyColumnsText(columns, why);
         ASSERT_TRUE(t) << why;
-        EXPECT_EQ(keyColumnsOf(t->element, t->ascDesc), columns) << t->element;
+        EXPECT_EQ(model::keyColumnsOf(t->element, t->ascDesc), columns) << t->element;
     }
     std::string why;
-    EXPECT_EQ(keyColumnsText({{"placed", true}}, why)->element, "placed");
-    EXPECT_EQ(keyColumnsText({{"placed", true}}, why)->ascDesc, "Descending");
-    EXPECT_EQ(keyColumnsText({{"a", false}, {"b", true}}, why)->element, "a, b DESC");
+    EXPECT_EQ(model::keyColumnsText({{"placed", true}}, why)->element, "placed");
+    EXPECT_EQ(model::keyColumnsText({{"placed", true}}, why)->ascDesc, "Descending");
+    EXPECT_EQ(model::keyColumnsText({{"a", false}, {"b", true}}, why)->element, "a, b DESC");
     for (const char* bad : {"b,c", "sort desc", " padded", ""}) {
-        EXPECT_FALSE(keyColumnsText({{"a", false}, {bad, false}}, why)) << bad;
+        EXPECT_FALSE(model::keyColumnsText({{"a", false}, {bad, false}}, why)) << bad;
         EXPECT_FALSE(why.empty());
     }
-    EXPECT_FALSE(keyColumnsText({}, why));
+    EXPECT_FALSE(model::keyColumnsText({}, why));
 }
 
 }  // namespace

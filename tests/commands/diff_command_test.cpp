@@ -22,15 +22,15 @@ protected:
 
 TEST(DiffSchema, MatchesThePrimaryKeyByKindAndOtherIndexesByName) {
     using namespace commands;
-    const SchemaTable designed{"t",
-                               {{"a", {ColumnKind::Integer}}, {"b", {ColumnKind::Text, 10}}},
-                               {{"t_pk", IndexKind::Primary, {{"a", false}}}, {"t_b", IndexKind::Plain, {{"b", false}}}}};
-    SchemaTable built = designed;
+    const model::SchemaTable designed{"t",
+                               {{"a", {model::ColumnKind::Integer}}, {"b", {model::ColumnKind::Text, 10}}},
+                               {{"t_pk", model::IndexKind::Primary, {{"a", false}}}, {"t_b", model::IndexKind::Plain, {{"b", false}}}}};
+    model::SchemaTable built = designed;
     built.indexes[0].name = "something_else";
-    EXPECT_TRUE(compareSchemas({{designed}, {}}, {{built}, {}}).empty());
-    built.indexes[1].kind = IndexKind::Unique;
+    EXPECT_TRUE(commands::compareSchemas({{designed}, {}}, {{built}, {}}).empty());
+    built.indexes[1].kind = model::IndexKind::Unique;
     built.columns[1].type.length = 12;
-    EXPECT_EQ(compareSchemas({{designed}, {}}, {{built}, {}}),
+    EXPECT_EQ(commands::compareSchemas({{designed}, {}}, {{built}, {}}),
               (std::vector<SchemaDifference>{
                   {SchemaDifference::Kind::ColumnType, "t", "b", "VARCHAR(10)", "VARCHAR(12)"},
                   {SchemaDifference::Kind::ChangedIndex, "t", "t_b", "index (b)", "unique index (b)"}}));

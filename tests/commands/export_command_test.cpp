@@ -51,7 +51,7 @@ TEST_F(ExportCommand, WritesEachFormatToStandardOutput) {
     }
     // The JSON on standard output is the project as the files hold it.
     const CommandRun json = runProgram("export --project 1 --format json");
-    commands::ProjectDictionary fromJson, fromFiles;
+    model::ProjectDictionary fromJson, fromFiles;
     std::string error;
     ASSERT_TRUE(commands::readDictionaryJson(json.out, fromJson, error)) << error;
     ASSERT_TRUE(commands::loadProjectDictionary(1, fromFiles));

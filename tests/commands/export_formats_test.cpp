@@ -17,9 +17,9 @@ using namespace zeb::commands;
 
 class ExportFormats : public CommandFiles {
 protected:
-    ProjectDictionary loaded(double project) {
+    model::ProjectDictionary loaded(double project) {
         seedSmallDictionary();
-        ProjectDictionary d;
+        model::ProjectDictionary d;
         const LoadOutcome outcome = loadProjectDictionary(project, d);
         EXPECT_TRUE(outcome) << outcome.error;
         return d;
@@ -27,10 +27,10 @@ protected:
 };
 
 TEST_F(ExportFormats, MarkdownDbmlAndMermaidMatchTheirGoldenFiles) {
-    const ProjectDictionary d = loaded(1);
+    const model::ProjectDictionary d = loaded(1);
     struct Case {
         const char* golden;
-        std::string (*write)(const ProjectDictionary&);
+        std::string (*write)(const model::ProjectDictionary&);
     };
     for (const Case c : {Case{"small.md", exportMarkdown}, Case{"small.dbml", exportDbml},
                          Case{"small.mmd", exportMermaid}}) {
@@ -41,14 +41,14 @@ TEST_F(ExportFormats, MarkdownDbmlAndMermaidMatchTheirGoldenFiles) {
 
 TEST_F(ExportFormats, DiagramsDrawOnlyTheTables) {
     // Category as the form stores it, compared without its blanks.
-    ProjectDictionary d;
+    model::ProjectDictionary d;
     d.number = 4;
     for (const char* category : {"Table", " Table", " Screen", " file", " local", " global", "Tables"}) {
-        DictionaryStructure& s = d.structures.emplace_back();
+        model::DictionaryStructure& s = d.structures.emplace_back();
         s.name = "S" + std::to_string(d.structures.size() - 1);
         s.category = category;
     }
-    for (std::string (*write)(const ProjectDictionary&) : {exportDbml, exportMermaid}) {
+    for (std::string (*write)(const model::ProjectDictionary&) : {exportDbml, exportMermaid}) {
         const std::string out = write(d);
         EXPECT_NE(out.find("S0"), std::string::npos) << out;
         EXPECT_NE(out.find("S1"), std::string::npos) << out;
@@ -59,9 +59,9 @@ TEST_F(ExportFormats, DiagramsDrawOnlyTheTables) {
 // A key on several columns (ELEMENT "CITY, NAME DESC", as import writes it) is one index on
 // those columns in DBML and marks each of them in Mermaid.
 TEST(DiagramKeys, AKeyOnSeveralColumnsCoversEachOfThem) {
-    ProjectDictionary d;
+    model::ProjectDictionary d;
     d.number = 1;
-    DictionaryStructure& s = d.structures.emplace_back();
+    model::DictionaryStructure& s = d.structures.emplace_back();
     s.name = "Kunden";
     s.category = "Table";
     for (const char* name : {"CITY", "NAME", "NOTE"}) s.elements.push_back({.name = name, .dataType = " Alphanumeric"});
@@ -117,29 +117,29 @@ TEST_F(ExportFormats, CsvHasOneTableOfRowsPerRecordKind) {
 }
 
 TEST_F(ExportFormats, JsonReadsBackToAnEqualDictionary) {
-    ProjectDictionary awkward;
+    model::ProjectDictionary awkward;
     awkward.number = 12;
     awkward.name = "Quotes \" and \\ and\ttabs";
-    DictionaryStructure& s = awkward.structures.emplace_back();
+    model::DictionaryStructure& s = awkward.structures.emplace_back();
     s.name = "Ünicode";
     s.category = " global";
     s.status = true;
     s.narrative = "line\r\nbreaks\n";
-    DictionaryElement& e = s.elements.emplace_back();
+    model::DictionaryElement& e = s.elements.emplace_back();
     e.name = "E";
     e.fieldUsed = true;
     e.dataType = " Numeric";
     e.length = 0.1;
     e.column = -3;
     e.comments = "{\"not\": \"json\"}";
-    DictionaryKey& k = s.keys.emplace_back();
+    model::DictionaryKey& k = s.keys.emplace_back();
     k.name = "K";
     k.element = "missing";
     k.order = "Descending";
-    for (const ProjectDictionary& d : {loaded(1), awkward}) {
+    for (const model::ProjectDictionary& d : {loaded(1), awkward}) {
         SCOPED_TRACE(d.name);
         const std::string written = exportJson(d);
-        ProjectDictionary back;
+        model::ProjectDictionary back;
         std::string error;
         ASSERT_TRUE(readDictionaryJson(written, back, error)) << error;
         EXPECT_EQ(back, d);
@@ -203,23 +203,23 @@ TEST(DictionaryJson, RefusesWhatIsNotADictionaryDocument) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document);
-        ProjectDictionary d;
+        model::ProjectDictionary d;
         std::string error;
         EXPECT_FALSE(readDictionaryJson(c.document, d, error));
         EXPECT_EQ(error, c.error);
-        EXPECT_EQ(d, ProjectDictionary{});
+        EXPECT_EQ(d, model::ProjectDictionary{});
     }
 }
 
 TEST(DictionaryJson, LeavesOutOptionalFieldsAsEmpty) {
-    ProjectDictionary d;
+    model::ProjectDictionary d;
     std::string error;
     ASSERT_TRUE(readDictionaryJson(R"({"version": 1, "project": {"number": 3},
         "structures": [{"name": "A", "elements": [{"name": "E"}], "keys": [{"name": "K"}]}]})", d, error))
         << error;
-    ProjectDictionary expected;
+    model::ProjectDictionary expected;
     expected.number = 3;
-    DictionaryStructure& s = expected.structures.emplace_back();
+    model::DictionaryStructure& s = expected.structures.emplace_back();
     s.name = "A";
     s.elements.emplace_back().name = "E";
     s.keys.emplace_back().name = "K";

@@ -226,17 +226,24 @@ TEST_F(ImportCommand, RefusesNamesThatDoNotFitAndNeverCutsThem) {
               "note: wide: index \"wide_lower\" is on an expression, which the dictionary cannot hold; left out\n"
               "note: wide: index \"wide_partial\" is partial, which the dictionary cannot hold; left out\n"
               "refused kanji: column \"\xE5\x90\x8D\": it holds characters that code page 437 lacks\n"
-              "note: wide: column \"m\" has the type MONEY, which the dictionary has no type for; recorded as Alphanumeric\n"
-              "note: wide: column \"f\" has the type CHAR(3), which the dictionary has no type for; recorded as Alphanumeric\n"
-              "note: wide: column \"untyped\" has no declared type; recorded as Alphanumeric\n"
-              "note: wide: index \"wide_comma\" left out: its column \"b,c\" cannot be listed in a key's element (a comma, an ASC or DESC word, or surrounding blanks)\n"
-              "note: wide: index \"wide_long\" left out: its column list \"first_column_of_twenty_five, second_column_of_twenty_five\": it is 57 characters long and the field holds 40\n"
-              "note: wide: index \"" + long41 + "_index\" left out: its name: it is 47 characters long and the field holds 40\n"
+              "left out: wide: index \"wide_comma\": its column \"b,c\" cannot be listed in a key's element (a comma, an ASC, "
+              "DESC or NULLS word, a parenthesis first, or surrounding blanks)\n"
               "refused " + long41 + ": the table name: it is 41 characters long and the field holds 40\n"
-              "added wide (7 elements, 1 keys)\n");
+              "added wide (7 elements, 3 keys)\n");
     const std::vector<StoredStructure> stored = structures();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].name, "wide");
+    // A column list longer than ELEMENT is kept whole in the comments, ELEMENT holding the parts
+    // that fit; a name longer than its field is shortened with the real one in the comments.
+    const std::vector<StoredKey> keys = keysOf("wide");
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].name, "wide_f");
+    EXPECT_EQ(keys[1].name, "wide_long");
+    EXPECT_EQ(keys[1].element, "first_column_of_twenty_five");
+    EXPECT_EQ(keys[1].comments, "KEY first_column_of_twenty_five, second_column_of_twenty_five");
+    EXPECT_EQ(keys[2].name.size(), 40u);
+    EXPECT_EQ(keys[2].name.substr(0, 31), long41.substr(0, 31));
+    EXPECT_EQ(keys[2].comments, "NAME " + long41 + "_index");
     EXPECT_EQ(keysOf("wide")[0].name, "wide_f");
 }
 

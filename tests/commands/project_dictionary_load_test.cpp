@@ -10,14 +10,14 @@ namespace zeb::test {
 namespace {
 
 using commands::LoadOutcome;
-using commands::ProjectDictionary;
+using model::ProjectDictionary;
 using commands::loadProjectDictionary;
 
 class ProjectDictionaryLoad : public CommandFiles {};
 
 TEST_F(ProjectDictionaryLoad, ReadsTheWholeProjectInKeyOrder) {
     seedSmallDictionary();
-    ProjectDictionary d;
+    model::ProjectDictionary d;
     const LoadOutcome outcome = loadProjectDictionary(1, d);
     ASSERT_TRUE(outcome) << outcome.error;
     EXPECT_EQ(d.number, 1);
@@ -53,7 +53,7 @@ TEST_F(ProjectDictionaryLoad, LeavesOutChildrenWhoseStructureIsGone) {
     seedSmallDictionary();
     seedElements({element(1, "Gone", "LEFT_BEHIND", "", " Numeric", "@n3", 3, "", 1, "", "")});
     seedKeys({{1, "Gone", "ByNothing", "", "LEFT_BEHIND", "Ascending", "Key", ""}});
-    ProjectDictionary d;
+    model::ProjectDictionary d;
     ASSERT_TRUE(loadProjectDictionary(1, d));
     std::size_t elements = 0, keys = 0;
     for (const auto& s : d.structures) {
@@ -74,18 +74,18 @@ TEST_F(ProjectDictionaryLoad, TellsAProjectThatDoesNotExist) {
     for (const Case c : {Case{"no files at all", false, 1}, Case{"another number", true, 9}}) {
         SCOPED_TRACE(c.what);
         if (c.seeded) seedSmallDictionary();
-        ProjectDictionary d;
+        model::ProjectDictionary d;
         d.name = "left over";
         const LoadOutcome outcome = loadProjectDictionary(c.project, d);
         EXPECT_EQ(outcome.result, LoadOutcome::Result::NoSuchProject);
         EXPECT_EQ(outcome.error, "project " + std::to_string(static_cast<int>(c.project)) + " does not exist");
-        EXPECT_EQ(d, ProjectDictionary{});
+        EXPECT_EQ(d, model::ProjectDictionary{});
     }
 }
 
 TEST_F(ProjectDictionaryLoad, AProjectWithoutStructuresIsJustItsName) {
     seedSmallDictionary();
-    ProjectDictionary d;
+    model::ProjectDictionary d;
     ASSERT_TRUE(loadProjectDictionary(3, d));
     EXPECT_EQ(d.name, "Leer");
     EXPECT_TRUE(d.structures.empty());

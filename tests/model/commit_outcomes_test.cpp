@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/families.h"
+#include "support/repeating_file.h"
 #include "support/temp_dir.h"
 
 namespace zeb::test {
@@ -313,6 +314,32 @@ TYPED_TEST(CommitOutcomes, RecordsThatReadAlikeAreEachMatchedOnceByTheCommit) {
         ASSERT_EQ(Status::Ok, reloaded.load());
         EXPECT_EQ(committed, reloaded.entries()) << "the file's children of the parent are the list's";
     }
+}
+
+// A child file that hands a child back for ever, as a damaged index can: the load and the
+// commit's pass over the file stop at the child met again, naming the file, and the commit is
+// rolled back, instead of either running on.
+TYPED_TEST(CommitOutcomes, AFileThatHandsAChildBackStopsTheLoadAndTheCommit) {
+    using F = TypeParam;
+    SeededFile<F> file;
+    const auto third = [] { return [n = 0]() mutable { return ++n == 3; }; };
+
+    FamilyWorkList<F> failing(file.dir.path());
+    RepeatingFile loading(failing.file(), third());
+    EXPECT_EQ(Status::KeysInvalid, failing.load(&loading));
+    EXPECT_NE(std::string::npos, errorText().find("a second time")) << errorText();
+    EXPECT_EQ(F::layout().fileName, errorFile());
+    EXPECT_EQ(1, loading.handedBack);
+
+    // Unchanged, the list keeps every child it meets: the child handed back is still there.
+    FamilyWorkList<F> work(file.dir.path());
+    ASSERT_EQ(Status::Ok, work.load());
+    RepeatingFile committing(work.file(), third());
+    const CommitOutcome outcome = work.commit(2, &committing);
+    EXPECT_EQ(CommitOutcome::Result::WriteFailed, outcome.result);
+    EXPECT_EQ(Status::KeysInvalid, outcome.status) << outcome.errorText;
+    EXPECT_EQ(1, committing.handedBack);
+    EXPECT_EQ(file.before, file.state()) << "rolled back";
 }
 
 }  // namespace

@@ -285,12 +285,13 @@ public:
     FamilyWorkList(const FamilyWorkList&) = delete;
     FamilyWorkList& operator=(const FamilyWorkList&) = delete;
 
-    // Opens the file and loads the parent's children after the headings.
-    Status load() {
+    // Opens the file and loads the parent's children after the headings; with `through`, a
+    // file wrapping the child file (support/forwarding_file.h), reads them through it.
+    Status load(RecordFile* through = nullptr) {
         if (const Status s = station_.file().open(OpenMode::Shared); s != Status::Ok) return s;
         for (const std::string& heading : F::headings())
             if (const Status s = list_.addHeading(heading); s != Status::Ok) return s;
-        return loadChildren(list_, station_.family());
+        return loadChildren(list_, familyThrough(through));
     }
 
     Status apply(const Edit<Value>& e) {
@@ -319,7 +320,10 @@ public:
         return list_.putBack(station_.line(scratch_), buffersOf(scratch_));
     }
 
-    CommitOutcome commit(int waitSeconds = 2) { return commitChildren(list_, station_.family(), waitSeconds); }
+    CommitOutcome commit(int waitSeconds = 2, RecordFile* through = nullptr) {
+        return commitChildren(list_, familyThrough(through), waitSeconds);
+    }
+    RecordFile& file() { return station_.file(); }
 
     // The list's entries as its lines and values, headings included (their value is empty).
     std::vector<std::pair<std::string, Value>> entries() {
@@ -335,6 +339,11 @@ public:
     WorkList& list() { return list_; }
 
 private:
+    ChildFamily familyThrough(RecordFile* through) {
+        ChildFamily family = station_.family();
+        if (through) family.file = through;
+        return family;
+    }
     Status makeCurrent(std::string_view name) {
         F::fill(scratch_, F::newChild(name, ""));
         return list_.findByKey(buffersOf(scratch_)) != 0 ? Status::Ok : Status::RecordNotFound;

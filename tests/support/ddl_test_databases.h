@@ -45,8 +45,8 @@ inline std::string runSqlite(const std::filesystem::path& path, const std::strin
     return error;
 }
 
-inline commands::Schema readSqlite(const std::filesystem::path& path) {
-    commands::Schema s;
+inline model::Schema readSqlite(const std::filesystem::path& path) {
+    model::Schema s;
     std::string error;
     EXPECT_TRUE(commands::readSqliteSchema(path, s, error)) << error;
     return s;
@@ -84,8 +84,8 @@ public:
     // Runs `sql` in the schema; "" or the server's message.
     std::string inSchema(const std::string& sql) { return run("SET search_path TO \"" + name_ + "\";\n" + sql); }
 
-    commands::Schema read() {
-        commands::Schema s;
+    model::Schema read() {
+        model::Schema s;
         std::string error;
         EXPECT_TRUE(commands::readPostgresSchema(conninfo_, name_, s, error)) << error;
         return s;

@@ -58,11 +58,13 @@ std::unique_ptr<RecordDriver> testDriver(const std::filesystem::path& dir, const
         s.schema = testSchema(dir);
         s.writeWait = timing.writeWait;
         s.clock = timing.clock;
+        if (timing.readAhead) s.readAhead = *timing.readAhead;
         return std::make_unique<PostgresDriver>(server(), std::move(s));
     }
     SqliteSettings s;
     s.writeWait = timing.writeWait;
     s.clock = timing.clock;
+    if (timing.readAhead) s.readAhead = *timing.readAhead;
     return std::make_unique<SqliteDriver>(dir, std::move(s));
 }
 

@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/records/coarse_clock.h"
+#include "runtime/records/read_ahead.h"
 #include "runtime/records/record_file.h"
 
 namespace zeb::test {
@@ -23,6 +25,7 @@ bool onPostgres();
 struct Timing {
     std::chrono::milliseconds writeWait{5000};
     std::function<std::chrono::steady_clock::time_point()> clock = coarseNow;
+    std::optional<ReadAhead> readAhead;  // the driver's own when unset
 };
 
 // The driver of this run for the files of `dir`.

@@ -27,6 +27,42 @@ std::string convertedText(std::string_view stored, std::size_t size, bool& exact
     return text;
 }
 
+Status storedValue(const FieldDecl& field, const std::byte* record, StoredValue& out, std::string& why) {
+    const std::byte* p = record + field.offset;
+    out.bytes.clear();
+    switch (field.type) {
+        case FieldType::String: {
+            std::string scratch;
+            const std::string_view text = storedText(p, field.size, scratch);
+            out.kind = StoredValue::Kind::Text;
+            out.bytes.assign(text);
+            return Status::Ok;
+        }
+        case FieldType::Real:
+            out.kind = StoredValue::Kind::Real;
+            out.real = loadReal(p);
+            return Status::Ok;
+        case FieldType::LongDate:
+            out.kind = StoredValue::Kind::Integer;
+            out.integer = loadLong(p);
+            return Status::Ok;
+        case FieldType::Byte:
+            out.kind = StoredValue::Kind::Integer;
+            out.integer = std::to_integer<int>(*p);
+            return Status::Ok;
+        case FieldType::Decimal:
+            if (const auto value = decimalValue(p, field.size)) {
+                out.kind = StoredValue::Kind::Real;
+                out.real = *value;
+                return Status::Ok;
+            }
+            why = std::string(field.name) + " holds no valid decimal number";
+            return Status::InvalidRequest;
+    }
+    why = "the field " + std::string(field.name) + " is of no known type";
+    return Status::InvalidRequest;
+}
+
 bool holdsText(std::span<const std::byte> text, std::string_view read) {
     const std::string_view held = clip({reinterpret_cast<const char*>(text.data()), text.size()});
     return held == clip(read);

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/core/status.h"
+#include "runtime/records/layout.h"
 #include "runtime/text/strings.h"
 
 namespace zeb::field_values {
@@ -63,6 +65,21 @@ inline std::size_t appendText(std::string_view stored, std::size_t size, std::ve
 }
 // Whether `text` (a field or memo) holds the bytes `read`, trailing blanks aside.
 bool holdsText(std::span<const std::byte> text, std::string_view read);
+
+// A value as a database holds it, whatever the field it is read into: what a key-ordered
+// sequence continues from, so that a record whose stored key the buffers cannot hold exactly
+// (text beyond code page 437, a number past the field's range, a text in a number column) is
+// neither read again nor skipped.
+struct StoredValue {
+    enum class Kind : std::uint8_t { Null, Integer, Real, Text, Blob };
+    Kind kind = Kind::Null;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string bytes;  // the UTF-8 of a Text, the bytes of a Blob
+};
+// The stored form of field `field` of `record`. InvalidRequest (and `why`) when a packed
+// decimal holds bytes that are not a number.
+Status storedValue(const FieldDecl& field, const std::byte* record, StoredValue& out, std::string& why);
 
 // Integers and doubles into fields, as the nearest sound value: a date outside any day number
 // is no date, a byte is clamped to 0..255, a decimal past its digits holds its largest value

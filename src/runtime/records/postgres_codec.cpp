@@ -15,9 +15,8 @@ namespace {
 // which no other byte of code page 437 becomes, and read back as the byte 0.
 constexpr std::string_view kNullSymbol = "\xE2\x90\x80";
 
-void textParam(const std::byte* p, std::size_t size, std::string& out) {
-    std::string scratch;
-    const std::string_view text = field_values::storedText(p, size, scratch);
+// The server's text cannot hold the byte 0 either way: a text parameter has the symbol instead.
+void textParam(std::string_view text, std::string& out) {
     out.clear();
     for (std::size_t at = 0;;) {
         const std::size_t zero = text.find('\0', at);
@@ -83,26 +82,27 @@ std::int64_t integerOf(std::string_view v) {
 }  // namespace
 
 Status param(const FieldDecl& field, const std::byte* record, std::string& out, std::string& why) {
-    const std::byte* p = record + field.offset;
-    switch (field.type) {
-        case FieldType::String: textParam(p, field.size, out); return Status::Ok;
-        case FieldType::Real: realParam(loadReal(p), out); return Status::Ok;
-        case FieldType::LongDate: out = std::to_string(loadLong(p)); return Status::Ok;
-        case FieldType::Byte: out = std::to_string(std::to_integer<int>(*p)); return Status::Ok;
-        case FieldType::Decimal: {
-            const auto value = field_values::decimalValue(p, field.size);
-            if (!value) {
-                why = std::string(field.name) + " holds no valid decimal number";
-                return Status::InvalidRequest;
-            }
-            realParam(*value, out);
-            return Status::Ok;
-        }
-    }
-    return Status::InvalidRequest;
+    field_values::StoredValue value;
+    if (const Status s = field_values::storedValue(field, record, value, why); s != Status::Ok) return s;
+    storedParam(value, out);
+    return Status::Ok;
 }
 
-void memoParam(std::span<const std::byte> memo, std::string& out) { textParam(memo.data(), memo.size(), out); }
+void storedParam(const field_values::StoredValue& value, std::string& out) {
+    using Kind = field_values::StoredValue::Kind;
+    switch (value.kind) {
+        case Kind::Integer: out = std::to_string(value.integer); return;
+        case Kind::Real: realParam(value.real, out); return;
+        case Kind::Null: out.clear(); return;
+        case Kind::Text:
+        case Kind::Blob: textParam(value.bytes, out); return;
+    }
+}
+
+void memoParam(std::span<const std::byte> memo, std::string& out) {
+    std::string scratch;
+    textParam(field_values::storedText(memo.data(), memo.size(), scratch), out);
+}
 
 
 Status readField(std::string_view value, const FieldDecl& field, std::byte* record, std::string& why, bool& exact) {

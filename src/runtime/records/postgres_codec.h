@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "runtime/core/status.h"
+#include "runtime/records/field_values.h"
 #include "runtime/records/layout.h"
 #include "runtime/records/record_file.h"
 
@@ -19,6 +20,8 @@ namespace zeb::postgres_codec {
 // decimal holds bytes that are not a number.
 Status param(const FieldDecl& field, const std::byte* record, std::string& out, std::string& why);
 void memoParam(std::span<const std::byte> memo, std::string& out);
+// A value as stored (field_values::storedValue, or as the server gave it) as a parameter.
+void storedParam(const field_values::StoredValue& value, std::string& out);
 
 // Reads a result value (NULL as "") into the field of `record` as the nearest value the field
 // can hold; `exact` as for field_values::readText.

@@ -21,7 +21,8 @@ constexpr std::chrono::milliseconds kReconnectPoll{250};
 
 PostgresRecordFile::PostgresRecordFile(std::string conninfo, const RecordLayout& layout, RecordBuffers buffers,
                                        PostgresSettings settings)
-    : SequencedRecordFile(layout, buffers, postgres_schema::kMaxRecordId),
+    : SequencedRecordFile(layout, buffers, postgres_schema::kMaxRecordId, settings.readAhead, settings.batchFreshness,
+                          settings.clock),
       conninfo_(std::move(conninfo)),
       settings_(std::move(settings)),
       table_(postgres_schema::tableName(settings_.schema, layout)),
@@ -102,8 +103,13 @@ Status PostgresRecordFile::openStorage(OpenMode mode) {
         return fail(Status::AccessDenied, exclusive ? "the file is in use by another station"
                                                     : "another station has opened the file exclusively");
     }
-    mode_ = mode;
     return Status::Ok;
+}
+
+Status PostgresRecordFile::verifyStorage(std::string& detail) {
+    postgres_schema::Verdict verdict = postgres_schema::verify(conn_, static_cast<std::uint32_t>(lockKey_), layout_);
+    detail = std::move(verdict.detail);
+    return verdict.status;
 }
 
 Status PostgresRecordFile::reconnectIfLost() {
@@ -184,43 +190,12 @@ Status PostgresRecordFile::probeStorage() {
     return reconnectIfLost();
 }
 
-void PostgresRecordFile::forgetState() {
-    discardBatch();
-    inTransaction_ = false;
-    held_ = 0;
-    armed_ = false;
-    holdResumed_ = false;
-    lostHold_ = 0;
-    current_ = 0;
-    positioned_ = false;
-    cursor_ = Cursor::Start;
-    seqKey_ = -1;
-}
-
 void PostgresRecordFile::closeStorage() {
     // Ending the session rolls back an open transaction and frees the open lock and any hold.
     conn_.close();
-    forgetState();
+    page_.reset();
+    inTransaction_ = false;
     transactionLost_ = false;
-    open_ = false;
-}
-
-Status PostgresRecordFile::open(OpenMode mode) {
-    if (open_) return fail(Status::AlreadyOpen, "the file is already open");
-    if (const Status s = openStorage(mode); s != Status::Ok) return s;
-    const postgres_schema::Verdict verdict =
-        postgres_schema::verify(conn_, static_cast<std::uint32_t>(lockKey_), layout_);
-    if (verdict.status != Status::Ok) {
-        closeStorage();
-        return fail(verdict.status, verdict.detail);
-    }
-    open_ = true;
-    return ok();
-}
-
-Status PostgresRecordFile::close() {
-    closeStorage();
-    return ok();
 }
 
 Status PostgresRecordFile::create() {
@@ -250,29 +225,9 @@ Status PostgresRecordFile::create() {
     return ok();
 }
 
-Status PostgresRecordFile::buildKeys() {
-    if (const Status s = reconnectIfLost(); s != Status::Ok) return s;
-    if (open_) {
-        if (mode_ != OpenMode::Exclusive)
-            return fail(Status::AccessDenied, "rebuilding the keys needs the file opened exclusively");
-        return rebuildIndexes();
-    }
-    // A closed file (an open that found the keys invalid leaves it closed) is taken exclusively
-    // for the rebuild and closed again.
-    if (const Status s = openStorage(OpenMode::Exclusive); s != Status::Ok) return s;
-    const postgres_schema::Verdict verdict =
-        postgres_schema::verify(conn_, static_cast<std::uint32_t>(lockKey_), layout_);
-    const Status s = verdict.status == Status::Ok || verdict.status == Status::KeysInvalid
-                         ? rebuildIndexes()
-                         : fail(verdict.status, verdict.detail);
-    closeStorage();
-    return s;
-}
-
 // In one transaction, with the table locked against every other session: the table's indexes
 // are dropped and one per key is made.
 Status PostgresRecordFile::rebuildIndexes() {
-    discardBatch();
     if (inTransaction_) return fail(Status::InvalidRequest, "keys cannot be rebuilt inside a transaction");
     if (const Status s = execOrFail("BEGIN; LOCK TABLE " + table_ + " IN ACCESS EXCLUSIVE MODE"); s != Status::Ok) {
         conn_.exec("ROLLBACK");
@@ -302,10 +257,7 @@ Status PostgresRecordFile::rebuildIndexes() {
 
 // A transaction takes the file's commit lock, which writes outside a transaction share: it
 // starts once no other station writes, and other stations' writes wait for its end.
-Status PostgresRecordFile::beginTransaction(int seconds) {
-    discardBatch();
-    if (const Status s = reconnectIfLost(); s != Status::Ok) return s;
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+Status PostgresRecordFile::startTransaction(int seconds) {
     if (inTransaction_ || transactionLost_)
         return fail(Status::InvalidRequest, "a transaction is already running on this file");
     if (const Status s = execOrFail("BEGIN"); s != Status::Ok) return s;
@@ -320,9 +272,7 @@ Status PostgresRecordFile::beginTransaction(int seconds) {
     return ok();
 }
 
-Status PostgresRecordFile::commit() {
-    discardBatch();
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+Status PostgresRecordFile::commitTransaction() {
     if (transactionLost_) {
         transactionLost_ = false;
         return fail(Status::IoError, "the connection to the database server was lost; the transaction was not saved");
@@ -342,9 +292,7 @@ Status PostgresRecordFile::commit() {
     return ok();
 }
 
-Status PostgresRecordFile::rollback() {
-    discardBatch();
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+Status PostgresRecordFile::rollbackTransaction() {
     if (transactionLost_) {  // the server rolled it back when the connection went
         transactionLost_ = false;
         return ok();

@@ -29,29 +29,9 @@ public:
     PostgresRecordFile(const PostgresRecordFile&) = delete;
     PostgresRecordFile& operator=(const PostgresRecordFile&) = delete;
 
-    Status open(OpenMode mode) override;
     Status create() override;
-    Status close() override;
-    Status buildKeys() override;
-
-    Status add() override;
-    Status put() override;
-    Status remove() override;
-
-    Status getByKey(int key) override;
-    Status getByRecordNumber(long number) override;
-    Status next() override;
-    Status previous() override;
-    long records() override;
-
-    bool duplicate(int key) override;
-
-    Status beginTransaction(int seconds) override;
-    Status commit() override;
-    Status rollback() override;
 
 private:
-    enum Direction : int { Forward = 0, Backward = 1 };
     using Query = keyed_sql::Query;
 
     // The advisory locks of a file are named by (the table's lock key, n): n = 0 for opening
@@ -64,7 +44,6 @@ private:
 
     // Connecting, finding the table and taking the open lock; the table is verified by open().
     Status connectServer();
-    Status openStorage(OpenMode mode);
     // Makes the connection good again after it was lost: the open lock and the hold are taken
     // anew before anything else, and where the sequence stood stays as it was.
     Status reconnectIfLost();
@@ -74,10 +53,6 @@ private:
     // that a hold had back after a lost connection is known to guard the record as it was read.
     Status readVersion(std::int64_t id, std::string& version);
     Status noteHeldVersion(std::int64_t id);
-    Status probeStorage() override;
-    void closeStorage();
-    void forgetState();
-    Status rebuildIndexes();
     Status execOrFail(const std::string& sql);
     // Polls `sql` (a SELECT of one boolean) until it answers true or `wait` ends.
     Status lockWithin(const std::string& sql, std::chrono::milliseconds wait, bool& got);
@@ -85,31 +60,45 @@ private:
 
     // Prepared statements, named per use.
     Status runStatement(const std::string& name, const std::function<std::string()>& sql, PgResult& result);
-    std::string readSql(int key, Query query, Direction dir, std::size_t limit) const;
-    Status bindKey(int key, const std::byte* record, std::string& why);
+    std::string readSql(int key, Query query, bool forward, std::size_t limit) const;
+    void bindValues(std::span<const field_values::StoredValue> values);
     // With `asStored`, kept texts whose fields are unchanged are bound as stored.
     Status bindRecord(bool asStored, std::string& why);
 
-    Status read(Direction dir);
-    void fetch(PgResult r, int firstColumn);
-    // Row `row` of the page into `record` and, unless it is empty, `memo`.
-    Status decode(std::size_t row, std::byte* record, std::span<std::byte> memo, std::string& why,
-                  const postgres_codec::InexactText& inexact = {});
-    Status readById(std::int64_t id, bool& found);
-    Status deliver(std::size_t row);
-    Status deliverOnly();
-    Status claimIfArmed(Status whenGone);
-    void discardBatch() override;
-    Status takeHold(std::int64_t id, int seconds) override;
-    void endHold(std::int64_t id) override;
-    Status beforeUse() override { return reconnectIfLost(); }
+    // The rows of `r` become the page: the record id in column `firstColumn`, then the fields and
+    // the memo. They are decoded as they are delivered.
+    void takePage(PgResult r, int firstColumn, std::size_t& rows);
     // put and remove: one statement that takes the file's commit lock (shared), refuses a record
     // another station holds and, when it is written, ends this station's hold on it.
-    Status writeCurrent(std::string_view what, const std::string& name, const std::function<std::string()>& sql,
+    Status writeCurrent(std::int64_t id, const std::string& name, const std::function<std::string()>& sql,
                         bool withRecord);
     std::string duplicateKeySql(const std::function<std::size_t(int)>& param) const;
     Status bindKeyFields(const KeyDecl& key, std::string& why);
     std::string whyNotWrittenSql(bool withRecord) const;
+
+    // The hooks of SequencedRecordFile.
+    Status openStorage(OpenMode mode) override;
+    Status verifyStorage(std::string& detail) override;
+    void closeStorage() override;
+    Status rebuildIndexes() override;
+    Status fetchRows(const RowsWanted& wanted, std::size_t& rows) override;
+    Status fetchRecordId(std::int64_t id, std::size_t& rows) override;
+    Status deliverRow(std::size_t row, std::int64_t& id) override;
+    void storedKeyOfRow(std::size_t row, StoredKey& out) override;
+    void dropRows() override;
+    Status tryClaim(std::int64_t id, int seconds, bool& claimed, bool& readAfresh) override;
+    Status takeHold(std::int64_t id, int seconds) override;
+    void endHold(std::int64_t id) override;
+    Status countRecords(long& count) override;
+    Status findOther(int key, std::span<const field_values::StoredValue> values, std::int64_t id, bool& found) override;
+    Status insertRecord(std::int64_t& id) override;
+    Status rewriteRecord(std::int64_t id) override;
+    Status deleteRecord(std::int64_t id) override;
+    Status startTransaction(int seconds) override;
+    Status commitTransaction() override;
+    Status rollbackTransaction() override;
+    Status beforeUse() override { return reconnectIfLost(); }
+    Status probeStorage() override;
 
     std::string conninfo_;
     PostgresSettings settings_;
@@ -119,22 +108,16 @@ private:
     PgConnection conn_;
     PgParams params_;
     std::int32_t lockKey_ = 0;  // the table's object id, as the locks name it
-    OpenMode mode_ = OpenMode::Shared;
     bool inTransaction_ = false;
     // The connection went while a transaction ran: the server rolled it back, and until the
     // program ends that transaction no write may go through as if it were part of it.
     bool transactionLost_ = false;
-    std::string heldVersion_;   // of held_, as it was when the hold was taken
+    std::string heldVersion_;       // of held_, as it was when the hold was taken
     bool reconnectGaveUp_ = false;  // the last reconnect's wait ran out
 
-    // The page of a sequence: the server's rows, decoded into the buffers as they are read.
+    // The page read: the server's rows, decoded into the buffers as they are delivered.
     PgResult page_;
     int pageFirstColumn_ = 0;
-    std::size_t pageCount_ = 0;
-    std::size_t pageNext_ = 0;
-    Direction pageDir_ = Forward;
-    std::size_t pageLimit_ = 0;  // size of the page read last; 0 when the run was interrupted
-    std::chrono::steady_clock::time_point pageTime_;
 };
 
 }  // namespace zeb

@@ -16,9 +16,6 @@
 namespace zeb {
 namespace {
 
-constexpr std::size_t kFirstPage = 16;  // rows of the first page of a sequence
-constexpr std::size_t kPageGrowth = 4;
-
 const char* queryName(int query) {
     static const char* const names[] = {"first", "after", "from", "equal", "dup"};
     return names[query];
@@ -34,21 +31,19 @@ Status PostgresRecordFile::runStatement(const std::string& name, const std::func
     return succeeded(result.get()) ? Status::Ok : failResult(result.get());
 }
 
-std::string PostgresRecordFile::readSql(int key, Query query, Direction dir, std::size_t limit) const {
+std::string PostgresRecordFile::readSql(int key, Query query, bool forward, std::size_t limit) const {
     // The limit is part of the statement: as a parameter the server would plan for any limit,
     // and for a large one a sort of the whole table can look cheaper than the index.
-    return keyed_sql::select(layout_, key, query, dir == Forward, selectColumns_, table_,
+    return keyed_sql::select(layout_, key, query, forward, selectColumns_, table_,
                              {sql_names::Case::Lower, '$'}, limit);
 }
 
-Status PostgresRecordFile::bindKey(int key, const std::byte* record, std::string& why) {
-    for (const int field : keyFields(key)) {
-        std::string value;
-        const Status s = postgres_codec::param(layout_.fields[static_cast<std::size_t>(field)], record, value, why);
-        if (s != Status::Ok) return s;
-        params_.add(std::move(value));
+void PostgresRecordFile::bindValues(std::span<const field_values::StoredValue> values) {
+    for (const field_values::StoredValue& value : values) {
+        std::string text;
+        postgres_codec::storedParam(value, text);
+        params_.add(std::move(text));
     }
-    return Status::Ok;
 }
 
 Status PostgresRecordFile::bindRecord(bool asStored, std::string& why) {
@@ -74,64 +69,43 @@ Status PostgresRecordFile::bindRecord(bool asStored, std::string& why) {
 
 // ---- reading --------------------------------------------------------------------------------
 
-void PostgresRecordFile::discardBatch() {
-    // The anchor may still be a row of the page: it is kept before the page goes.
-    if (anchorRow_ != kNoRow) {
-        std::string why;
-        if (decode(anchorRow_, anchor_.data(), {}, why) != Status::Ok) anchorId_ = 0;
-        anchorRow_ = kNoRow;
-    }
-    page_.reset();
-    pageCount_ = 0;
-    pageNext_ = 0;
-    pageLimit_ = 0;
-}
+void PostgresRecordFile::dropRows() { page_.reset(); }
 
-// The rows of `r` become the page: the record id in column `firstColumn`, then the fields and
-// the memo. They are decoded as they are delivered.
-void PostgresRecordFile::fetch(PgResult r, int firstColumn) {
+void PostgresRecordFile::takePage(PgResult r, int firstColumn, std::size_t& rows) {
     page_ = std::move(r);
     pageFirstColumn_ = firstColumn;
-    pageCount_ = static_cast<std::size_t>(PQntuples(page_.get()));
-    pageNext_ = 0;
-    pageTime_ = settings_.clock();
+    rows = static_cast<std::size_t>(PQntuples(page_.get()));
 }
 
-Status PostgresRecordFile::decode(std::size_t row, std::byte* record, std::span<std::byte> memo, std::string& why,
-                                  const postgres_codec::InexactText& inexact) {
-    return postgres_codec::readRecord(page_.get(), static_cast<int>(row), pageFirstColumn_ + 1, layout_, record, memo,
-                                      why, inexact);
-}
-
-Status PostgresRecordFile::deliver(std::size_t row) {
+Status PostgresRecordFile::deliverRow(std::size_t row, std::int64_t& id) {
     std::string why;
     kept_.clear();
     const auto keep = [this](int field, std::string_view stored, std::span<const std::byte> read) {
         kept_.push_back({field, std::string(stored), std::string(reinterpret_cast<const char*>(read.data()), read.size())});
     };
-    if (const Status s = decode(row, buffers_.record.data(), buffers_.memo, why, keep); s != Status::Ok) {
-        discardBatch();
+    if (const Status s = postgres_codec::readRecord(page_.get(), static_cast<int>(row), pageFirstColumn_ + 1, layout_,
+                                                    buffers_.record.data(), buffers_.memo, why, keep);
+        s != Status::Ok)
         return fail(s, why);
+    const char* text = PQgetvalue(page_.get(), static_cast<int>(row), pageFirstColumn_);
+    id = 0;
+    if (std::from_chars(text, text + std::strlen(text), id).ec != std::errc{}) id = 0;
+    return Status::Ok;
+}
+
+// The server's text of each key field: the stored value, which the server reads back as itself.
+void PostgresRecordFile::storedKeyOfRow(std::size_t row, StoredKey& out) {
+    const std::span<const int> fields = sequenceFields();
+    out.resize(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const int col = pageFirstColumn_ + 1 + fields[i];
+        out[i].kind = field_values::StoredValue::Kind::Text;
+        out[i].bytes.assign(PQgetvalue(page_.get(), static_cast<int>(row), col),
+                            static_cast<std::size_t>(PQgetlength(page_.get(), static_cast<int>(row), col)));
     }
-    const char* id = PQgetvalue(page_.get(), static_cast<int>(row), pageFirstColumn_);
-    std::int64_t n = 0;
-    if (std::from_chars(id, id + std::strlen(id), n).ec != std::errc{}) n = 0;
-    anchorRow_ = row;  // decoded again only if the page goes while it is the anchor
-    becomeCurrent(anchorId_ = n);
-    cursor_ = Cursor::AfterRecord;
-    positioned_ = false;
-    return Status::Ok;
 }
 
-// A single row read: it is delivered, and the buffers just filled are its anchor.
-Status PostgresRecordFile::deliverOnly() {
-    if (const Status s = deliver(0); s != Status::Ok) return s;
-    setAnchor(buffers_.record.data());
-    discardBatch();
-    return Status::Ok;
-}
-
-Status PostgresRecordFile::readById(std::int64_t id, bool& found) {
+Status PostgresRecordFile::fetchRecordId(std::int64_t id, std::size_t& rows) {
     params_.clear();
     params_.add(static_cast<long long>(id));
     PgResult r;
@@ -141,199 +115,81 @@ Status PostgresRecordFile::readById(std::int64_t id, bool& found) {
         }, r);
         s != Status::Ok)
         return s;
-    fetch(std::move(r), 0);
-    found = pageCount_ == 1;
-    if (found) return deliverOnly();
-    discardBatch();
+    takePage(std::move(r), 0, rows);
     return Status::Ok;
 }
 
-// After a read: the claim armed by hold() takes the record just read, waiting for another
-// station to let go, and reads it again so that the buffers show it as it stands now. The
-// claim and the fresh read are one statement when the record is free.
-Status PostgresRecordFile::claimIfArmed(Status whenGone) {
-    if (!armed_) return ok();
-    armed_ = false;
-    if (current_ == kUnsoundId) return refuseUnsound();
-    const std::int64_t id = current_;
-    bool claimed = held_ == id;
-    bool found = false;
-    if (!claimed) {
-        params_.clear();
-        params_.add(static_cast<long long>(lockKey_));
-        params_.add(static_cast<long long>(id));
-        PgResult r;
-        if (const Status s = runStatement("holdbyid", [&] {
-                return "SELECT pg_try_advisory_lock($1::int4, $2::int4), t.* FROM (SELECT 1) one LEFT JOIN (SELECT " +
-                       selectColumns_ + " FROM " + table_ + " WHERE " + postgres_schema::name(sql_names::kRecordId) +
-                       " = $2::bigint) t ON true";
-            }, r);
-            s != Status::Ok)
-            return s;
-        claimed = PQgetvalue(r.get(), 0, 0)[0] == 't';
-        if (claimed && !PQgetisnull(r.get(), 0, 1)) {
-            fetch(std::move(r), 1);
-            if (const Status s = deliverOnly(); s != Status::Ok) return s;
-            found = true;
-        } else if (!claimed) {
-            bool got = false;
-            if (const Status s = lockWithin(lockSql("pg_try_advisory_lock", id),
-                                            std::chrono::seconds{std::max(armSeconds_, 0)}, got);
-                s != Status::Ok)
-                return s;
-            claimed = got;
-        }
-        if (claimed) {
-            keepHold(id);
-            if (const Status s = noteHeldVersion(id); s != Status::Ok) {
-                endHold(id);
-                return s;
-            }
-        }
-    }
-    if (!found)
-        if (const Status s = readById(id, found); s != Status::Ok) return s;
-    if (!found) {
-        if (claimed) endHold(id);
-        current_ = 0;
-        return fail(whenGone, "the record was deleted by another station");
-    }
-    return claimed ? ok() : fail(Status::RecordHeld, "another station holds the record");
-}
-
-Status PostgresRecordFile::read(Direction dir) {
-    if (const Status s = reconnectIfLost(); s != Status::Ok) return s;
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
-    const bool continuing = pageLimit_ != 0 && pageDir_ == dir && !armed_ &&
-                            settings_.clock() - pageTime_ < settings_.batchFreshness;
-    if (continuing && pageNext_ < pageCount_) {
-        const Status s = deliver(pageNext_++);
-        return s == Status::Ok ? ok() : s;
-    }
-    // An exhausted page shorter than asked for reached the end of the file then; ask again
-    // anyway, as another station may have added since.
-    const std::size_t limit = armed_ ? 1
-                              : continuing ? std::min(pageLimit_ * kPageGrowth, settings_.pageSize)
-                                           : std::min(kFirstPage, settings_.pageSize);
-    discardBatch();
-
-    if (cursor_ == Cursor::AtRecordId) {
-        bool found = false;
-        if (armed_) {
-            // The record of a position, claimed and read in one go.
-            becomeCurrent(anchorId_);
-            if (current_ != kUnsoundId) {
-                const Status s = claimIfArmed(Status::NoRecord);
-                if (s == Status::NoRecord) return fail(Status::NoRecord, "the record of that position no longer exists");
-                return s;
-            }
-        }
-        if (const Status s = readById(anchorId_, found); s != Status::Ok) return s;
-        if (!found) {
-            current_ = 0;
-            return fail(Status::NoRecord, "the record of that position no longer exists");
-        }
-        return claimIfArmed(Status::NoRecord);
-    }
-    Query query = Query::First;
-    if (cursor_ != Cursor::Start) query = cursor_ == Cursor::AtKey && uniqueKey(seqKey_) ? Query::From : Query::After;
+// The claim and the fresh read are one statement when the record is free.
+Status PostgresRecordFile::tryClaim(std::int64_t id, int seconds, bool& claimed, bool& readAfresh) {
     params_.clear();
-    std::string why;
-    if (cursor_ != Cursor::Start) {
-        if (const Status s = bindKey(seqKey_, anchor_.data(), why); s != Status::Ok) return fail(s, why);
-        if (!uniqueKey(seqKey_)) {
-            // From a key value the sequence starts at its first record or, going back, at its last.
-            const std::int64_t id = cursor_ == Cursor::AfterRecord ? anchorId_
-                                    : dir == Forward             ? std::numeric_limits<std::int64_t>::min()
-                                                                 : std::numeric_limits<std::int64_t>::max();
-            params_.add(static_cast<long long>(id));
-        }
-    }
-    const std::string name = std::string(queryName(static_cast<int>(query))) + std::to_string(seqKey_) +
-                             (dir == Forward ? "f" : "b") + std::to_string(limit);
+    params_.add(static_cast<long long>(lockKey_));
+    params_.add(static_cast<long long>(id));
     PgResult r;
-    if (const Status s = runStatement(name, [&] { return readSql(seqKey_, query, dir, limit); }, r); s != Status::Ok)
-        return s;
-    fetch(std::move(r), 0);
-    if (pageCount_ == 0) {
-        discardBatch();
-        return fail(Status::NoRecord, "no further record");
-    }
-    pageDir_ = dir;
-    pageLimit_ = limit;
-    if (const Status s = deliver(pageNext_++); s != Status::Ok) return s;
-    return claimIfArmed(Status::NoRecord);
-}
-
-Status PostgresRecordFile::next() { return read(Forward); }
-Status PostgresRecordFile::previous() { return read(Backward); }
-
-Status PostgresRecordFile::getByKey(int key) {
-    discardBatch();
-    if (const Status s = reconnectIfLost(); s != Status::Ok) return s;
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
-    if (!validKey(key)) return fail(Status::InvalidRequest, "no such key");
-    if (key < 0) return fail(Status::InvalidRequest, "a keyed read needs a key");
-    params_.clear();
-    std::string why;
-    if (const Status s = bindKey(key, buffers_.record.data(), why); s != Status::Ok) return fail(s, why);
-    PgResult r;
-    if (const Status s = runStatement("equal" + std::to_string(key), [&] { return readSql(key, Query::Equal, Forward, 1); }, r);
+    if (const Status s = runStatement("holdbyid", [&] {
+            return "SELECT pg_try_advisory_lock($1::int4, $2::int4), t.* FROM (SELECT 1) one LEFT JOIN (SELECT " +
+                   selectColumns_ + " FROM " + table_ + " WHERE " + postgres_schema::name(sql_names::kRecordId) +
+                   " = $2::bigint) t ON true";
+        }, r);
         s != Status::Ok)
         return s;
-    fetch(std::move(r), 0);
-    if (pageCount_ == 0) {
-        discardBatch();
-        return fail(Status::RecordNotFound, "no record has that key");
+    claimed = PQgetvalue(r.get(), 0, 0)[0] == 't';
+    readAfresh = claimed && !PQgetisnull(r.get(), 0, 1);
+    if (readAfresh) {
+        std::size_t rows = 0;
+        takePage(std::move(r), 1, rows);
+    } else if (!claimed) {
+        if (const Status s = lockWithin(lockSql("pg_try_advisory_lock", id), std::chrono::seconds{std::max(seconds, 0)},
+                                        claimed);
+            s != Status::Ok)
+            return s;
     }
-    if (const Status s = deliverOnly(); s != Status::Ok) return s;
-    return claimIfArmed(Status::RecordNotFound);
+    if (!claimed) return Status::Ok;
+    // The record as the hold found it, so that a hold had back after a lost connection is known
+    // to guard what was read.
+    if (const Status s = noteHeldVersion(id); s != Status::Ok) {
+        endHold(id);
+        claimed = false;
+        return s;
+    }
+    return Status::Ok;
 }
 
-Status PostgresRecordFile::getByRecordNumber(long number) {
-    discardBatch();
-    if (number == 0) return release();
-    if (const Status s = reconnectIfLost(); s != Status::Ok) return s;
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
-    if (number < 0) return fail(Status::InvalidRequest, "no such record number");
-    bool found = false;
-    if (const Status s = readById(number, found); s != Status::Ok) return s;
-    if (!found) return fail(Status::RecordNotFound, "no record has that number");
-    return claimIfArmed(Status::RecordNotFound);
+Status PostgresRecordFile::fetchRows(const RowsWanted& wanted, std::size_t& rows) {
+    params_.clear();
+    bindValues(wanted.values);
+    if ((wanted.query == Query::After || wanted.query == Query::From) && !uniqueKey(wanted.key))
+        params_.add(static_cast<long long>(wanted.id));
+    const std::size_t limit = wanted.query == Query::Equal ? 1 : wanted.limit;
+    const std::string name = std::string(queryName(static_cast<int>(wanted.query))) + std::to_string(wanted.key) +
+                             (wanted.forward ? "f" : "b") + std::to_string(limit);
+    PgResult r;
+    if (const Status s = runStatement(name, [&] { return readSql(wanted.key, wanted.query, wanted.forward, limit); }, r);
+        s != Status::Ok)
+        return s;
+    takePage(std::move(r), 0, rows);
+    return Status::Ok;
 }
 
-long PostgresRecordFile::records() {
-    discardBatch();
-    if (reconnectIfLost() != Status::Ok) return 0;
-    if (!open_) {
-        fail(Status::FileNotOpen, "the file is not open");
-        return 0;
-    }
+Status PostgresRecordFile::countRecords(long& count) {
     params_.clear();
     PgResult r;
-    if (runStatement("count", [&] { return "SELECT count(*) FROM " + table_; }, r) != Status::Ok) return 0;
-    ok();
-    return std::stol(PQgetvalue(r.get(), 0, 0));
+    if (const Status s = runStatement("count", [&] { return "SELECT count(*) FROM " + table_; }, r); s != Status::Ok)
+        return s;
+    count = std::stol(PQgetvalue(r.get(), 0, 0));
+    return Status::Ok;
 }
 
-bool PostgresRecordFile::duplicate(int key) {
-    discardBatch();
-    const auto refuse = [&](Status status, std::string_view why) {
-        fail(status, why);
-        return false;
-    };
-    if (reconnectIfLost() != Status::Ok) return false;
-    if (!open_) return refuse(Status::FileNotOpen, "the file is not open");
-    if (!validKey(key) || key < 0) return refuse(Status::InvalidRequest, "no such key");
+Status PostgresRecordFile::findOther(int key, std::span<const field_values::StoredValue> values, std::int64_t id,
+                                     bool& found) {
     params_.clear();
-    std::string why;
-    if (const Status s = bindKey(key, buffers_.record.data(), why); s != Status::Ok) return refuse(s, why);
-    params_.add(static_cast<long long>(current_ == kUnsoundId ? storedId_ : current_));
+    bindValues(values);
+    params_.add(static_cast<long long>(id));
     PgResult r;
-    if (runStatement("dup" + std::to_string(key), [&] { return readSql(key, Query::Duplicate, Forward, 1); }, r) != Status::Ok)
-        return false;
-    ok();
-    return PQntuples(r.get()) > 0;
+    if (const Status s = runStatement("dup" + std::to_string(key), [&] { return readSql(key, Query::Duplicate, true, 1); }, r);
+        s != Status::Ok)
+        return s;
+    found = PQntuples(r.get()) > 0;
+    return Status::Ok;
 }
 
 }  // namespace zeb

@@ -38,10 +38,7 @@ void PostgresRecordFile::endHold(std::int64_t id) {
     if (held_ == id) held_ = 0;
 }
 
-Status PostgresRecordFile::add() {
-    discardBatch();
-    if (const Status s = reconnectIfLost(); s != Status::Ok) return s;
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+Status PostgresRecordFile::insertRecord(std::int64_t& id) {
     if (transactionLost_) return fail(Status::IoError, "the transaction was lost with the connection to the server");
     const auto sql = [&] {
         // $1: the lock key; $2..: the fields and the memo. A key another record has makes the
@@ -74,31 +71,18 @@ Status PostgresRecordFile::add() {
             return fail(Status::Busy, "another station kept the file busy");
         }
         if (PQgetisnull(r.get(), 0, 1)) return fail(Status::DuplicateKey, "another record has the same unique key");
-        becomeCurrent(anchorId_ = std::stoll(PQgetvalue(r.get(), 0, 1)));
-        if (!addingCopy_) kept_.clear();
-        break;
+        id = std::stoll(PQgetvalue(r.get(), 0, 1));
+        return Status::Ok;
     }
-    setAnchor(buffers_.record.data());
-    cursor_ = Cursor::AfterRecord;
-    positioned_ = false;
-    armed_ = false;
-    return ok();
 }
 
 // The write is one statement that changes the row only when the file's commit lock (shared)
 // and the record's lock can be had, and that ends this station's hold on it. When it changes
 // nothing, a second statement tells why: a transaction of another station (waited for up to the
 // write wait), another station's hold, a key another record has, or the record gone.
-Status PostgresRecordFile::writeCurrent(std::string_view what, const std::string& name,
+Status PostgresRecordFile::writeCurrent(std::int64_t id, const std::string& name,
                                         const std::function<std::string()>& sql, bool withRecord) {
-    discardBatch();
-    if (const Status s = reconnectIfLost(); s != Status::Ok) return s;
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
     if (transactionLost_) return fail(Status::IoError, "the transaction was lost with the connection to the server");
-    if (current_ == 0) return fail(Status::InvalidRequest, "there is no current record to " + std::string{what});
-    if (current_ == kUnsoundId) return refuseUnsound();
-    const std::int64_t id = current_;
-    if (const Status s = refuseLostHold(id); s != Status::Ok) return s;
     const auto deadline = std::chrono::steady_clock::now() + settings_.writeWait;
     // Inside a transaction a failed statement would end it: there the write also checks that no
     // other record has its unique keys (no other station writes meanwhile).
@@ -187,7 +171,7 @@ std::string PostgresRecordFile::whyNotWrittenSql(bool withRecord) const {
 // The statement of a put or remove: $1 the lock key, $2 the record id, $3 whether this station
 // holds the record (the hold ends with the write), then for a put the fields and the memo.
 // A row comes back when the record was written.
-Status PostgresRecordFile::put() {
+Status PostgresRecordFile::rewriteRecord(std::int64_t id) {
     const bool guarded = inTransaction_;
     const auto sql = [&] {
         const std::string id = postgres_schema::name(sql_names::kRecordId);
@@ -201,25 +185,17 @@ Status PostgresRecordFile::put() {
                         : std::string()) +
                " RETURNING CASE WHEN $3::boolean THEN pg_advisory_unlock($1::int4, $2::int4) END";
     };
-    const Status s = writeCurrent("write", "update", sql, true);
-    if (s != Status::Ok) return s;
-    forgetEditedTexts();
-    if (cursor_ == Cursor::AfterRecord && anchorId_ == current_) setAnchor(buffers_.record.data());
-    return ok();
+    return writeCurrent(id, "update", sql, true);
 }
 
-Status PostgresRecordFile::remove() {
+Status PostgresRecordFile::deleteRecord(std::int64_t id) {
     const auto sql = [&] {
         const std::string id = postgres_schema::name(sql_names::kRecordId);
         return "DELETE FROM " + table_ + " WHERE " + id + " = $2::bigint AND " +
                "pg_try_advisory_xact_lock_shared($1::int4, -1) AND pg_try_advisory_xact_lock($1::int4, $2::int4)" +
                " RETURNING CASE WHEN $3::boolean THEN pg_advisory_unlock($1::int4, $2::int4) END";
     };
-    const Status s = writeCurrent("delete", "delete", sql, false);
-    if (s != Status::Ok) return s;
-    current_ = 0;
-    kept_.clear();
-    return ok();
+    return writeCurrent(id, "delete", sql, false);
 }
 
 // ---- holds ----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/records/coarse_clock.h"
+#include "runtime/records/read_ahead.h"
 
 namespace zeb {
 
@@ -21,8 +22,9 @@ struct PostgresSettings {
     // Rows of a page are used only this soon after they were read, so that a sequence resumed
     // after a pause shows what other stations have written meanwhile.
     std::chrono::milliseconds batchFreshness{200};
-    // Rows of a key-ordered page at most; a sequence that runs on reads ever larger pages up to it.
-    std::size_t pageSize = 256;
+    // Rows of a key-ordered page: 16 to start, then 4 times as many while the sequence runs on,
+    // up to 256.
+    ReadAhead readAhead{16, 4, 256};
     std::function<std::chrono::steady_clock::time_point()> clock = coarseNow;
 };
 

@@ -32,6 +32,18 @@ Status bindStoredText(sqlite3_stmt* st, int param, std::string_view utf8) {
     return checked(sqlite3_bind_text64(st, param, utf8.data(), utf8.size(), SQLITE_STATIC, SQLITE_UTF8));
 }
 
+Status bindStoredValue(sqlite3_stmt* st, int param, const field_values::StoredValue& value) {
+    using Kind = field_values::StoredValue::Kind;
+    switch (value.kind) {
+        case Kind::Null: return checked(sqlite3_bind_null(st, param));
+        case Kind::Integer: return checked(sqlite3_bind_int64(st, param, value.integer));
+        case Kind::Real: return checked(sqlite3_bind_double(st, param, value.real));
+        case Kind::Text: return bindStoredText(st, param, value.bytes);
+        case Kind::Blob:
+            return checked(sqlite3_bind_blob64(st, param, value.bytes.data(), value.bytes.size(), SQLITE_STATIC));
+    }
+    return Status::InvalidRequest;
+}
 
 Status bindField(sqlite3_stmt* st, int param, const FieldDecl& field, const std::byte* record, std::string& why) {
     const std::byte* p = record + field.offset;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/core/status.h"
+#include "runtime/records/field_values.h"
 #include "runtime/records/layout.h"
 
 namespace zeb::sqlite_codec {
@@ -36,6 +37,9 @@ std::size_t appendMemoText(sqlite3_stmt* st, int col, std::size_t size, std::vec
 // `utf8` must stay unchanged until the statement is reset).
 std::string_view storedText(sqlite3_stmt* st, int col);
 Status bindStoredText(sqlite3_stmt* st, int param, std::string_view utf8);
+// A value as stored, of its own kind, bound in place (so `value` must stay unchanged until the
+// statement is reset).
+Status bindStoredValue(sqlite3_stmt* st, int param, const field_values::StoredValue& value);
 
 // Reads a row's field columns (1 to the number of fields) into a record, as readField does
 // field by field. The fields are grouped by type once, so that each row runs one short loop per

@@ -18,7 +18,7 @@ namespace zeb {
 
 SqliteRecordFile::SqliteRecordFile(std::filesystem::path directory, const RecordLayout& layout, RecordBuffers buffers,
                                    SqliteSettings settings)
-    : SequencedRecordFile(layout, buffers, kMaxRecordId),
+    : SequencedRecordFile(layout, buffers, kMaxRecordId, settings.readAhead, settings.batchFreshness, settings.clock),
       directory_(std::move(directory)),
       settings_(std::move(settings)),
       selectColumns_(sqlite_schema::selectColumns(layout)),
@@ -55,8 +55,14 @@ Status SqliteRecordFile::openStorage(OpenMode mode) {
         closeStorage();
         return s;
     }
-    mode_ = mode;
+    keyStatements_.resize(layout_.keys.size() + 1);
     return Status::Ok;
+}
+
+Status SqliteRecordFile::verifyStorage(std::string& detail) {
+    sqlite_schema::Verdict verdict = sqlite_schema::verify(db_.get(), layout_);
+    detail = std::move(verdict.detail);
+    return verdict.status;
 }
 
 Status SqliteRecordFile::connect(const std::filesystem::path& path) {
@@ -94,38 +100,13 @@ void SqliteRecordFile::finalizeStatements() {
 }
 
 void SqliteRecordFile::closeStorage() {
-    discardBatch();
+    batchCount_ = 0;
     if (db_ && inTransaction_) execute(db_.get(), "ROLLBACK");
     inTransaction_ = false;
     finalizeStatements();
     keyStatements_.clear();
     db_.reset();
     locks_.close();  // drops the open lock and any hold
-    open_ = false;
-    held_ = 0;
-    armed_ = false;
-    current_ = 0;
-    positioned_ = false;
-    cursor_ = Cursor::Start;
-    seqKey_ = -1;
-}
-
-Status SqliteRecordFile::open(OpenMode mode) {
-    if (open_) return fail(Status::AlreadyOpen, "the file is already open");
-    if (const Status s = openStorage(mode); s != Status::Ok) return s;
-    const sqlite_schema::Verdict verdict = sqlite_schema::verify(db_.get(), layout_);
-    if (verdict.status != Status::Ok) {
-        closeStorage();
-        return fail(verdict.status, verdict.detail);
-    }
-    keyStatements_.resize(layout_.keys.size() + 1);
-    open_ = true;
-    return ok();
-}
-
-Status SqliteRecordFile::close() {
-    closeStorage();
-    return ok();
 }
 
 Status SqliteRecordFile::create() {
@@ -172,26 +153,7 @@ Status SqliteRecordFile::create() {
     return ok();
 }
 
-Status SqliteRecordFile::buildKeys() {
-    if (open_) {
-        if (mode_ != OpenMode::Exclusive)
-            return fail(Status::AccessDenied, "rebuilding the keys needs the file opened exclusively");
-        return rebuildIndexes();
-    }
-    // A closed file (an open that found the keys invalid leaves it closed) is taken exclusively
-    // for the rebuild and closed again.
-    if (const Status s = openStorage(OpenMode::Exclusive); s != Status::Ok) return s;
-    sqlite_schema::Verdict verdict = sqlite_schema::verify(db_.get(), layout_);
-    Status s = verdict.status == Status::LayoutInvalid || verdict.status == Status::NotADatabase ||
-                       verdict.status == Status::IoError
-                   ? fail(verdict.status, verdict.detail)
-                   : rebuildIndexes();
-    closeStorage();
-    return s;
-}
-
 Status SqliteRecordFile::rebuildIndexes() {
-    discardBatch();
     if (inTransaction_) return fail(Status::InvalidRequest, "keys cannot be rebuilt inside a transaction");
     int rc = SQLITE_OK;
     const Status s = replaceIndexes(-1, rc);
@@ -249,7 +211,7 @@ Status SqliteRecordFile::rebuildPastDamagedIndex() {
     finalizeStatements();
     db_.reset();
     if (const Status s = connect(directory_ / (std::string(layout_.fileName) + ".db")); s != Status::Ok) {
-        closeStorage();
+        closeAll();
         return s;
     }
     if (const Status s = replaceIndexes(before, rc); s != Status::Ok) return s;
@@ -268,9 +230,7 @@ std::string SqliteRecordFile::lostRecords(std::int64_t before, std::int64_t afte
 
 // ---- transactions ---------------------------------------------------------------------------
 
-Status SqliteRecordFile::beginTransaction(int seconds) {
-    discardBatch();
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+Status SqliteRecordFile::startTransaction(int seconds) {
     if (inTransaction_) return fail(Status::InvalidRequest, "a transaction is already running on this file");
     sqlite3_busy_timeout(db_.get(), std::max(seconds, 0) * 1000);
     const int rc = execute(db_.get(), "BEGIN IMMEDIATE");
@@ -281,18 +241,14 @@ Status SqliteRecordFile::beginTransaction(int seconds) {
     return ok();
 }
 
-Status SqliteRecordFile::commit() {
-    discardBatch();
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+Status SqliteRecordFile::commitTransaction() {
     if (!inTransaction_) return fail(Status::InvalidRequest, "no transaction is running on this file");
     const int rc = execute(db_.get(), "COMMIT");
     inTransaction_ = !sqlite3_get_autocommit(db_.get());
     return rc == SQLITE_OK ? ok() : failSqlite(rc);
 }
 
-Status SqliteRecordFile::rollback() {
-    discardBatch();
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+Status SqliteRecordFile::rollbackTransaction() {
     if (!inTransaction_) return fail(Status::InvalidRequest, "no transaction is running on this file");
     const int rc = execute(db_.get(), "ROLLBACK");
     inTransaction_ = !sqlite3_get_autocommit(db_.get());

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,26 +29,7 @@ public:
     SqliteRecordFile(const SqliteRecordFile&) = delete;
     SqliteRecordFile& operator=(const SqliteRecordFile&) = delete;
 
-    Status open(OpenMode mode) override;
     Status create() override;
-    Status close() override;
-    Status buildKeys() override;
-
-    Status add() override;
-    Status put() override;
-    Status remove() override;
-
-    Status getByKey(int key) override;
-    Status getByRecordNumber(long number) override;
-    Status next() override;
-    Status previous() override;
-    long records() override;
-
-    bool duplicate(int key) override;
-
-    Status beginTransaction(int seconds) override;
-    Status commit() override;
-    Status rollback() override;
 
 private:
     enum Direction : int { Forward = 0, Backward = 1 };
@@ -75,12 +57,9 @@ private:
     Status failSqlite(int rc);
     std::size_t keySlot(int key) const { return key < 0 ? layout_.keys.size() : static_cast<std::size_t>(key); }
 
-    Status openStorage(OpenMode mode);
     // Opens the SQLite connection on `path` (a file of no bytes is refused untouched).
     Status connect(const std::filesystem::path& path);
     void finalizeStatements();
-    void closeStorage();
-    Status rebuildIndexes();
     // In one transaction: drops the table's indexes and creates one per key. With `records` >= 0
     // the table must still count that many records before the commit. `rc` is the SQLite result
     // code of a failed statement.
@@ -91,22 +70,38 @@ private:
     // The statement in `slot`, prepared from sql() the first time.
     sqlite3_stmt* prepared(SqliteStatement& slot, const std::function<std::string()>& sql);
     sqlite3_stmt* statementFor(SqliteStatement& slot, int key, Query query, Direction dir);
-    Status bindKey(sqlite3_stmt* st, int key, const std::byte* record, int& param, std::string& why);
+    Status bindValues(sqlite3_stmt* st, std::span<const field_values::StoredValue> values, int& param);
     // With `asStored`, kept texts whose fields are unchanged are bound as stored.
     Status bindRecord(sqlite3_stmt* st, bool asStored, std::string& why);
     Status stepWrite(sqlite3_stmt* st);
 
-    Status read(Direction dir);
     Status fetch(sqlite3_stmt* st, std::size_t limit);
-    Status readById(std::int64_t id, bool& found);
-    void deliver(std::size_t row);
-    Status claimIfArmed(Status whenGone);
-    void discardBatch() override;
+    void keepKeyValues(sqlite3_stmt* st);  // of the row being fetched
     Status guardAgainstOtherHolder(std::int64_t id, bool& lockedHere);
-    Status writeCurrent(std::string_view what, SqliteStatement& slot, const std::function<std::string()>& sql,
-                        const std::function<Status(sqlite3_stmt*, std::int64_t)>& bindAndStep);
+    Status writeCurrent(std::int64_t id, SqliteStatement& slot, const std::function<std::string()>& sql,
+                        const std::function<Status(sqlite3_stmt*)>& bindAndStep);
+
+    // The hooks of SequencedRecordFile.
+    Status openStorage(OpenMode mode) override;
+    Status verifyStorage(std::string& detail) override;
+    void closeStorage() override;
+    Status rebuildIndexes() override;
+    Status fetchRows(const RowsWanted& wanted, std::size_t& rows) override;
+    Status fetchRecordId(std::int64_t id, std::size_t& rows) override;
+    Status deliverRow(std::size_t row, std::int64_t& id) override;
+    void storedKeyOfRow(std::size_t row, StoredKey& out) override;
+    void dropRows() override;
+    Status tryClaim(std::int64_t id, int seconds, bool& claimed, bool& readAfresh) override;
     Status takeHold(std::int64_t id, int seconds) override;
     void endHold(std::int64_t id) override;
+    Status countRecords(long& count) override;
+    Status findOther(int key, std::span<const field_values::StoredValue> values, std::int64_t id, bool& found) override;
+    Status insertRecord(std::int64_t& id) override;
+    Status rewriteRecord(std::int64_t id) override;
+    Status deleteRecord(std::int64_t id) override;
+    Status startTransaction(int seconds) override;
+    Status commitTransaction() override;
+    Status rollbackTransaction() override;
 
     std::filesystem::path directory_;
     SqliteSettings settings_;
@@ -115,15 +110,13 @@ private:
 
     SqliteDb db_;
     LockFile locks_;
-    OpenMode mode_ = OpenMode::Shared;
     bool inTransaction_ = false;
 
     std::vector<KeyStatements> keyStatements_;
     SqliteStatement byId_, insert_, update_, erase_, count_;
 
-
-    // Rows read ahead for a sequence that runs on: their records, and their memo texts one
-    // after the other, unpadded until delivered.
+    // Rows read: their records, and their memo texts one after the other, unpadded until
+    // delivered.
     struct MemoText {
         std::size_t at = 0;
         std::size_t size = 0;
@@ -133,10 +126,17 @@ private:
     std::vector<MemoText> batchMemos_;
     std::vector<std::byte> batchMemoBytes_;
     std::size_t batchCount_ = 0;
-    std::size_t batchNext_ = 0;
-    Direction batchDir_ = Forward;
-    std::size_t batchLimit_ = 0;  // size of the batch read last; 0 when the run was interrupted
-    std::chrono::steady_clock::time_point batchTime_;
+
+    // The stored values of the sequence key's fields, row after row: what a sequence continues
+    // from. Texts and blobs lie one after the other in batchKeyBytes_.
+    struct KeyCell {
+        field_values::StoredValue::Kind kind;
+        std::int64_t integer;
+        double real;
+        std::size_t at, size;
+    };
+    std::vector<KeyCell> batchKeys_;
+    std::vector<std::byte> batchKeyBytes_;
 
     // The texts kept (see SequencedRecordFile::KeptText) for the rows of the batch, in row order.
     static constexpr int kMemo = kMemoField;

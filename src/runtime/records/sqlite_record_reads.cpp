@@ -10,12 +10,6 @@
 // Statements, sequences and reads of a SQLite record file.
 
 namespace zeb {
-namespace {
-
-constexpr std::size_t kMaxBatch = 1024;  // rows read ahead at most (0.6 MB of the largest record)
-constexpr std::size_t kBatchGrowth = 16;
-
-}  // namespace
 
 // ---- statements -----------------------------------------------------------------------------
 
@@ -39,11 +33,9 @@ sqlite3_stmt* SqliteRecordFile::statementFor(SqliteStatement& slot, int key, Que
     });
 }
 
-Status SqliteRecordFile::bindKey(sqlite3_stmt* st, int key, const std::byte* record, int& param, std::string& why) {
-    for (const int field : keyFields(key)) {
-        const Status s = sqlite_codec::bindField(st, param++, layout_.fields[static_cast<std::size_t>(field)], record, why);
-        if (s != Status::Ok) return s;
-    }
+Status SqliteRecordFile::bindValues(sqlite3_stmt* st, std::span<const field_values::StoredValue> values, int& param) {
+    for (const field_values::StoredValue& value : values)
+        if (const Status s = sqlite_codec::bindStoredValue(st, param++, value); s != Status::Ok) return failSqlite(sqlite3_errcode(db_.get()));
     return Status::Ok;
 }
 
@@ -97,12 +89,48 @@ Status SqliteRecordFile::stepWrite(sqlite3_stmt* st) {
 
 // ---- reading --------------------------------------------------------------------------------
 
-void SqliteRecordFile::discardBatch() {
-    // The anchor may still be a row of the batch: it is kept before the batch goes.
-    if (anchorRow_ != kNoRow) setAnchor(batch_.data() + anchorRow_ * layout_.recordSize);
-    batchCount_ = 0;
-    batchNext_ = 0;
-    batchLimit_ = 0;
+void SqliteRecordFile::dropRows() { batchCount_ = 0; }
+
+void SqliteRecordFile::keepKeyValues(sqlite3_stmt* st) {
+    using Kind = field_values::StoredValue::Kind;
+    for (const int field : sequenceFields()) {
+        const int col = field + 1;
+        KeyCell cell{Kind::Null, 0, 0, batchKeyBytes_.size(), 0};
+        switch (sqlite3_column_type(st, col)) {
+            case SQLITE_INTEGER:
+                cell.kind = Kind::Integer;
+                cell.integer = sqlite3_column_int64(st, col);
+                break;
+            case SQLITE_FLOAT:
+                cell.kind = Kind::Real;
+                cell.real = sqlite3_column_double(st, col);
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const bool text = sqlite3_column_type(st, col) == SQLITE_TEXT;
+                cell.kind = text ? Kind::Text : Kind::Blob;
+                const auto* p = static_cast<const std::byte*>(text ? static_cast<const void*>(sqlite3_column_text(st, col))
+                                                                    : sqlite3_column_blob(st, col));
+                cell.size = static_cast<std::size_t>(sqlite3_column_bytes(st, col));
+                if (cell.size != 0) batchKeyBytes_.insert(batchKeyBytes_.end(), p, p + cell.size);
+                break;
+            }
+            default: break;
+        }
+        batchKeys_.push_back(cell);
+    }
+}
+
+void SqliteRecordFile::storedKeyOfRow(std::size_t row, StoredKey& out) {
+    const std::size_t n = sequenceFields().size();
+    out.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const KeyCell& cell = batchKeys_[row * n + i];
+        out[i].kind = cell.kind;
+        out[i].integer = cell.integer;
+        out[i].real = cell.real;
+        out[i].bytes.assign(reinterpret_cast<const char*>(batchKeyBytes_.data()) + cell.at, cell.size);
+    }
 }
 
 // Steps `st` (already bound) for up to `limit` rows into the batch.
@@ -114,18 +142,21 @@ Status SqliteRecordFile::fetch(sqlite3_stmt* st, std::size_t limit) {
         batchMemos_.resize(limit);
     }
     batchCount_ = 0;
-    batchNext_ = 0;
     batchMemoBytes_.clear();
     batchKept_.clear();
+    batchKeys_.clear();
+    batchKeyBytes_.clear();
     std::string why;
     const int memoColumn = static_cast<int>(layout_.fields.size()) + 1;
     int rc;
     while (batchCount_ < limit && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::byte* row = batch_.data() + batchCount_ * recordSize;
         batchIds_[batchCount_] = sqlite3_column_int64(st, 0);
+        // Before the fields are read: reading a value as text may convert it in place.
+        keepKeyValues(st);
         bool exact = true;
         if (const Status s = rowReader_.read(st, row, why, exact); s != Status::Ok) {
-            discardBatch();
+            batchCount_ = 0;
             return fail(s, why);
         }
         if (!exact) keepFieldTexts(st, row);
@@ -137,31 +168,28 @@ Status SqliteRecordFile::fetch(sqlite3_stmt* st, std::size_t limit) {
         ++batchCount_;
     }
     if (batchCount_ < limit && rc != SQLITE_DONE) {
-        discardBatch();
+        batchCount_ = 0;
         // A damaged page met on the way: when it lies in an index, rebuilding the keys mends it.
         if ((rc & 0xFF) == SQLITE_CORRUPT && sqlite_schema::tableReadsWhole(db_.get(), layout_))
             return fail(Status::KeysInvalid, "an index of " + std::string(layout_.fileName) +
                                                  ".db is damaged; its keys must be rebuilt");
         return failSqlite(rc);
     }
-    batchTime_ = settings_.clock();
     return Status::Ok;
 }
 
-void SqliteRecordFile::deliver(std::size_t row) {
+Status SqliteRecordFile::deliverRow(std::size_t row, std::int64_t& id) {
     const std::byte* image = batch_.data() + row * layout_.recordSize;
     std::memcpy(buffers_.record.data(), image, layout_.recordSize);
     const MemoText& memo = batchMemos_[row];
     if (memo.size != 0) std::memcpy(buffers_.memo.data(), batchMemoBytes_.data() + memo.at, memo.size);
     std::memset(buffers_.memo.data() + memo.size, ' ', layout_.memo.size - memo.size);
     if (!kept_.empty() || !batchKept_.empty()) keepRowTexts(row);
-    anchorRow_ = row;  // copied only if the batch goes while it is the anchor
-    becomeCurrent(anchorId_ = batchIds_[row]);
-    cursor_ = Cursor::AfterRecord;
-    positioned_ = false;
+    id = batchIds_[row];
+    return Status::Ok;
 }
 
-Status SqliteRecordFile::readById(std::int64_t id, bool& found) {
+Status SqliteRecordFile::fetchRecordId(std::int64_t id, std::size_t& rows) {
     sqlite3_stmt* st = prepared(byId_, [&] {
         return "SELECT " + selectColumns_ + " FROM " + sqlite_schema::quoted(layout_.fileName) + " WHERE " +
                sqlite_schema::quoted(sqlite_schema::kRecordId) + " = ?1";
@@ -169,168 +197,63 @@ Status SqliteRecordFile::readById(std::int64_t id, bool& found) {
     if (!st) return failSqlite(sqlite3_errcode(db_.get()));
     StatementRun run{st};
     sqlite3_bind_int64(st, 1, id);
-    if (const Status s = fetch(st, 1); s != Status::Ok) return s;
-    found = batchCount_ == 1;
-    if (found) deliver(0);
-    discardBatch();
+    const Status s = fetch(st, 1);
+    rows = batchCount_;
+    return s;
+}
+
+Status SqliteRecordFile::fetchRows(const RowsWanted& wanted, std::size_t& rows) {
+    const Direction dir = wanted.forward ? Forward : Backward;
+    KeyStatements& ks = keyStatements_[keySlot(wanted.key)];
+    SqliteStatement* slot = nullptr;
+    switch (wanted.query) {
+        case Query::First: slot = &ks.first[dir]; break;
+        case Query::After: slot = &ks.after[dir]; break;
+        case Query::From: slot = &ks.from[dir]; break;
+        case Query::Equal: slot = &ks.equal; break;
+        case Query::Duplicate: return fail(Status::InvalidRequest, "not a read");
+    }
+    sqlite3_stmt* st = statementFor(*slot, wanted.key, wanted.query, dir);
+    if (!st) return failSqlite(sqlite3_errcode(db_.get()));
+    StatementRun run{st};
+    int param = 1;
+    if (const Status s = bindValues(st, wanted.values, param); s != Status::Ok) return s;
+    if ((wanted.query == Query::After || wanted.query == Query::From) && !uniqueKey(wanted.key))
+        sqlite3_bind_int64(st, param++, wanted.id);
+    if (wanted.query != Query::Equal) sqlite3_bind_int64(st, param, static_cast<sqlite3_int64>(wanted.limit));
+    const Status s = fetch(st, wanted.limit);
+    rows = batchCount_;
+    return s;
+}
+
+Status SqliteRecordFile::tryClaim(std::int64_t id, int seconds, bool& claimed, bool& readAfresh) {
+    claimed = locks_.lockWithin(lockByteOfHold(id), LockKind::Write, seconds);
+    readAfresh = false;
     return Status::Ok;
 }
 
-// After a read: the claim armed by hold() takes the record just read, waiting for another
-// station to let go, and reads it again so that the buffers show it as it stands now.
-Status SqliteRecordFile::claimIfArmed(Status whenGone) {
-    if (!armed_) return ok();
-    armed_ = false;
-    if (current_ == kUnsoundId) return refuseUnsound();
-    const std::int64_t id = current_;
-    const bool claimed = locks_.lockWithin(lockByteOfHold(id), LockKind::Write, armSeconds_);
-    if (claimed) {
-        if (held_ != 0 && held_ != id) locks_.unlock(lockByteOfHold(held_));
-        held_ = id;
-    }
-    bool found = false;
-    if (const Status s = readById(id, found); s != Status::Ok) return s;
-    if (!found) {
-        if (claimed) endHold(id);
-        current_ = 0;
-        return fail(whenGone, "the record was deleted by another station");
-    }
-    return claimed ? ok() : fail(Status::RecordHeld, "another station holds the record");
-}
-
-Status SqliteRecordFile::read(Direction dir) {
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
-    const bool continuing = batchLimit_ != 0 && batchDir_ == dir && !armed_ &&
-                            settings_.clock() - batchTime_ < settings_.batchFreshness;
-    if (continuing && batchNext_ < batchCount_) {
-        deliver(batchNext_++);
-        return ok();
-    }
-    // An exhausted batch shorter than asked for reached the end of the file then; ask again
-    // anyway, as another station may have added since.
-    const std::size_t limit = armed_ || !continuing ? 1 : std::min(batchLimit_ * kBatchGrowth, kMaxBatch);
-    discardBatch();
-
-    sqlite3_stmt* st = nullptr;
-    KeyStatements& ks = keyStatements_[keySlot(seqKey_)];
-    std::string why;
-    int param = 1;
-    switch (cursor_) {
-        case Cursor::AtRecordId: {
-            bool found = false;
-            if (const Status s = readById(anchorId_, found); s != Status::Ok) return s;
-            if (!found) {
-                current_ = 0;
-                return fail(Status::NoRecord, "the record of that position no longer exists");
-            }
-            return claimIfArmed(Status::NoRecord);
-        }
-        case Cursor::Start:
-            st = statementFor(ks.first[dir], seqKey_, Query::First, dir);
-            if (!st) return failSqlite(sqlite3_errcode(db_.get()));
-            break;
-        case Cursor::AtKey:
-        case Cursor::AfterRecord: {
-            const bool fromKey = cursor_ == Cursor::AtKey && uniqueKey(seqKey_);
-            st = fromKey ? statementFor(ks.from[dir], seqKey_, Query::From, dir)
-                         : statementFor(ks.after[dir], seqKey_, Query::After, dir);
-            if (!st) return failSqlite(sqlite3_errcode(db_.get()));
-            break;
-        }
-    }
-    StatementRun run{st};
-    if (cursor_ != Cursor::Start) {
-        if (const Status s = bindKey(st, seqKey_, anchor_.data(), param, why); s != Status::Ok) return fail(s, why);
-        if (!uniqueKey(seqKey_)) {
-            // From a key value the sequence starts at its first record or, going back, at its
-            // last (whatever ids another tool stored).
-            const std::int64_t id = cursor_ == Cursor::AfterRecord ? anchorId_
-                                    : dir == Forward             ? std::numeric_limits<std::int64_t>::min()
-                                                                 : std::numeric_limits<std::int64_t>::max();
-            sqlite3_bind_int64(st, param++, id);
-        }
-    }
-    sqlite3_bind_int64(st, param, static_cast<sqlite3_int64>(limit));
-    if (const Status s = fetch(st, limit); s != Status::Ok) return s;
-    if (batchCount_ == 0) return fail(Status::NoRecord, "no further record");
-    batchDir_ = dir;
-    batchLimit_ = limit;
-    deliver(batchNext_++);
-    return claimIfArmed(Status::NoRecord);
-}
-
-Status SqliteRecordFile::next() { return read(Forward); }
-Status SqliteRecordFile::previous() { return read(Backward); }
-
-Status SqliteRecordFile::getByKey(int key) {
-    discardBatch();
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
-    if (!validKey(key)) return fail(Status::InvalidRequest, "no such key");
-    if (key < 0) return fail(Status::InvalidRequest, "a keyed read needs a key");
-    sqlite3_stmt* st = statementFor(keyStatements_[keySlot(key)].equal, key, Query::Equal, Forward);
+Status SqliteRecordFile::countRecords(long& count) {
+    sqlite3_stmt* st = prepared(count_, [&] { return "SELECT count(*) FROM " + sqlite_schema::quoted(layout_.fileName); });
     if (!st) return failSqlite(sqlite3_errcode(db_.get()));
     StatementRun run{st};
-    std::string why;
-    int param = 1;
-    if (const Status s = bindKey(st, key, buffers_.record.data(), param, why); s != Status::Ok) return fail(s, why);
-    if (const Status s = fetch(st, 1); s != Status::Ok) return s;
-    if (batchCount_ == 0) return fail(Status::RecordNotFound, "no record has that key");
-    deliver(0);
-    discardBatch();
-    return claimIfArmed(Status::RecordNotFound);
-}
-
-Status SqliteRecordFile::getByRecordNumber(long number) {
-    discardBatch();
-    if (number == 0) return release();
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
-    if (number < 0) return fail(Status::InvalidRequest, "no such record number");
-    bool found = false;
-    if (const Status s = readById(number, found); s != Status::Ok) return s;
-    if (!found) return fail(Status::RecordNotFound, "no record has that number");
-    return claimIfArmed(Status::RecordNotFound);
-}
-
-long SqliteRecordFile::records() {
-    discardBatch();
-    if (!open_) {
-        fail(Status::FileNotOpen, "the file is not open");
-        return 0;
-    }
-    sqlite3_stmt* st = prepared(count_, [&] { return "SELECT count(*) FROM " + sqlite_schema::quoted(layout_.fileName); });
-    if (!st) {
-        failSqlite(sqlite3_errcode(db_.get()));
-        return 0;
-    }
-    StatementRun run{st};
     const int rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW) {
-        failSqlite(rc);
-        return 0;
-    }
-    ok();
-    return static_cast<long>(sqlite3_column_int64(st, 0));
+    if (rc != SQLITE_ROW) return failSqlite(rc);
+    count = static_cast<long>(sqlite3_column_int64(st, 0));
+    return Status::Ok;
 }
 
-bool SqliteRecordFile::duplicate(int key) {
-    discardBatch();
-    const auto refuse = [&](Status status, std::string_view why) {
-        fail(status, why);
-        return false;
-    };
-    if (!open_) return refuse(Status::FileNotOpen, "the file is not open");
-    if (!validKey(key) || key < 0) return refuse(Status::InvalidRequest, "no such key");
+Status SqliteRecordFile::findOther(int key, std::span<const field_values::StoredValue> values, std::int64_t id,
+                                   bool& found) {
     sqlite3_stmt* st = statementFor(keyStatements_[keySlot(key)].duplicate, key, Query::Duplicate, Forward);
-    if (!st) return refuse(statusForSqlite(sqlite3_errcode(db_.get())), sqlite3_errmsg(db_.get()));
+    if (!st) return failSqlite(sqlite3_errcode(db_.get()));
     StatementRun run{st};
-    std::string why;
     int param = 1;
-    if (const Status s = bindKey(st, key, buffers_.record.data(), param, why); s != Status::Ok) return refuse(s, why);
-    sqlite3_bind_int64(st, param, current_ == kUnsoundId ? storedId_ : current_);
+    if (const Status s = bindValues(st, values, param); s != Status::Ok) return s;
+    sqlite3_bind_int64(st, param, id);
     const int rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return refuse(statusForSqlite(rc), sqlite3_errmsg(db_.get()));
-    ok();
-    return rc == SQLITE_ROW;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failSqlite(rc);
+    found = rc == SQLITE_ROW;
+    return Status::Ok;
 }
 
 }  // namespace zeb

@@ -28,9 +28,7 @@ void SqliteRecordFile::endHold(std::int64_t id) {
     if (held_ == id) held_ = 0;
 }
 
-Status SqliteRecordFile::add() {
-    discardBatch();
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
+Status SqliteRecordFile::insertRecord(std::int64_t& id) {
     sqlite3_stmt* st = prepared(insert_, [&] {
         std::string sql = "INSERT INTO " + sqlite_schema::quoted(layout_.fileName) + " (";
         std::string values;
@@ -51,7 +49,7 @@ Status SqliteRecordFile::add() {
         if (sqlite3_extended_errcode(db_.get()) == SQLITE_FULL && highestId() >= kMaxRecordId) return idsUsedUp();
         return s;
     }
-    const std::int64_t id = sqlite3_last_insert_rowid(db_.get());
+    id = sqlite3_last_insert_rowid(db_.get());
     if (!soundId(id)) {
         // Past the ids this program holds, the record could never be held or written: it goes
         // again at once.
@@ -60,13 +58,7 @@ Status SqliteRecordFile::add() {
         if (const int rc = execute(db_.get(), erase.c_str()); rc != SQLITE_OK) return failSqlite(rc);
         return idsUsedUp();
     }
-    if (!addingCopy_) kept_.clear();
-    becomeCurrent(anchorId_ = id);
-    setAnchor(buffers_.record.data());
-    cursor_ = Cursor::AfterRecord;
-    positioned_ = false;
-    armed_ = false;
-    return ok();
+    return Status::Ok;
 }
 
 std::int64_t SqliteRecordFile::highestId() {
@@ -83,16 +75,10 @@ Status SqliteRecordFile::idsUsedUp() {
                                             std::to_string(highestId()) + ", past the ids this program gives out");
 }
 
-// put and remove: the write of the current record, guarded against another station's hold for
-// its length; a hold this station had on the record ends with a successful write.
-Status SqliteRecordFile::writeCurrent(std::string_view what, SqliteStatement& slot,
-                                      const std::function<std::string()>& sql,
-                                      const std::function<Status(sqlite3_stmt*, std::int64_t)>& bindAndStep) {
-    discardBatch();
-    if (!open_) return fail(Status::FileNotOpen, "the file is not open");
-    if (current_ == 0) return fail(Status::InvalidRequest, "there is no current record to " + std::string{what});
-    if (current_ == kUnsoundId) return refuseUnsound();
-    const std::int64_t id = current_;
+// put and remove: the write of the current record `id`, guarded against another station's hold
+// for its length; a hold this station had on the record ends with a successful write.
+Status SqliteRecordFile::writeCurrent(std::int64_t id, SqliteStatement& slot, const std::function<std::string()>& sql,
+                                      const std::function<Status(sqlite3_stmt*)>& bindAndStep) {
     bool lockedHere = false;
     if (const Status s = guardAgainstOtherHolder(id, lockedHere); s != Status::Ok) return s;
     Status s = Status::Ok;
@@ -100,7 +86,7 @@ Status SqliteRecordFile::writeCurrent(std::string_view what, SqliteStatement& sl
         s = failSqlite(sqlite3_errcode(db_.get()));
     } else {
         StatementRun run{st};
-        s = bindAndStep(st, id);
+        s = bindAndStep(st);
         if (s == Status::Ok && sqlite3_changes(db_.get()) == 0)
             s = fail(Status::RecordNotFound, "the record was deleted by another station");
     }
@@ -108,39 +94,30 @@ Status SqliteRecordFile::writeCurrent(std::string_view what, SqliteStatement& sl
     return s;
 }
 
-Status SqliteRecordFile::put() {
+Status SqliteRecordFile::rewriteRecord(std::int64_t id) {
     const auto sql = [&] {
         std::string text = "UPDATE " + sqlite_schema::quoted(layout_.fileName) + " SET ";
         for (const FieldDecl& f : layout_.fields) text += sqlite_schema::quoted(f.name) + " = ?, ";
         return text + sqlite_schema::quoted(layout_.memo.name) + " = ? WHERE " +
                sqlite_schema::quoted(sqlite_schema::kRecordId) + " = ?";
     };
-    const Status s = writeCurrent("write", update_, sql, [&](sqlite3_stmt* st, std::int64_t id) {
+    return writeCurrent(id, update_, sql, [&](sqlite3_stmt* st) {
         std::string why;
         if (const Status bound = bindRecord(st, true, why); bound != Status::Ok) return fail(bound, why);
         sqlite3_bind_int64(st, static_cast<int>(layout_.fields.size()) + 2, id);
         return stepWrite(st);
     });
-    if (s != Status::Ok) return s;
-    // Edited texts are now stored as typed; the others stay kept.
-    forgetEditedTexts();
-    if (cursor_ == Cursor::AfterRecord && anchorId_ == current_) setAnchor(buffers_.record.data());
-    return ok();
 }
 
-Status SqliteRecordFile::remove() {
+Status SqliteRecordFile::deleteRecord(std::int64_t id) {
     const auto sql = [&] {
         return "DELETE FROM " + sqlite_schema::quoted(layout_.fileName) + " WHERE " +
                sqlite_schema::quoted(sqlite_schema::kRecordId) + " = ?1";
     };
-    const Status s = writeCurrent("delete", erase_, sql, [&](sqlite3_stmt* st, std::int64_t id) {
+    return writeCurrent(id, erase_, sql, [&](sqlite3_stmt* st) {
         sqlite3_bind_int64(st, 1, id);
         return stepWrite(st);
     });
-    if (s != Status::Ok) return s;
-    current_ = 0;
-    kept_.clear();
-    return ok();
 }
 
 // ---- holds ----------------------------------------------------------------------------------

@@ -63,9 +63,10 @@ RecordPager::Anchored RecordPager::emptyPage(Status s) {
 
 // Reads up to `count` records that follow (or precede) the record at `anchor`, nearest first.
 // The sequence hands back the anchor itself first; when it does not, the anchor has vanished
-// (RecordNotFound) and the records around it are no longer where the page says.
-Status RecordPager::readFrom(const std::string& anchor, Direction d, std::size_t count,
-                             std::vector<PagedRecord>& out) {
+// (RecordNotFound) and the records around it are no longer where the page says. A record the
+// page already holds is not shown twice: the reading fails (see RecordsMet).
+Status RecordPager::readFrom(const std::string& anchor, Direction d, std::size_t count, std::vector<PagedRecord>& out,
+                             RecordsMet& met) {
     if (count == 0) return Status::Ok;
     Status s = file_.reset(key_, anchor);
     const auto read = [&] { return d == Direction::Forward ? file_.next() : file_.previous(); };
@@ -76,6 +77,7 @@ Status RecordPager::readFrom(const std::string& anchor, Direction d, std::size_t
     for (std::size_t n = 0; n < count; ++n) {
         s = read();
         if (s == Status::NoRecord) break;
+        if (s == Status::Ok) s = met.meet(file_);
         if (s != Status::Ok) return s;
         out.push_back(snapshot());
     }
@@ -88,12 +90,14 @@ RecordPager::Anchored RecordPager::fillAround(PagedRecord anchor, std::size_t ro
     row = std::min(row, rows_ - 1);
     std::vector<PagedRecord> before;  // nearest first
     std::vector<PagedRecord> after;
-    Status s = readFrom(anchor.position, Direction::Backward, row, before);
+    RecordsMet met;
+    met.remember(anchor.position);
+    Status s = readFrom(anchor.position, Direction::Backward, row, before, met);
     if (s == Status::Ok)
-        s = readFrom(anchor.position, Direction::Forward, rows_ - 1 - before.size(), after);
+        s = readFrom(anchor.position, Direction::Forward, rows_ - 1 - before.size(), after, met);
     if (s == Status::Ok && before.size() == row && before.size() + 1 + after.size() < rows_) {
         const std::string from = before.empty() ? anchor.position : before.back().position;
-        s = readFrom(from, Direction::Backward, rows_ - 1 - before.size() - after.size(), before);
+        s = readFrom(from, Direction::Backward, rows_ - 1 - before.size() - after.size(), before, met);
     }
     if (s != Status::Ok) return emptyPage(s);
     page_.clear();
@@ -228,15 +232,19 @@ RecordPager::Anchored RecordPager::around(const std::string& position, std::size
 RecordPager::Shifted RecordPager::shift(int delta) {
     if (page_.empty() || delta == 0) return {Status::Ok, 0};
     std::vector<PagedRecord> more;  // nearest first
+    // Only the records read now are checked: one on the page may have moved past its edge since.
+    RecordsMet met;
     if (delta > 0) {
-        const Status s = readFrom(page_.back().position, Direction::Forward, static_cast<std::size_t>(delta), more);
+        met.remember(page_.back().position);
+        const Status s = readFrom(page_.back().position, Direction::Forward, static_cast<std::size_t>(delta), more, met);
         if (s != Status::Ok) return {s, 0};
         page_.insert(page_.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
         const std::size_t dropped = page_.size() > rows_ ? page_.size() - rows_ : 0;
         page_.erase(page_.begin(), page_.begin() + static_cast<std::ptrdiff_t>(dropped));
         return {Status::Ok, static_cast<int>(dropped)};
     }
-    const Status s = readFrom(page_.front().position, Direction::Backward, static_cast<std::size_t>(-delta), more);
+    met.remember(page_.front().position);
+    const Status s = readFrom(page_.front().position, Direction::Backward, static_cast<std::size_t>(-delta), more, met);
     if (s != Status::Ok) return {s, 0};
     page_.insert(page_.begin(), std::make_move_iterator(more.rbegin()), std::make_move_iterator(more.rend()));
     if (page_.size() > rows_) page_.resize(rows_);

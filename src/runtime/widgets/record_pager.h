@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/records/record_file.h"
+#include "runtime/records/records_met.h"
 
 namespace zeb {
 
@@ -84,8 +85,9 @@ public:
 
 private:
     enum class Direction { Forward, Backward };
-    Status readFrom(const std::string& anchor, Direction d, std::size_t count,
-                    std::vector<PagedRecord>& out);
+    // `met`: the records the page holds already; a record read again stops the reading.
+    Status readFrom(const std::string& anchor, Direction d, std::size_t count, std::vector<PagedRecord>& out,
+                    RecordsMet& met);
     Anchored fillAround(PagedRecord anchor, std::size_t row);
     Anchored emptyPage(Status s);
     Anchored placed(PagedRecord record, std::size_t row);

@@ -1,11 +1,13 @@
 #pragma once
 // One project's data dictionary as plain values: its structures, each with its elements and
 // keys in key order, as the five files hold them (texts without their trailing blanks). The
-// commands export, check and compare this; import writes one back through the files.
+// commands export, check and compare this; import writes one back through the files. What the
+// fields say about a database schema is read and written by schema_fields.h, and a project's
+// tables as a schema by project_schema.h.
 #include <string>
 #include <vector>
 
-namespace zeb::commands {
+namespace zeb::model {
 
 struct DictionaryElement {
     std::string name;         // ELEMENT
@@ -42,6 +44,16 @@ struct DictionaryStructure {
     friend bool operator==(const DictionaryStructure&, const DictionaryStructure&) = default;
 };
 
+// A field-type library entry (the library is shared by every project).
+struct DictionaryLibraryEntry {
+    std::string name;         // FIELD_TYPE_DEF
+    std::string dataType;     // DATATYPE
+    std::string format;       // FORMAT
+    double length = 0;        // LENGTH
+    std::string text;         // the memo
+    friend bool operator==(const DictionaryLibraryEntry&, const DictionaryLibraryEntry&) = default;
+};
+
 struct ProjectDictionary {
     double number = 0;        // PROJECT_NO
     std::string name;         // PROJECT_NAME
@@ -49,4 +61,4 @@ struct ProjectDictionary {
     friend bool operator==(const ProjectDictionary&, const ProjectDictionary&) = default;
 };
 
-}  // namespace zeb::commands
+}  // namespace zeb::model

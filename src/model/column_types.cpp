@@ -1,11 +1,11 @@
-#include "commands/type_mapping.h"
+#include "model/column_types.h"
 
 #include <cmath>
 #include <regex>
 
 #include "runtime/text/strings.h"
 
-namespace zeb::commands {
+namespace zeb::model {
 namespace {
 
 constexpr int kCurrencyPrecision = 15;
@@ -197,4 +197,4 @@ std::string sqlTypeText(const ColumnType& type, SqlDialect) {
 
 std::string describe(const ColumnType& type) { return sqlTypeText(type, SqlDialect::Sqlite); }
 
-}  // namespace zeb::commands
+}  // namespace zeb::model

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <utility>
 
-namespace zeb::commands {
+namespace zeb::model {
 
 enum class SqlDialect { Sqlite, Postgresql };
 
@@ -62,4 +62,4 @@ std::string sqlTypeText(const ColumnType& type, SqlDialect dialect);
 // For messages: the SQL spelling, dialect-neutral.
 std::string describe(const ColumnType& type);
 
-}  // namespace zeb::commands
+}  // namespace zeb::model
