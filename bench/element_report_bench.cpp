@@ -82,12 +82,9 @@ void SqliteShellToFile(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto once = [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-    };
-    zeb::bench::registerRounds({{"SqliteShellToFile", SqliteShellToFile, once}, {"ElementReportToFile", ElementReportToFile, once}});
+    zeb::bench::registerRounds({{"SqliteShellToFile", SqliteShellToFile, zeb::bench::timedOnce}, {"ElementReportToFile", ElementReportToFile, zeb::bench::timedOnce}});
     return zeb::bench::runWithComparisons(argc, argv,
                                           {{"element report to a file / sqlite3 shell to a file",
-                                            "ElementReportToFile/iterations:1/real_time",
-                                            "SqliteShellToFile/iterations:1/real_time", 2.0}});
+                                            "ElementReportToFile" + zeb::bench::kTimedOnce,
+                                            "SqliteShellToFile" + zeb::bench::kTimedOnce, 2.0}});
 }

@@ -111,13 +111,10 @@ void SqliteShellJson(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto once = [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-    };
-    zeb::bench::registerRounds({{"SqliteShellJson", SqliteShellJson, once},
-                                {"ExportJson", ExportJson, once},
-                                {"ExportMarkdown", ExportMarkdown, once}});
-    const std::string oneRun = "/iterations:1/real_time";
+    zeb::bench::registerRounds({{"SqliteShellJson", SqliteShellJson, zeb::bench::timedOnce},
+                                {"ExportJson", ExportJson, zeb::bench::timedOnce},
+                                {"ExportMarkdown", ExportMarkdown, zeb::bench::timedOnce}});
+    const std::string& oneRun = zeb::bench::kTimedOnce;
     return zeb::bench::runWithComparisons(
         argc, argv,
         {{"export as JSON / sqlite3 -json of the same rows", "ExportJson" + oneRun, "SqliteShellJson" + oneRun, 2.0},

@@ -27,6 +27,11 @@ struct Contender {
     std::function<void(benchmark::internal::Benchmark*)> configure = {};
 };
 
+// A benchmark of a command or a program the user waits for: each run one iteration, timed by the
+// wall clock, in milliseconds; its runs are named with kTimedOnce after the benchmark's name.
+inline void timedOnce(benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1); }
+inline const std::string kTimedOnce = "/iterations:1/real_time";
+
 // Registers every contender `rounds` times, round after round, each round running every
 // contender once in the order given.
 inline void registerRounds(const std::vector<Contender>& contenders, std::size_t rounds = kRounds) {

@@ -234,22 +234,19 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], kTerminalChild) == 0) return runReportInTerminal(argv[2], argv[3]);
     std::error_code error;
     selfPath = fs::read_symlink("/proc/self/exe", error).string();
-    const auto once = [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-    };
-    std::vector<zeb::bench::Contender> contenders{{"SqliteShellToFile", SqliteShellToFile, once},
-                                                  {"ReportProjectListToFile", ReportProjectListToFile, once},
-                                                  {"SqliteShellAndLineCount", SqliteShellAndLineCount, once},
-                                                  {"ReportToScreen<SQLite>", ReportToScreenSqlite, once}};
-    const std::string oneRun = "/iterations:1/real_time";
+    std::vector<zeb::bench::Contender> contenders{{"SqliteShellToFile", SqliteShellToFile, zeb::bench::timedOnce},
+                                                  {"ReportProjectListToFile", ReportProjectListToFile, zeb::bench::timedOnce},
+                                                  {"SqliteShellAndLineCount", SqliteShellAndLineCount, zeb::bench::timedOnce},
+                                                  {"ReportToScreen<SQLite>", ReportToScreenSqlite, zeb::bench::timedOnce}};
+    const std::string& oneRun = zeb::bench::kTimedOnce;
     std::vector<zeb::bench::Comparison> goals{
         {"list of projects to a file / sqlite3 shell to a file", "ReportProjectListToFile" + oneRun,
          "SqliteShellToFile" + oneRun, 2.0},
         {"list of projects, Ok to the viewer's first page / sqlite3 > f && wc -l f", "ReportToScreen<SQLite>" + oneRun,
          "SqliteShellAndLineCount" + oneRun, 1.5}};
     if (!postgresServer().empty()) {
-        contenders.push_back({"PsqlAndLineCount", PsqlAndLineCount, once});
-        contenders.push_back({"ReportToScreen<PostgreSQL>", ReportToScreenPostgres, once});
+        contenders.push_back({"PsqlAndLineCount", PsqlAndLineCount, zeb::bench::timedOnce});
+        contenders.push_back({"ReportToScreen<PostgreSQL>", ReportToScreenPostgres, zeb::bench::timedOnce});
         goals.push_back({"PostgreSQL: list of projects, Ok to the first page / psql -At > f && wc -l f",
                          "ReportToScreen<PostgreSQL>" + oneRun, "PsqlAndLineCount" + oneRun, 1.5});
     } else {

@@ -191,13 +191,10 @@ int main(int argc, char** argv) {
         viewOnce(argv[2]);
         return 0;
     }
-    const auto once = [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-    };
-    zeb::bench::registerRounds({{"WcLines", WcLines, once},
-                                {"ViewerOpenFresh", ViewerOpenFresh, once},
-                                {"ViewerOpenInProcess", ViewerOpenInProcess, once}});
-    const std::string oneRun = "/iterations:1/real_time";
+    zeb::bench::registerRounds({{"WcLines", WcLines, zeb::bench::timedOnce},
+                                {"ViewerOpenFresh", ViewerOpenFresh, zeb::bench::timedOnce},
+                                {"ViewerOpenInProcess", ViewerOpenInProcess, zeb::bench::timedOnce}});
+    const std::string& oneRun = zeb::bench::kTimedOnce;
     const int result = zeb::bench::runWithComparisons(
         argc, argv,
         {{"viewer opening a report (fresh process) / wc -l (fresh)", "ViewerOpenFresh" + oneRun, "WcLines" + oneRun, 2.0}});

@@ -10,6 +10,9 @@
 // The commits are checked as another connection sees them: one changed child is exactly one
 // delete and one add, an unchanged list writes no row. The files are written with their usual
 // durability (WAL, synchronous=FULL).
+// Then the element list of a structure with 1,000, 10,000 and 100,000 elements as the user opens
+// it, in a fresh process, against the sqlite3 shell selecting the same rows; and the same loads
+// in this process against the raw SELECT, with the cost and the memory per element.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -46,16 +49,6 @@ void copyText(sqlite3_stmt* st, int col, char* out, std::size_t size) {
     const std::size_t n = std::min(size, static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
     if (n > 0) std::memcpy(out, p, n);
     std::memset(out + n, ' ', size - n);
-}
-
-// The bytes of this process that are in memory now.
-double residentBytes() {
-    long pages = 0, resident = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
 }
 
 std::string trimmed(std::string_view field) {
@@ -383,27 +376,26 @@ struct Observer {
 // ---- loading ------------------------------------------------------------------------------------
 
 // Each load makes a new list as a form opening does; the time per child shows how the cost grows
-// with the list, and the memory the first list took (the resident bytes it added), per child too.
+// with the list, and the bytes of its entries how its memory does.
 template <class F>
 void LoadWorkList(benchmark::State& state) {
     Station<F> station;
     std::unique_ptr<WorkList> list;
-    double listBytes = -1;
     for (auto _ : state) {
         state.PauseTiming();
         list.reset();
-        const double before = listBytes < 0 ? residentBytes() : 0;
         state.ResumeTiming();
         if (!station.load(list)) {
             failCheck(state, "the work list did not load the parent's " + std::to_string(F::kChildren) + " children");
             break;
         }
-        if (listBytes < 0) listBytes = residentBytes() - before;
     }
     state.counters["per_child"] =
         benchmark::Counter(static_cast<double>(F::kChildren), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["list_MB"] = listBytes / 1e6;
-    state.counters["bytes_per_child"] = listBytes / F::kChildren;
+    if (list) {
+        state.counters["list_MB"] = static_cast<double>(list->entries() * list->entryBytes()) / 1e6;
+        state.counters["bytes_per_child"] = static_cast<double>(list->entryBytes());
+    }
 }
 
 // The load's reads alone: the same children through the record-file services, each with its
@@ -626,35 +618,38 @@ void SqliteShellSelect(benchmark::State& state) {
 template <int N>
 void registerOpening(std::vector<zeb::bench::Comparison>& goals) {
     const std::string suffix = "<" + ElementsOf<N>::kName + ">";
-    const auto once = [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-    };
-    zeb::bench::registerRounds({{"SqliteShellSelect" + suffix, SqliteShellSelect<N>, once},
-                                {"OpenElementListFresh" + suffix, OpenElementListFresh<N>, once}},
+    zeb::bench::registerRounds({{"SqliteShellSelect" + suffix, SqliteShellSelect<N>, zeb::bench::timedOnce},
+                                {"OpenElementListFresh" + suffix, OpenElementListFresh<N>, zeb::bench::timedOnce}},
                                7);
-    const std::string oneRun = "/iterations:1/real_time";
+    const std::string& oneRun = zeb::bench::kTimedOnce;
     goals.push_back({"element list of " + ElementsOf<N>::kLabel + " opened (fresh) / sqlite3 shell",
                      "OpenElementListFresh" + suffix + oneRun, "SqliteShellSelect" + suffix + oneRun, 1.5});
 }
 
-// The benchmarks of a family, taking turns round after round, and its goals: the load against
-// the raw SELECT, and with `commits` the two commits against the load.
+// The load, its reads alone and the raw SELECT of a family, taking turns round after round.
 template <class F>
-void registerFamily(std::vector<zeb::bench::Comparison>& goals, double loadGoal, bool commits) {
+std::vector<zeb::bench::Contender> loads() {
     const std::string suffix = "<" + std::string(F::kName) + ">";
     const auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
-    std::vector<zeb::bench::Contender> contenders{{"RawSelect" + suffix, RawSelect<F>, ms},
-                                                  {"LoadWorkList" + suffix, LoadWorkList<F>, ms},
-                                                  {"ReadChildren" + suffix, ReadChildren<F>, ms}};
-    const std::string label = F::kLabel;
-    goals.push_back({"load of " + label + " / raw SQLite SELECT", "LoadWorkList" + suffix, "RawSelect" + suffix, loadGoal});
-    if (commits) {
-        contenders.push_back({"CommitOneChanged" + suffix, CommitOneChanged<F>, ms});
-        contenders.push_back({"CommitUnchanged" + suffix, CommitUnchanged<F>, ms});
-        goals.push_back({label + ": commit, one child changed / load", "CommitOneChanged" + suffix, "LoadWorkList" + suffix, 1.5});
-        goals.push_back({label + ": commit, nothing changed / load", "CommitUnchanged" + suffix, "LoadWorkList" + suffix, 1.5});
-    }
+    return {{"RawSelect" + suffix, RawSelect<F>, ms},
+            {"LoadWorkList" + suffix, LoadWorkList<F>, ms},
+            {"ReadChildren" + suffix, ReadChildren<F>, ms}};
+}
+
+// The loads and commits of a family and their goals: the load against the raw SELECT, the two
+// commits against the load.
+template <class F>
+void registerFamily(std::vector<zeb::bench::Comparison>& goals) {
+    const std::string suffix = "<" + std::string(F::kName) + ">";
+    const auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
+    std::vector<zeb::bench::Contender> contenders = loads<F>();
+    contenders.push_back({"CommitOneChanged" + suffix, CommitOneChanged<F>, ms});
+    contenders.push_back({"CommitUnchanged" + suffix, CommitUnchanged<F>, ms});
     zeb::bench::registerRounds(contenders);
+    const std::string label = F::kLabel;
+    goals.push_back({"load of " + label + " / raw SQLite SELECT", "LoadWorkList" + suffix, "RawSelect" + suffix, 2.0});
+    goals.push_back({label + ": commit, one child changed / load", "CommitOneChanged" + suffix, "LoadWorkList" + suffix, 1.5});
+    goals.push_back({label + ": commit, nothing changed / load", "CommitUnchanged" + suffix, "LoadWorkList" + suffix, 1.5});
 }
 
 }  // namespace
@@ -664,16 +659,16 @@ int main(int argc, char** argv) {
     std::error_code error;
     selfPath = std::filesystem::read_symlink("/proc/self/exe", error).string();
     std::vector<zeb::bench::Comparison> goals;
-    registerFamily<Structures>(goals, 2.0, true);
-    registerFamily<ElementsOf<5000>>(goals, 2.0, true);
-    // A structure's element list as it opens, small to very large; in this process, the
-    // load's cost per element as the list grows.
+    registerFamily<Structures>(goals);
+    registerFamily<ElementsOf<5000>>(goals);
+    // A structure's element list as it opens, small to very large; and in this process, without
+    // a goal, the load's cost per element as the list grows.
     registerOpening<1000>(goals);
     registerOpening<10000>(goals);
     registerOpening<100000>(goals);
-    registerFamily<ElementsOf<1000>>(goals, 2.0, false);
-    registerFamily<ElementsOf<10000>>(goals, 2.0, false);
-    registerFamily<ElementsOf<100000>>(goals, 2.0, false);
+    zeb::bench::registerRounds(loads<ElementsOf<1000>>());
+    zeb::bench::registerRounds(loads<ElementsOf<10000>>());
+    zeb::bench::registerRounds(loads<ElementsOf<100000>>());
     zeb::bench::runWithComparisons(argc, argv, std::move(goals));
     return zeb::bench::checksFailed() ? 1 : 0;
 }

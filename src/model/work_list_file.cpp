@@ -1,5 +1,10 @@
 #include "model/work_list_file.h"
 
+#include <bit>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "runtime/records/layout.h"
 #include "runtime/records/records_met.h"
 
@@ -33,7 +38,13 @@ CommitOutcome failure(CommitOutcome::Result result, std::size_t entry, Status s)
 }  // namespace
 
 void ChildrenPrint::fold(std::span<const std::byte> bytes) {
-    for (const std::byte b : bytes) hash_ = (hash_ ^ static_cast<std::uint64_t>(b)) * 1099511628211ull;
+    // Eight bytes at a time, as a whole list's records pass here on every load and commit.
+    std::size_t i = 0;
+    for (std::uint64_t word; i + sizeof word <= bytes.size(); i += sizeof word) {
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        hash_ = (std::rotl(hash_, 29) ^ word) * 0x9E3779B97F4A7C15ull;
+    }
+    for (; i < bytes.size(); ++i) hash_ = (hash_ ^ static_cast<std::uint64_t>(bytes[i])) * 1099511628211ull;
 }
 
 void ChildrenPrint::add(const zeb::RecordBuffers& child, std::string_view position) {
@@ -63,6 +74,16 @@ Status loadChildren(WorkList& list, const ChildFamily& family, const std::functi
 }
 
 namespace {
+
+// Deletes the record at `position`, read in this transaction (so no other station has changed it).
+Status removeAt(const ChildFamily& family, const std::string& position) {
+    zeb::RecordFile& file = *family.file;
+    if (const Status s = file.reset(family.key, position); s != Status::Ok) return s;
+    if (const Status s = file.next(); s != Status::Ok) return s;
+    if (file.position(family.key) != position)
+        return zeb::setStatus(Status::NoRecord, file.name(), "a record to delete is no longer where it was read");
+    return file.remove();
+}
 
 // Whether the commit may go ahead on the parent's hold, given the children the first pass read.
 CommitOutcome checkParentHold(const ParentHold& parent, const ChildrenPrint& now) {
@@ -95,9 +116,12 @@ CommitOutcome commitChildren(WorkList& list, const ChildFamily& family, int wait
     };
 
     // First pass, over the file: a record the list holds unchanged is marked and kept; every
-    // other record of the parent is deleted.
+    // other record of the parent is to be deleted. The deletes wait for the end of the pass: a
+    // write in the middle of it would throw away the rows the file has read ahead, to be read
+    // again.
     list.clearMarks();
     ChildrenPrint inFile;
+    std::vector<std::string> deletions;
     if (const Status s = seekFirstChild(family); s != Status::Ok) return rolledBack(list.firstChild(), s);
     zeb::RecordsMet met;
     for (;;) {
@@ -106,12 +130,16 @@ CommitOutcome commitChildren(WorkList& list, const ChildFamily& family, int wait
         // A read error is not the end of the children: taking it for one would add records
         // that are still there.
         if (read != Status::Ok) return rolledBack(list.firstChild(), read);
-        inFile.add(file.buffers(), file.position(family.key));
+        std::string position = file.position(family.key);
+        if (parent) inFile.add(file.buffers(), position);
         if (const std::size_t kept = list.findUnmarkedEqual(file.buffers()); kept != 0) {
             if (const Status s = list.markUnchanged(kept); s != Status::Ok) return rolledBack(list.firstChild(), s);
-        } else if (const Status s = file.remove(); s != Status::Ok) {
-            return rolledBack(list.firstChild(), s);
+        } else {
+            deletions.push_back(std::move(position));
         }
+    }
+    for (const std::string& position : deletions) {
+        if (const Status s = removeAt(family, position); s != Status::Ok) return rolledBack(list.firstChild(), s);
     }
 
     // Second pass, over the list: every entry not kept is added.
