@@ -15,13 +15,14 @@ if ! command -v clang++ >/dev/null; then
 fi
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZEB_FUZZ=ON -DZEB_TESTS=OFF -DZEB_BENCH=OFF >/dev/null || exit 1
-targets=(pcx_fuzz picture_fuzz text_file_fuzz record_codec_fuzz ordered_read_fuzz)
+targets=(pcx_fuzz picture_fuzz text_file_fuzz record_codec_fuzz ordered_read_fuzz key_parser_fuzz)
 cmake --build "$build" --target "${targets[@]}" >/dev/null || { echo "FUZZ FAILED: the build failed"; exit 1; }
 
-# Seeds: the shipped logo, pictures with typed values, a few text lines, values of each kind.
+# Seeds: the shipped logo, pictures with typed values, a few text lines, values of each kind,
+# key sequences, a paste and terminal noise.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{pcx_fuzz,picture_fuzz,text_file_fuzz,record_codec_fuzz,ordered_read_fuzz} "$build/crashes"
+mkdir -p "$seeds"/{pcx_fuzz,picture_fuzz,text_file_fuzz,record_codec_fuzz,ordered_read_fuzz,key_parser_fuzz} "$build/crashes"
 cp "$top/data/Logo.pcx" "$seeds/pcx_fuzz/"
 i=0
 for case in '\x04@n6.2\x00999.99' '\x2c@n22.2\x00123456789012.34' '\x02@n3\x00255' '\x01@d2\x0012/31/1999' \
@@ -37,6 +38,9 @@ printf '\x18' >"$seeds/record_codec_fuzz/null"
 # Keys beyond code page 437, alike once converted, blank, of other types.
 printf '\x05\x02\x07Caf\xc3\xa9\xe2\x80\x93\xc3\x98st\x02\x08Caf\xc3\xa9-Ost\x02\x00\x02\x01 \x83\x04\x01\x02\x03\x04\x00\x03*\x01' \
   >"$seeds/ordered_read_fuzz/keys"
+printf '\x1b[A\x1bOP\x1b[1;5C\x1b[15~\x1b[Z\x1bx\x1b\xfe' >"$seeds/key_parser_fuzz/keys"
+printf '\x1b[200~one\r\ntwo\tthree\x1b[A\x1b[201~' >"$seeds/key_parser_fuzz/paste"
+printf '\x1b[M abc\x1b[[A\x1b[?1;2c\xf0\x20\xac' >"$seeds/key_parser_fuzz/noise"
 
 failed=0
 for target in "${targets[@]}"; do

@@ -118,8 +118,10 @@ bool readSqliteSchema(const std::filesystem::path& file, model::Schema& out, std
         error = file.string() + ": no such database file";
         return false;
     }
+    // A link the user named is followed here, once: SQLite then opens only the regular file.
+    const std::filesystem::path real = std::filesystem::canonical(file, ec);
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_open_v2((ec ? file : real).c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     SqliteDb db(raw);
     if (rc != SQLITE_OK) {
         error = file.string() + ": " + (raw ? sqlite3_errmsg(raw) : "cannot be opened");

@@ -4,10 +4,10 @@
 // into messages, and tests and benchmarks call these directly.
 #include <cstddef>
 #include <cstdint>
-#include <span>
-#include <string_view>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "model/work_list.h"
 #include "runtime/records/record_file.h"

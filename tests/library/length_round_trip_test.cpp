@@ -20,6 +20,7 @@ void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.typed; }
 class LengthRoundTrip : public LibraryFiles, public ::testing::WithParamInterface<LengthCase> {};
 
 TEST_P(LengthRoundTrip, TypedStoredReadAndShownWithoutRounding) {
+    ZEB_SQLITE_ONLY("the column as the sqlite3 shell reads it");
     const LengthCase c = GetParam();
     requestAdd();
     ui->type("Len").press(key::Tab).press(key::Tab).press(key::Tab).retype(c.typed, 6).press(key::Enter);

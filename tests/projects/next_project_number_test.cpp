@@ -122,6 +122,7 @@ TEST_F(NextNumber, LeavesTheBuffersOfTheOtherFilesAsTheyWere) {
 }
 
 TEST_F(NextNumber, AFileThatCannotBeReadStopsTheAddWithTheReadMessage) {
+    ZEB_SQLITE_ONLY("drops the table in the SQLite file");
     seedProjects({1});
     seedDictionary({{1}, {}, {}});
     OpenFileGuard(StructureFile());

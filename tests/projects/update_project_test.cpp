@@ -116,6 +116,7 @@ TEST_F(ProjectForm, TheCommitKeyCommitsFromInsideTheComments) {
 // A name another tool stored with characters the screen's code page lacks survives a change of
 // another field byte for byte.
 TEST_F(ProjectForm, ChangingTheMilestoneKeepsANameStoredWithCharactersOutsideTheCodePage) {
+    ZEB_SQLITE_ONLY("writes the name into the SQLite file");
     const std::string name = "\xC3\x98resund \xE2\x80\x93 \xE2\x82\xAC";  // Øresund – €
     seed({{1, "Alpha"}});
     ASSERT_EQ(SQLITE_OK, RawDb{dir / "PROJECT.db"}.exec("UPDATE PROJECT SET PROJECT_NAME = '" + name + "'"));
@@ -165,6 +166,7 @@ TEST_F(ProjectForm, DeleteCancelledKeepsTheProject) {
 // A project another tool stored under a record id this program never gives out: the form
 // reports it at commit and writes neither it nor the project it used to take instead.
 TEST_F(ProjectForm, AProjectWithAForeignRecordIdIsReportedAndNoProjectChanges) {
+    ZEB_SQLITE_ONLY("writes the record id into the SQLite file");
     for (const char* id : {"0", "-1"}) {
         SCOPED_TRACE(id);
         seed({{1, "Alpha"}});

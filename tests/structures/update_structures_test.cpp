@@ -109,6 +109,7 @@ TEST_F(StructureForm, CommitWithoutChangesKeepsEveryRecordAsItWas) {
 // Which records a commit rewrites: a changed record is deleted and added again (a new id),
 // the others keep theirs.
 TEST_F(StructureForm, OnlyChangedStructuresAreRewritten) {
+    ZEB_SQLITE_ONLY("each case starts again from a removed STRUCTURE.db");
     struct Case {
         const char* what;
         std::function<void(HeadlessBackend&)> edit;

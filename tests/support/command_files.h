@@ -25,6 +25,10 @@ struct CommandRun {
 
 class CommandFiles : public DictionaryReportFiles {
 protected:
+    void SetUp() override {
+        ZEB_SQLITE_ONLY("the program runs its command on the SQLite files of its directory");
+        DictionaryReportFiles::SetUp();
+    }
     void seedSmallDictionary() {
         seed({{1, "Bestellwesen Gr\x81nau"}, {2, "Nachbar"}, {3, "Leer"}});
         seedStructures({

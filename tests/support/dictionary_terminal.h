@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "support/test_storage.h"
 #include "support/tmux_session.h"
 
 namespace zeb::test {
@@ -16,6 +17,7 @@ protected:
     void SetUp() override {
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
         if (commandOutput("command -v sqlite3").empty()) GTEST_SKIP() << "the sqlite3 shell is not installed";
+        ZEB_SQLITE_ONLY("the program in the terminal runs on the SQLite files of its directory");
         Files::SetUp();
     }
     // The program on the test's directory, at the menu bar; the program's own files are closed

@@ -33,8 +33,22 @@ class ServerCheck : public ::testing::Environment {
     }
 };
 
+// Every test program runs a second time on PostgreSQL. A test that used none of the test
+// storage there (no testDriver, no RawSql) ran just as it does on SQLite: it says so, and the
+// rerun counts it as skipped (tests/CMakeLists.txt) rather than as a second pass.
+int storageUses = 0;
+
+class StorageUseCheck : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { storageUses = 0; }
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        if (!onPostgres() || storageUses > 0 || test.result()->Failed() || test.result()->Skipped()) return;
+        std::printf("PostgreSQL run not needed: the test uses no test storage\n");
+    }
+};
+
 const bool registered = [] {
     ::testing::AddGlobalTestEnvironment(new ServerCheck);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StorageUseCheck);
     TempDir::whenRemoved = dropTestStorage;
     return true;
 }();
@@ -53,6 +67,7 @@ std::string testSchema(const std::filesystem::path& dir) {
 }
 
 std::unique_ptr<RecordDriver> testDriver(const std::filesystem::path& dir, const Timing& timing) {
+    ++storageUses;
     if (onPostgres()) {
         PostgresSettings s;
         s.schema = testSchema(dir);
@@ -74,6 +89,7 @@ struct RawSql::Impl {
 };
 
 RawSql::RawSql(const std::filesystem::path& dir, std::string_view file) : impl_(std::make_unique<Impl>()) {
+    ++storageUses;
     if (onPostgres()) {
         impl_->pg = PQconnectdb(server().c_str());
         exec("SET search_path = " + testSchema(dir));

@@ -57,6 +57,16 @@ TEST(Tools, TheCrashTrialOnPostgresqlEndsWithoutAViolation) {
         EXPECT_NE(r.output.find(s), std::string::npos) << s << "\n" << r.output;
 }
 
+// The crash trial with its stations' connections lost instead of the stations killed.
+TEST(Tools, TheCrashTrialWithConnectionFaultsEndsWithoutAViolation) {
+    if (!std::getenv("ZEB_TEST_PG")) GTEST_SKIP() << "ZEB_TEST_PG is not set: no PostgreSQL server for the trial";
+    const ToolRun r = run(std::string(ZEB_CRASH_TRIAL) + " --count 8 --seed 7 --driver postgresql --faults 1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const char* s : {"crash trial with faults, Structures: 8 trials, 8 commits acknowledged",
+                          "crash trial with faults, Elements: 8 trials, 8 commits acknowledged", " 0 violations"})
+        EXPECT_NE(r.output.find(s), std::string::npos) << s << "\n" << r.output;
+}
+
 TEST(Tools, AWrongOptionEndsWithStatusTwo) {
     for (const std::string tool : {ZEB_SOAK, ZEB_CRASH_TRIAL}) {
         SCOPED_TRACE(tool);

@@ -6,7 +6,13 @@
 // before the commit or exactly as the commit makes it. Exits 1 on any violation, 2 on a wrong
 // option.
 //
-//   zeb_crash_trial [--count N] [--seed X] [--driver sqlite|postgresql]
+// With --faults (on PostgreSQL) the station is not killed: its connection is lost at that
+// point instead, cut by a proxy of the trial's own between it and the server or ended by the
+// server (pg_terminate_backend), and the station goes on as a user would: it loads the list
+// again when the load failed and presses Commit again when the commit did not go through. Its
+// commit must then be acknowledged and the file exactly as the commit makes it.
+//
+//   zeb_crash_trial [--count N] [--seed X] [--driver sqlite|postgresql] [--faults 1]
 //                                               N trials for each family; on PostgreSQL each
 //                                               trial seeds a schema of its own on the server
 //                                               that ZEB_TEST_PG names
@@ -15,13 +21,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "support/cutting_proxy.h"
 #include "support/element_children.h"
 #include "support/structure_children.h"
+#include "support/temp_dir.h"
 
 namespace zeb::test {
 namespace {
@@ -36,8 +44,36 @@ enum class KillPoint { BeforeCommit, DuringCommit, AfterCommit };
 struct Tally {
     int trials = 0, killedBefore = 0, killedAfter = 0, killedDuring = 0, duringAsBefore = 0, duringAsAfter = 0;
     double slowestCommitMs = 0;
+    // With faults: connections cut by the proxy, sessions the server ended, loads and commits
+    // that met the loss and were tried again.
+    long cut = 0, ended = 0, loadsAgain = 0, commitsAgain = 0;
     std::vector<std::string> violations;
 };
+
+// How long the proxy of a run with faults relays at most.
+constexpr std::chrono::seconds kProxyLifetime{3600};
+
+// The station of a trial with faults: as committingStation, but a load or commit that meets a
+// lost connection is tried once more, as the user would. Its exit status: 0 when the first
+// commit was acknowledged, 1 when the second was, 10 + n for the step n that failed; bit 4
+// set when the load was tried again.
+template <class F>
+int stationThroughFaults(Child& c, const std::filesystem::path& dir, const std::vector<Edit<typename F::Value>>& edits) {
+    int loadedAgain = 0;
+    std::unique_ptr<FamilyWorkList<F>> work = std::make_unique<FamilyWorkList<F>>(dir);
+    if (work->load() != Status::Ok) {
+        work = std::make_unique<FamilyWorkList<F>>(dir);
+        loadedAgain = 16;
+        if (work->load() != Status::Ok) return 10;
+    }
+    if (work->apply(edits) != Status::Ok) return 10;
+    c.tellParent();
+    if (!c.heardFromParent(kPatienceMs)) return 11;
+    c.tellParent();
+    if (work->commit().result == CommitOutcome::Result::Written) return loadedAgain;
+    if (work->commit().result == CommitOutcome::Result::Written) return loadedAgain | 1;
+    return 12;
+}
 
 template <class F>
 class FamilyTrials {
@@ -45,7 +81,8 @@ public:
     using Value = typename F::Value;
     using Edits = std::vector<Edit<Value>>;
 
-    FamilyTrials(const std::filesystem::path& root, std::uint64_t seed) : root_(root), rng_(seed) {}
+    FamilyTrials(const std::filesystem::path& root, std::uint64_t seed, CuttingProxy* proxy)
+        : root_(root), rng_(seed), proxy_(proxy) {}
 
     Tally run(int count) {
         std::filesystem::create_directories(root_ / "template");
@@ -93,6 +130,10 @@ private:
             std::filesystem::copy_file(root_ / "template" / database_, dir / database_);
         }
         const std::string where = std::string(F::kFamilyName) + " trial " + std::to_string(n) + ": ";
+        if (proxy_) {
+            faultTrial(point, delay, edits, dir, where);
+            return;
+        }
         {
             Child child([&](Child& c) { return committingStation<F>(c, dir, edits, kPatienceMs); });
             if (!child.started() || !child.heardFromChild(kPatienceMs)) {
@@ -120,6 +161,61 @@ private:
             child.kill();
         }
         check(point, edits, dir, where);
+        std::filesystem::remove_all(dir);
+        dropTestStorage(dir);
+    }
+
+    // The trial with the connection lost at `point` instead of the station killed: by the proxy
+    // or by the server, in turn; the station's connections go through the proxy.
+    void faultTrial(KillPoint point, std::chrono::duration<double, std::milli> delay, const Edits& edits,
+                    const std::filesystem::path& dir, const std::string& where) {
+        const bool byProxy = upTo(1) == 0;
+        const auto lose = [&] {
+            if (byProxy) {
+                tally_.cut += proxy_->cutAll();
+            } else if (endTestSessions(dir)) {
+                ++tally_.ended;
+            }
+        };
+        Child child([&](Child& c) {
+            setenv("ZEB_TEST_PG", proxy_->conninfo().c_str(), 1);
+            return stationThroughFaults<F>(c, dir, edits);
+        });
+        const Clock::time_point start = Clock::now();
+        if (point == KillPoint::BeforeCommit) {
+            // Mostly while it reads its list, else while it waits to commit.
+            while (Clock::now() - start < delay) {
+            }
+            lose();
+        }
+        if (!child.started() || !child.heardFromChild(kPatienceMs)) {
+            tally_.violations.push_back(where + "the station did not load and edit its list");
+            return;
+        }
+        child.tellChild();
+        if (!child.heardFromChild(kPatienceMs)) {
+            tally_.violations.push_back(where + "the station did not start its commit");
+            return;
+        }
+        const Clock::time_point commitStart = Clock::now();
+        if (point == KillPoint::DuringCommit) {
+            while (Clock::now() - commitStart < delay) {
+            }
+            lose();
+        }
+        const int status = child.wait();
+        if (point == KillPoint::AfterCommit)  // the trial without a fault measures the commit
+            tally_.slowestCommitMs = std::max(
+                tally_.slowestCommitMs, std::chrono::duration<double, std::milli>(Clock::now() - commitStart).count());
+        if (status < 0 || (status & 15) > 1) {
+            tally_.violations.push_back(where + "the commit was not acknowledged, not even when tried again (status " +
+                                        std::to_string(status) + ")");
+            return;
+        }
+        tally_.loadsAgain += (status & 16) ? 1 : 0;
+        tally_.commitsAgain += status & 1;
+        // Acknowledged: the file must be as the commit makes it, whenever the loss came.
+        check(KillPoint::AfterCommit, edits, dir, where);
         std::filesystem::remove_all(dir);
         dropTestStorage(dir);
     }
@@ -166,12 +262,20 @@ private:
     const std::vector<Value> seed_ = F::seed(kPerParent);
     FileState<Value> before_;
     Tally tally_;
+    CuttingProxy* proxy_;  // with faults
 };
 
 template <class F>
-bool runFamily(const std::filesystem::path& root, int count, std::uint64_t seed) {
-    const Tally t = FamilyTrials<F>(root / F::kFamilyName, seed).run(count);
+bool runFamily(const std::filesystem::path& root, int count, std::uint64_t seed, CuttingProxy* proxy) {
+    const Tally t = FamilyTrials<F>(root / F::kFamilyName, seed, proxy).run(count);
     for (const std::string& v : t.violations) std::printf("VIOLATION: %s\n", v.c_str());
+    if (proxy) {
+        std::printf("crash trial with faults, %s: %d trials, %d commits acknowledged: %ld connections cut by the proxy, "
+                    "%ld times the server ended its sessions; %ld loads and %ld commits tried again; %zu violations\n",
+                    F::kFamilyName, t.trials, t.killedAfter, t.cut, t.ended, t.loadsAgain, t.commitsAgain,
+                    t.violations.size());
+        return t.violations.empty();
+    }
     std::printf("crash trial, %s: %d trials: %d killed before the commit, %d after it, %d during it (%d left the file as "
                 "before, %d as after); slowest commit %.2f ms; %zu violations\n",
                 F::kFamilyName, t.trials, t.killedBefore, t.killedAfter, t.killedDuring, t.duringAsBefore, t.duringAsAfter,
@@ -185,6 +289,7 @@ bool runFamily(const std::filesystem::path& root, int count, std::uint64_t seed)
 int main(int argc, char** argv) {
     int count = 50;
     std::uint64_t seed = 1;
+    bool faults = false;
     for (int i = 1; i < argc; i += 2) {
         const std::string name = argv[i];
         if (i + 1 >= argc) return 2;
@@ -192,18 +297,32 @@ int main(int argc, char** argv) {
         else if (name == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
         else if (name == "--driver" && (std::string(argv[i + 1]) == "sqlite" || std::string(argv[i + 1]) == "postgresql"))
             setenv("ZEB_TEST_DRIVER", argv[i + 1], 1);
+        else if (name == "--faults" && (std::string(argv[i + 1]) == "0" || std::string(argv[i + 1]) == "1"))
+            faults = std::string(argv[i + 1]) == "1";
         else {
-            std::fprintf(stderr, "usage: zeb_crash_trial [--count N] [--seed X] [--driver sqlite|postgresql]\n");
+            std::fprintf(stderr, "usage: zeb_crash_trial [--count N] [--seed X] [--driver sqlite|postgresql] [--faults 1]\n");
             return 2;
         }
     }
     if (count <= 0) return 2;
+    if (faults && !zeb::test::onPostgres()) {
+        std::fprintf(stderr, "zeb_crash_trial: --faults needs --driver postgresql\n");
+        return 2;
+    }
     if (zeb::test::onPostgres() && !std::getenv("ZEB_TEST_PG")) {
         std::fprintf(stderr, "zeb_crash_trial: --driver postgresql needs ZEB_TEST_PG, a connection string to a test server\n");
         return 2;
     }
+    std::unique_ptr<zeb::test::CuttingProxy> proxy;
+    if (faults) {
+        proxy = std::make_unique<zeb::test::CuttingProxy>(std::getenv("ZEB_TEST_PG"), zeb::test::kProxyLifetime);
+        if (!proxy->listening()) {
+            std::fprintf(stderr, "zeb_crash_trial: %s\n", proxy->why().c_str());
+            return 1;
+        }
+    }
     zeb::test::TempDir root;
-    const bool structures = zeb::test::runFamily<zeb::test::StructureChildren>(root.path(), count, seed);
-    const bool elements = zeb::test::runFamily<zeb::test::ElementChildren>(root.path(), count, seed);
+    const bool structures = zeb::test::runFamily<zeb::test::StructureChildren>(root.path(), count, seed, proxy.get());
+    const bool elements = zeb::test::runFamily<zeb::test::ElementChildren>(root.path(), count, seed, proxy.get());
     return structures && elements ? 0 : 1;
 }

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <system_error>
 
+#include "runtime/records/regular_files.h"
 #include "runtime/records/scratch_files.h"
 #include "runtime/records/sqlite_handle.h"
 
@@ -30,12 +32,14 @@ std::string sqliteError(sqlite3* db, const std::string& what) { return what + ":
 // Opens `path` read-only and starts a read transaction on it.
 Status pin(const fs::path& path, SqliteDb& db, std::string& detail) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
     db.reset(raw);
     if (rc == SQLITE_OK) sqlite3_busy_timeout(raw, 5000);
     if (rc == SQLITE_OK) rc = execute(raw, "BEGIN; SELECT count(*) FROM sqlite_schema");
     if (rc != SQLITE_OK) {
-        detail = sqliteError(raw, "cannot read " + path.string());
+        const std::string refused = regular_files::takeRefusal();
+        detail = refused.empty() ? sqliteError(raw, "cannot read " + path.string())
+                                 : "cannot read " + path.string() + ": " + refused + ", not a data file";
         return statusForSqlite(rc);
     }
     return Status::Ok;
@@ -44,8 +48,14 @@ Status pin(const fs::path& path, SqliteDb& db, std::string& detail) {
 // Copies the pinned source into `target` through a scratch file renamed into place at the end.
 Status copyInto(sqlite3* source, const fs::path& target, int serial, std::string& detail) {
     const fs::path scratch = target.parent_path() / scratchDatabaseName(target.stem().string(), ::getpid(), serial);
+    // Made exclusively and never through a link, so that nothing put under its name is written.
+    regular_files::ExclusiveFile made;
+    if (!made.create(scratch)) {
+        detail = "cannot write " + scratch.string() + ": " + std::strerror(errno);
+        return Status::AccessDenied;
+    }
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(scratch.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
+    int rc = sqlite3_open_v2(scratch.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     SqliteDb copy(raw);
     if (rc == SQLITE_OK) {
         sqlite3_backup* backup = sqlite3_backup_init(raw, "main", source, "main");
@@ -61,6 +71,10 @@ Status copyInto(sqlite3* source, const fs::path& target, int serial, std::string
     if (rc == SQLITE_OK) rc = execute(raw, "PRAGMA journal_mode=DELETE");
     if (rc != SQLITE_OK) detail = sqliteError(raw, "cannot write " + scratch.string());
     copy.reset();
+    if (rc == SQLITE_OK && !made.stillThere()) {
+        rc = SQLITE_CANTOPEN;
+        detail = "another file was put in place of " + scratch.string() + " while it was written";
+    }
     std::error_code ec;
     if (rc == SQLITE_OK) fs::rename(scratch, target, ec);
     if (rc != SQLITE_OK || ec) {
@@ -73,8 +87,13 @@ Status copyInto(sqlite3* source, const fs::path& target, int serial, std::string
 
 }  // namespace
 
-BackupOutcome backupDatabases(const fs::path& from, const std::vector<std::string>& names, const fs::path& to) {
+BackupOutcome backupDatabases(const fs::path& fromDirectory, const std::vector<std::string>& names, const fs::path& to) {
+    regular_files::guardSqliteOpens();
     std::error_code ec;
+    // The links in the data directory's own path are the user's; its files are read only as
+    // regular files of it.
+    fs::path from = fs::canonical(fromDirectory, ec);
+    if (ec) from = fromDirectory;
     fs::create_directories(to, ec);
     if (ec) return failed(Status::PathNotFound, "cannot make the directory " + to.string() + ": " + ec.message());
     for (const std::string& name : names)

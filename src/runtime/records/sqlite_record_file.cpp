@@ -8,6 +8,7 @@
 
 #include "runtime/records/group_share.h"
 #include "runtime/records/network_drive.h"
+#include "runtime/records/regular_files.h"
 #include "runtime/records/scratch_files.h"
 #include "runtime/records/sqlite_schema.h"
 
@@ -22,7 +23,9 @@ SqliteRecordFile::SqliteRecordFile(std::filesystem::path directory, const Record
       directory_(std::move(directory)),
       settings_(std::move(settings)),
       selectColumns_(sqlite_schema::selectColumns(layout)),
-      rowReader_(layout) {}
+      rowReader_(layout) {
+    regular_files::guardSqliteOpens();
+}
 
 SqliteRecordFile::~SqliteRecordFile() { closeStorage(); }
 
@@ -34,12 +37,25 @@ Status SqliteRecordFile::failSqlite(int rc) {
 
 // ---- opening and closing --------------------------------------------------------------------
 
+Status SqliteRecordFile::dataDirectory(std::filesystem::path& directory) {
+    std::error_code ec;
+    directory = std::filesystem::canonical(directory_.empty() ? "." : directory_, ec);
+    if (ec) return fail(Status::PathNotFound, "the data directory " + directory_.string() + " cannot be found: " + ec.message());
+    return Status::Ok;
+}
+
 Status SqliteRecordFile::openStorage(OpenMode mode) {
     const std::string file{layout_.fileName};
-    const auto path = directory_ / (file + ".db");
     if (const Status s = refuseNetworkDrive(directory_, file, settings_.fileSystem); s != Status::Ok) return s;
+    std::filesystem::path directory;
+    if (dataDirectory(directory) != Status::Ok) return fail(Status::FileNotFound, errorCause());
+    std::string why;
+    if (const Status s = regular_files::checkDataFiles(directory, {file + ".db", file + ".db-wal", file + ".db-shm"}, why);
+        s != Status::Ok)
+        return fail(s, why);
+    database_ = directory / (file + ".db");
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return fail(Status::FileNotFound, path.string() + " does not exist");
+    if (!std::filesystem::exists(database_, ec)) return fail(Status::FileNotFound, database_.string() + " does not exist");
 
     removeDeadScratchFilesOnce(directory_);
     if (!locks_.open(directory_ / (file + ".lck")))
@@ -51,7 +67,7 @@ Status SqliteRecordFile::openStorage(OpenMode mode) {
                                                     : "another station has opened the file exclusively");
     }
 
-    if (const Status s = connect(path); s != Status::Ok) {
+    if (const Status s = connect(); s != Status::Ok) {
         closeStorage();
         return s;
     }
@@ -59,23 +75,18 @@ Status SqliteRecordFile::openStorage(OpenMode mode) {
     return Status::Ok;
 }
 
-Status SqliteRecordFile::verifyStorage(std::string& detail) {
-    sqlite_schema::Verdict verdict = sqlite_schema::verify(db_.get(), layout_);
-    detail = std::move(verdict.detail);
-    return verdict.status;
-}
-
-Status SqliteRecordFile::connect(const std::filesystem::path& path) {
+Status SqliteRecordFile::connect() {
     const std::string file{layout_.fileName};
     // SQLite takes a file of no bytes for an empty database and would write its header (and
     // delete a -wal file beside it) on the first statement. This program never leaves one (a new
     // file is linked into place whole), so another tool or a crash did: it is not ours to fill.
     std::error_code ec;
-    if (std::filesystem::file_size(path, ec) == 0 && !ec)
+    if (std::filesystem::file_size(database_, ec) == 0 && !ec)
         return fail(Status::NotADatabase, file + ".db is empty (0 bytes) and not a data file; it is left as it is");
 
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+    int rc = sqlite3_open_v2(database_.c_str(), &raw,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOFOLLOW,
                              nullptr);
     db_.reset(raw);
     if (rc == SQLITE_OK) {
@@ -84,10 +95,23 @@ Status SqliteRecordFile::connect(const std::filesystem::path& path) {
     }
     if (rc == SQLITE_OK) rc = execute(db_.get(), "PRAGMA synchronous=FULL");
     if (rc == SQLITE_OK) return Status::Ok;
-    const Status s = statusForSqlite(rc);
     const std::string why = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc);
     db_.reset();
-    return fail(s, s == Status::NotADatabase ? file + ".db is damaged or not a data file: " + why : why);
+    return failOpen(rc, why);
+}
+
+Status SqliteRecordFile::failOpen(int rc, const std::string& why) {
+    if (const std::string refused = regular_files::takeRefusal(); !refused.empty())
+        return fail(Status::AccessDenied, refused + ", not a data file; nothing was written");
+    const Status s = statusForSqlite(rc);
+    return fail(s, s == Status::NotADatabase ? std::string(layout_.fileName) + ".db is damaged or not a data file: " + why
+                                             : why);
+}
+
+Status SqliteRecordFile::verifyStorage(std::string& detail) {
+    sqlite_schema::Verdict verdict = sqlite_schema::verify(db_.get(), layout_);
+    detail = std::move(verdict.detail);
+    return verdict.status;
 }
 
 void SqliteRecordFile::finalizeStatements() {
@@ -111,39 +135,52 @@ void SqliteRecordFile::closeStorage() {
 
 Status SqliteRecordFile::create() {
     const std::string file{layout_.fileName};
-    const auto path = directory_ / (file + ".db");
     if (const Status s = refuseNetworkDrive(directory_, file, settings_.fileSystem); s != Status::Ok) return s;
+    std::filesystem::path directory;
+    if (const Status s = dataDirectory(directory); s != Status::Ok) return s;
+    const auto path = directory / (file + ".db");
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
         return fail(Status::InvalidRequest, file + ".db already exists");
 
     // Built under a private name and linked into place, so that no station ever opens a
-    // half-made file and two stations creating at once end with one file.
+    // half-made file and two stations creating at once end with one file. The private file is
+    // made exclusively and never through a link: nothing another user put under its name is
+    // written or linked into place.
     static std::atomic<int> serial{0};
-    removeDeadScratchFilesOnce(directory_);
-    const auto scratch = directory_ / scratchDatabaseName(file, ::getpid(), serial++);
+    removeDeadScratchFilesOnce(directory);
+    const auto scratch = directory / scratchDatabaseName(file, ::getpid(), serial++);
     removeScratchDatabase(scratch);  // left by a process of the same number long gone
+    regular_files::ExclusiveFile made;
+    if (!made.create(scratch))
+        return fail(Status::AccessDenied, "cannot create " + file + ".db: " + std::strerror(errno));
     std::string sql = "PRAGMA journal_mode=WAL; BEGIN; " + sqlite_schema::createTableSql(layout_) + "; ";
     for (const KeyDecl& key : layout_.keys) sql += sqlite_schema::createIndexSql(layout_, key) + "; ";
     sql += "COMMIT;";
 
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(scratch.c_str(), &raw,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
-                             nullptr);
-    SqliteDb db{raw};
-    std::string why;
     // Before anything is written, so that the -wal and -shm files, which SQLite makes with the
     // database's permissions, are the group's too.
-    if (rc == SQLITE_OK) {
-        if (const int error = shareWithGroup(scratch); error != 0) {
-            rc = SQLITE_CANTOPEN;
-            why = std::string("cannot give the group write permission: ") + std::strerror(error);
-        }
+    int rc = SQLITE_OK;
+    std::string why;
+    if (const int error = shareWithGroup(made.fd(), directory); error != 0) {
+        rc = SQLITE_CANTOPEN;
+        why = std::string("cannot give the group write permission: ") + std::strerror(error);
     }
+    sqlite3* raw = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_open_v2(scratch.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
+    SqliteDb db{raw};
     if (rc == SQLITE_OK) rc = execute(db.get(), sql.c_str());
-    if (rc != SQLITE_OK && why.empty()) why = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
+    if (rc != SQLITE_OK && why.empty()) {
+        why = regular_files::takeRefusal();
+        if (why.empty()) why = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
+    }
     db.reset();
+    if (rc == SQLITE_OK && !made.stillThere()) {
+        rc = SQLITE_CANTOPEN;
+        why = "another file was put in place of the new one while it was made";
+    }
     int linkError = 0;
     if (rc == SQLITE_OK && ::link(scratch.c_str(), path.c_str()) != 0) linkError = errno;
     removeScratchDatabase(scratch);
@@ -210,7 +247,7 @@ Status SqliteRecordFile::rebuildPastDamagedIndex() {
     // The open lock is kept throughout, so the file stays this station's alone.
     finalizeStatements();
     db_.reset();
-    if (const Status s = connect(directory_ / (std::string(layout_.fileName) + ".db")); s != Status::Ok) {
+    if (const Status s = connect(); s != Status::Ok) {
         closeAll();
         return s;
     }

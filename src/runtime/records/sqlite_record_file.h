@@ -57,8 +57,14 @@ private:
     Status failSqlite(int rc);
     std::size_t keySlot(int key) const { return key < 0 ? layout_.keys.size() : static_cast<std::size_t>(key); }
 
-    // Opens the SQLite connection on `path` (a file of no bytes is refused untouched).
-    Status connect(const std::filesystem::path& path);
+    // The data directory with the links in its own path resolved (they are the user's): the
+    // data files themselves are opened only as regular files of it, never through a link.
+    Status dataDirectory(std::filesystem::path& directory);
+    // Opens the SQLite connection on database_ (a file of no bytes is refused untouched).
+    Status connect();
+    // The failure of an open or its first statements: a file the open refused as no regular
+    // file is named, with what it is.
+    Status failOpen(int rc, const std::string& why);
     void finalizeStatements();
     // In one transaction: drops the table's indexes and creates one per key. With `records` >= 0
     // the table must still count that many records before the commit. `rc` is the SQLite result
@@ -104,6 +110,7 @@ private:
     Status rollbackTransaction() override;
 
     std::filesystem::path directory_;
+    std::filesystem::path database_;  // <FILE>.db in the data directory, once opened
     SqliteSettings settings_;
     std::string selectColumns_;
     sqlite_codec::RowReader rowReader_;

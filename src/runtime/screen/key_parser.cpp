@@ -75,10 +75,13 @@ KeyCode KeyParser::decode() const {
 void KeyParser::finish(std::vector<KeyEvent>& out) {
     const KeyCode code = decode();
     sequence_.clear();
+    const bool inPaste = paste_;
     if (code == key::PasteStart) paste_ = true;
     if (code == key::PasteEnd) paste_ = false;
-    // Inside a paste only its end counts; any other sequence there is dropped.
-    if (code != key::None && (!paste_ || code == key::PasteStart)) out.push_back(KeyEvent{code});
+    // Inside a paste only its end counts; any other sequence there is dropped, and so is the
+    // end of a paste that never started.
+    const bool counts = code == key::PasteStart || (code == key::PasteEnd ? inPaste : !inPaste);
+    if (code != key::None && counts) out.push_back(KeyEvent{code});
 }
 
 void KeyParser::expire(std::vector<KeyEvent>& out) {

@@ -145,6 +145,7 @@ TEST_F(DamagedFileTest, ADamagedIndexPageReadsAsInvalidKeysAndADamagedTablePageD
 // exclusively, rebuild, close, open shared) mends it: every record reads back in key order and
 // the file is whole again.
 TEST_F(DamagedFileTest, ADamagedIndexPageIsRebuiltByTheOpenFileGuardsRepair) {
+    ZEB_SQLITE_ONLY("damages a page of the SQLite file");
     ASSERT_EQ(Status::Ok, pro->open(OpenMode::Shared));
     for (int n = 40; n > 20; --n) ASSERT_EQ(Status::Ok, addProject(pro, n, "P" + std::to_string(n)));  // key order is not id order
     ASSERT_EQ(Status::Ok, pro->close());
@@ -179,6 +180,7 @@ TEST_F(DamagedFileTest, ADamagedIndexPageIsRebuiltByTheOpenFileGuardsRepair) {
 // Damage among the records themselves is no key to rebuild: the rebuild refuses and leaves the
 // schema as it found it.
 TEST_F(DamagedFileTest, ARebuildDoesNotGoPastADamagedTablePage) {
+    ZEB_SQLITE_ONLY("damages a page of the SQLite file");
     damageRootPage(db(), "PROJECT");
     EXPECT_EQ(Status::NotADatabase, pro->buildKeys());
     EXPECT_EQ("PROJECT", errorFile());
@@ -189,6 +191,7 @@ TEST_F(DamagedFileTest, ARebuildDoesNotGoPastADamagedTablePage) {
 // A file of no bytes (another tool or a crash left it) is not a data file, and nothing may write
 // to it before that is seen: not an open of either mode, a rebuild or a create.
 TEST_F(DamagedFileTest, AFileOfNoBytesIsRefusedAndLeftAsItIs) {
+    ZEB_SQLITE_ONLY("empties the SQLite file");
     std::filesystem::resize_file(db(), 0);
     std::ofstream(dir / "PROJECT.db-wal", std::ios::binary) << "a log another tool left";
     for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
@@ -204,6 +207,7 @@ TEST_F(DamagedFileTest, AFileOfNoBytesIsRefusedAndLeftAsItIs) {
 }
 
 TEST_F(DamagedFileTest, GarbageAndTruncatedFilesGetAStatus) {
+    ZEB_SQLITE_ONLY("overwrites and cuts the SQLite file");
     const auto size = std::filesystem::file_size(db());
     std::string original;
     {

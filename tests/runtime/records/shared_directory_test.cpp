@@ -73,6 +73,7 @@ TEST_F(SharedDirectoryTest, ALockFileNameThatIsNoRegularFileIsRefused) {
 // Scratch files of a station killed while it made a file go once their process is gone; those
 // of a running process, and every other name, stay.
 TEST_F(SharedDirectoryTest, TheNextStationRemovesTheScratchFilesOfKilledStations) {
+    ZEB_SQLITE_ONLY("the scratch files beside the SQLite files");
     // A process that has ended: its number stays free for long after it was waited for.
     const pid_t gone = ::fork();
     if (gone == 0) ::_exit(0);

@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"SgrMouseDropped", "\x1b[<0;10;5Mx", {'x'}},
         SequenceCase{"X10MouseDropped", "\x1b[M !!x", {'x'}},
         SequenceCase{"AltDigitDropped", "\x1b" "5x", {'x'}},
+        SequenceCase{"PasteEndWithoutAStartDropped", "\x1b[201~x\x1b[200~y\x1b[201~\x1b[201~z",
+                     {'x', key::PasteStart, 'y', key::PasteEnd, 'z'}},
         SequenceCase{"UnfinishedSequenceDroppedAfterTheDelay", "\x1b[1|x\x1b[|y", {'x', 'y'}},
         SequenceCase{"LoneEscapeAfterTheDelay", "\x1b|x", {key::Esc, 'x'}},
         SequenceCase{"EscapeTwice", "\x1b\x1b|", {key::Esc, key::Esc}},
