@@ -177,6 +177,9 @@ struct CuttingProxy::Relay {
         std::lock_guard lock(mutex);
         for (auto it = pairs.begin(); it != pairs.end(); ++it)
             if (it->client == p.client) {
+                // Ended as well as closed: a forked process may hold copies of the sockets.
+                ::shutdown(it->client, SHUT_RDWR);
+                ::shutdown(it->server, SHUT_RDWR);
                 ::close(it->client);
                 ::close(it->server);
                 pairs.erase(it);

@@ -120,13 +120,17 @@ std::string RawSql::scalar(const std::string& sql) {
     return out;
 }
 
-std::vector<std::vector<std::string>> RawSql::rows(const std::string& sql) {
+std::vector<std::vector<std::string>> RawSql::rows(const std::string& sql, std::string* error) {
     std::vector<std::vector<std::string>> out;
+    const auto failed = [&](const std::string& why) {
+        if (error) *error = why;
+        else ADD_FAILURE() << why << ": " << sql;
+    };
     if (impl_->sqlite) {
         sqlite3* db = impl_->sqlite->get();
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << sqlite3_errmsg(db) << ": " << sql;
+            failed(sqlite3_errmsg(db));
             return out;
         }
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -147,7 +151,7 @@ std::vector<std::vector<std::string>> RawSql::rows(const std::string& sql) {
         return out;
     }
     PGresult* r = PQexec(impl_->pg, sql.c_str());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) ADD_FAILURE() << PQresultErrorMessage(r) << sql;
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) failed(r ? PQresultErrorMessage(r) : PQerrorMessage(impl_->pg));
     for (int i = 0; PQresultStatus(r) == PGRES_TUPLES_OK && i < PQntuples(r); ++i) {
         std::vector<std::string>& row = out.emplace_back();
         for (int c = 0; c < PQnfields(r); ++c)

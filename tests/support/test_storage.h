@@ -62,8 +62,9 @@ public:
     bool exec(const std::string& sql);
     // The first column of the first row as text ("" when there is none).
     std::string scalar(const std::string& sql);
-    // Every row as text; a REAL as its shortest exact form, NULL as "".
-    std::vector<std::vector<std::string>> rows(const std::string& sql);
+    // Every row as text; a REAL as its shortest exact form, NULL as "". A failed read is a test
+    // failure, or with `error` the text put there.
+    std::vector<std::vector<std::string>> rows(const std::string& sql, std::string* error = nullptr);
     // The last record id the file handed out. The server's sequence is not part of the
     // transactions (an add rolled back still uses up its id), so there it is the highest id stored.
     std::int64_t lastRecordId(std::string_view file);

@@ -57,20 +57,36 @@ TEST(Tools, TheCrashTrialOnPostgresqlEndsWithoutAViolation) {
         EXPECT_NE(r.output.find(s), std::string::npos) << s << "\n" << r.output;
 }
 
-// The crash trial with its stations' connections lost instead of the stations killed.
-TEST(Tools, TheCrashTrialWithConnectionFaultsEndsWithoutAViolation) {
-    if (!std::getenv("ZEB_TEST_PG")) GTEST_SKIP() << "ZEB_TEST_PG is not set: no PostgreSQL server for the trial";
-    const ToolRun r = run(std::string(ZEB_CRASH_TRIAL) + " --count 8 --seed 7 --driver postgresql --faults 1");
-    EXPECT_EQ(r.status, 0) << r.output;
-    for (const char* s : {"crash trial with faults, Structures: 8 trials, 8 commits acknowledged",
-                          "crash trial with faults, Elements: 8 trials, 8 commits acknowledged", " 0 violations"})
-        EXPECT_NE(r.output.find(s), std::string::npos) << s << "\n" << r.output;
+// Both tools on the server with the stations' connections lost at random moments (cut by a
+// proxy, or ended by the server), the soak beside its kills.
+TEST(Tools, ShortRunsWithConnectionFaultsEndWithoutAViolation) {
+    if (!std::getenv("ZEB_TEST_PG")) GTEST_SKIP() << "ZEB_TEST_PG is not set: no PostgreSQL server for the runs";
+    struct Case {
+        const char* what;
+        std::string command;
+        std::vector<std::string> summaries;
+    };
+    const std::vector<Case> cases = {
+        {"soak", std::string(ZEB_SOAK) + " --stations 3 --rounds 12 --seed 7 --driver postgresql --faults 1",
+         {"soak faults: ", "soak: seed 7, 3 stations, ", " 0 violations"}},
+        {"crash trial", std::string(ZEB_CRASH_TRIAL) + " --count 8 --seed 7 --driver postgresql --faults 1",
+         {"crash trial with faults, Structures: 8 trials, 8 commits acknowledged",
+          "crash trial with faults, Elements: 8 trials, 8 commits acknowledged", " 0 violations"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun r = run(c.command);
+        EXPECT_EQ(r.status, 0) << r.output;
+        for (const std::string& s : c.summaries) EXPECT_NE(r.output.find(s), std::string::npos) << s << "\n" << r.output;
+    }
 }
 
 TEST(Tools, AWrongOptionEndsWithStatusTwo) {
     for (const std::string tool : {ZEB_SOAK, ZEB_CRASH_TRIAL}) {
         SCOPED_TRACE(tool);
         EXPECT_EQ(run(tool + " --no-such-option 1").status, 2);
+        // Connection faults need the server.
+        EXPECT_EQ(run(tool + " --driver sqlite --faults 1").status, 2);
     }
 }
 

@@ -11,7 +11,16 @@
 // it), unless a later write to that file overwrote it first. So every reading is judged against
 // the acknowledged state with any of the station's commits cut short applied ("in limbo").
 //
-//   zeb_soak [--stations N] [--rounds R | --seconds S] [--seed X]
+// With --driver postgresql the files are tables on the server that ZEB_TEST_PG names (a schema
+// of the run's own). With --faults 1 as well, each station reaches the server through a TCP
+// proxy of its own, and besides the kills the coordinator loses stations' connections at random
+// moments (a form open with its holds, a commit under way): the proxy cuts them, or the server
+// ends them (pg_terminate_backend), in turn. The station goes on as a user would: it presses
+// Commit again where the form offers it, and otherwise cancels; such a session leaves its records
+// wholly as they were or wholly as it meant them.
+//
+//   zeb_soak [--stations N] [--rounds R | --seconds S] [--seed X] [--driver sqlite|postgresql]
+//            [--faults 1]
 // With ZEB_SOAK_TRACE set it prints every report of every station and every kill.
 #include <poll.h>
 #include <signal.h>
@@ -21,8 +30,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <set>
 #include <random>
@@ -30,9 +40,12 @@
 #include <thread>
 #include <vector>
 
+#include <libpq-fe.h>
+
 #include "final_checks.h"
 #include "station_run.h"
 #include "station_state.h"
+#include "support/cutting_proxy.h"
 
 namespace zeb::soak {
 namespace {
@@ -43,24 +56,46 @@ constexpr int kMostKillDelayUs = 20000;    // how far into the commit the kill m
 constexpr int kSeededStructures = 2;
 constexpr int kStallMs = 120000;           // no station reported for this long: stalled
 
+constexpr double kFaultWhenOpen = 0.15;    // with faults: of the times a form is up
+constexpr double kFaultAtCommit = 0.3;     // with faults: of the times a session is about to end
+constexpr std::chrono::seconds kProxyLifetime{24 * 3600};
+
 struct Options {
     int stations = 4;
     long rounds = 50;  // per station
     int seconds = 0;   // when set, rounds are unlimited until then
     std::uint64_t seed = 1;
+    bool postgres = false;
+    bool faults = false;
 };
 
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
+        const std::string text = argv[i + 1];
         const long value = std::strtol(argv[i + 1], nullptr, 10);
         if (name == "--stations") o.stations = static_cast<int>(value);
         else if (name == "--rounds") o.rounds = value;
         else if (name == "--seconds") o.seconds = static_cast<int>(value);
         else if (name == "--seed") o.seed = static_cast<std::uint64_t>(value);
+        else if (name == "--driver" && (text == "sqlite" || text == "postgresql")) o.postgres = text == "postgresql";
+        else if (name == "--faults" && (text == "0" || text == "1")) o.faults = text == "1";
         else return false;
     }
-    return argc % 2 == 1 && o.stations > 0 && o.rounds > 0 && o.seconds >= 0;
+    return argc % 2 == 1 && o.stations > 0 && o.rounds > 0 && o.seconds >= 0 && (o.postgres || !o.faults);
+}
+
+// Ends, on the server, every session whose application_name is `name`; false when it cannot.
+bool endSessionsNamed(const std::string& name) {
+    PGconn* c = PQconnectdb(std::getenv("ZEB_TEST_PG"));
+    const char* values[] = {name.c_str()};
+    PGresult* r = PQexecParams(c, "SELECT count(pg_terminate_backend(pid, 10000)) FROM pg_stat_activity "
+                                  "WHERE application_name = $1",
+                               1, nullptr, values, nullptr, nullptr, 0);
+    const bool ended = PQresultStatus(r) == PGRES_TUPLES_OK;
+    PQclear(r);
+    PQfinish(c);
+    return ended;
 }
 
 // A commit cut short that the files did not show when its station was killed.
@@ -116,6 +151,9 @@ struct Proc {
 struct Counts {
     long rounds = 0, commits = 0, cancels = 0, checks = 0;
     int kills = 0, killsAtCommit = 0, landed = 0, landedLater = 0, blankAllowance = 0;
+    // With faults: losses by the proxy (and the connections it cut) and by the server, sessions
+    // that could only be cancelled after one, and how many of those had saved all the same.
+    long proxyCuts = 0, connectionsCut = 0, serverEnds = 0, lostSessions = 0, lostButSaved = 0;
     std::vector<std::string> violations;
 };
 
@@ -124,6 +162,14 @@ public:
     Soak(const Options& o, std::filesystem::path dir) : o_(o), dir_(std::move(dir)), rng_(o.seed), procs_(o.stations) {}
 
     int run() {
+        if (o_.faults)
+            for (int i = 0; i < o_.stations; ++i) {
+                proxies_.push_back(std::make_unique<test::CuttingProxy>(std::getenv("ZEB_TEST_PG"), kProxyLifetime));
+                if (!proxies_.back()->listening()) {
+                    std::fprintf(stderr, "zeb_soak: %s\n", proxies_.back()->why().c_str());
+                    return 1;
+                }
+            }
         if (!seed()) return 1;
         for (int i = 0; i < o_.stations; ++i) {
             procs_[i].roundsLeft = o_.seconds > 0 ? -1 : o_.rounds;
@@ -143,7 +189,7 @@ public:
 
 private:
     bool seed() {
-        SqliteDriver driver{dir_};
+        test::TestDriver driver{dir_};
         auto make = [](auto* station) {
             return (*station)->create() == Status::Ok && (*station)->open(OpenMode::Shared) == Status::Ok;
         };
@@ -180,7 +226,8 @@ private:
         }
         std::fflush(nullptr);
         const StationRun run{dir_, i, p.incarnation, p.roundsLeft < 0 ? 1L << 40 : p.roundsLeft,
-                             o_.seed * 1000003 + static_cast<std::uint64_t>(i) * 7919 + p.incarnation, report[1], control[0]};
+                             o_.seed * 1000003 + static_cast<std::uint64_t>(i) * 7919 + p.incarnation, report[1], control[0],
+                             o_.faults ? proxies_[i]->conninfo() + " application_name=" + sessionName(i) : std::string()};
         const pid_t pid = ::fork();
         if (pid == 0) {
             for (const Proc& other : procs_)
@@ -266,6 +313,7 @@ private:
             case 'B':
                 if (draining_) return false;
                 if (chance(kKillWhenOpen)) return kill(i, false);
+                if (o_.faults && chance(kFaultWhenOpen)) loseConnections(i);
                 tell(p, 'g');
                 return false;
             case 'I':
@@ -273,7 +321,36 @@ private:
                 if (draining_) return false;
                 tell(p, 'g');
                 if (chance(kKillAtCommit)) return kill(i, true);
+                if (o_.faults && chance(kFaultAtCommit)) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(below(kMostKillDelayUs)));
+                    loseConnections(i);
+                }
                 return false;
+            case 'L': {
+                // Cancelled after a lost connection: wholly as before, or wholly as meant when the
+                // write went through before the connection went. A write the server was still
+                // running when the connection was cut may also land a moment later, whole: it
+                // stands in limbo like a commit cut short by a kill. A session lost before it
+                // announced its commit (the form could not come up) meant nothing.
+                const StationState now = decode(rest);
+                if (p.pending && *p.pending != p.acked) {
+                    if (now == *p.pending) {
+                        ++c_.lostButSaved;
+                        p.acked = now;
+                    } else {
+                        p.limbos.push_back({p.acked, *p.pending});
+                    }
+                }
+                judge(p, now, p.acked, "the " + p.form + " form cancelled after a lost connection");
+                // A cancel that met the lost connection may leave the project an add reserved.
+                if (p.form == "add") ++c_.blankAllowance;
+                ++c_.lostSessions;
+                ++c_.rounds;
+                p.pending.reset();
+                p.inSession = false;
+                if (p.roundsLeft > 0) --p.roundsLeft;
+                return false;
+            }
             case 'A':
             case 'C':
                 if (p.pending) {
@@ -297,6 +374,21 @@ private:
             default:
                 violation("station " + std::to_string(i) + " reported \"" + line + "\"");
                 return false;
+        }
+    }
+
+    static std::string sessionName(int i) { return "zeb-soak-" + std::to_string(i); }
+
+    // Station i's connections are lost: cut by its proxy, or ended by the server, in turn.
+    void loseConnections(int i) {
+        if (trace_) std::printf("station %d: connections lost\n", i);
+        if ((c_.proxyCuts + c_.serverEnds) % 2 == 0) {
+            ++c_.proxyCuts;
+            c_.connectionsCut += proxies_[i]->cutAll();
+        } else if (endSessionsNamed(sessionName(i))) {
+            ++c_.serverEnds;
+        } else {
+            violation("the server cannot end the sessions of station " + std::to_string(i));
         }
     }
 
@@ -408,6 +500,10 @@ private:
 
     void report() const {
         for (const std::string& v : c_.violations) std::printf("VIOLATION: %s\n", v.c_str());
+        if (o_.faults)
+            std::printf("soak faults: %ld losses cut by the proxies (%ld connections cut), %ld by the server ending a "
+                        "station's sessions; %ld sessions cancelled after a loss (%ld of which had saved)\n",
+                        c_.proxyCuts, c_.connectionsCut, c_.serverEnds, c_.lostSessions, c_.lostButSaved);
         std::printf("soak: seed %llu, %d stations, %ld rounds, %ld commits acknowledged, %ld cancels, %d kills "
                     "(%d at a commit or cancel, %d of whose sessions had written, %d commits cut short taken in later), "
                     "%d projects left blank by %d killed adds, "
@@ -431,6 +527,7 @@ private:
     const bool trace_ = std::getenv("ZEB_SOAK_TRACE") != nullptr;  // every report as it is read
     int blanks_ = 0;
     FileChecks files_;
+    std::vector<std::unique_ptr<test::CuttingProxy>> proxies_;  // with faults, one per station
 };
 
 }  // namespace
@@ -441,8 +538,16 @@ int main(int argc, char** argv) {
     // A station that ended on a fault closes its control pipe; telling it more must not end the soak.
     ::signal(SIGPIPE, SIG_IGN);
     if (!zeb::soak::parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: zeb_soak [--stations N] [--rounds R | --seconds S] [--seed X]\n");
+        std::fprintf(stderr, "usage: zeb_soak [--stations N] [--rounds R | --seconds S] [--seed X] "
+                             "[--driver sqlite|postgresql] [--faults 1]\n");
         return 2;
+    }
+    if (o.postgres) {
+        if (!std::getenv("ZEB_TEST_PG")) {
+            std::fprintf(stderr, "zeb_soak: --driver postgresql needs ZEB_TEST_PG, a connection string to a test server\n");
+            return 2;
+        }
+        setenv("ZEB_TEST_DRIVER", "postgresql", 1);
     }
     char pattern[] = "/tmp/zeb-soak-XXXXXX";
     const char* made = ::mkdtemp(pattern);
@@ -451,6 +556,7 @@ int main(int argc, char** argv) {
     const int result = zeb::soak::Soak(o, dir).run();
     if (result == 0) {
         std::filesystem::remove_all(dir);
+        zeb::test::dropTestStorage(dir);
     } else {
         std::printf("the files are kept in %s\n", dir.c_str());
     }

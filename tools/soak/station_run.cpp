@@ -11,6 +11,7 @@
 
 #include "model/files.h"
 #include "projects/update_project.h"
+#include "runtime/records/postgres_driver.h"
 #include "runtime/records/sqlite_driver.h"
 #include "runtime/screen/headless_backend.h"
 #include "runtime/screen/keys.h"
@@ -28,6 +29,7 @@ constexpr int kCancelRow = 24;
 constexpr int kCancelCol = 63;
 constexpr std::size_t kMostStructures = 8;
 constexpr std::size_t kMostExtras = 4;
+constexpr int kMostRecoveries = 12;  // steps after a lost connection before the form must close
 
 enum class Form { Home, Add, Delete, Structures };
 const char* formName(Form f) {
@@ -47,10 +49,18 @@ public:
     int run() {
         // Keeping both files open for the station's life means no recovery of theirs can take
         // in a commit cut short while the station works from what it read.
-        test::RawDb projects{run_.dir / "PROJECT.db"}, structures{run_.dir / "STRUCTURE.db"};
-        projects.scalar("SELECT count(*) FROM PROJECT");
-        structures.scalar("SELECT count(*) FROM STRUCTURE");
-        bindDictionaryFiles(std::make_unique<SqliteDriver>(run_.dir));
+        std::unique_ptr<test::RawDb> projects, structures;
+        if (!test::onPostgres()) {
+            projects = std::make_unique<test::RawDb>(run_.dir / "PROJECT.db");
+            structures = std::make_unique<test::RawDb>(run_.dir / "STRUCTURE.db");
+            projects->scalar("SELECT count(*) FROM PROJECT");
+            structures->scalar("SELECT count(*) FROM STRUCTURE");
+        }
+        if (faults()) {
+            bindDictionaryFiles(std::make_unique<PostgresDriver>(run_.server, PostgresSettings{.schema = test::testSchema(run_.dir)}));
+        } else {
+            bindDictionaryFiles(test::testDriver(run_.dir));
+        }
         InitRecordBuffers();
         ui_ = &useHeadlessScreen();
         state_ = read();
@@ -63,7 +73,17 @@ public:
     }
 
 private:
+    bool faults() const { return !run_.server.empty(); }
+
     bool session() {
+        if (faults()) {
+            // A connection lost after the last session is met here, as the user's first try.
+            for (zeb::RecordFile* f : {&ProjectFile(), &StructureFile()})
+                if (f->records(); lastStatus() == Status::IoError) f->records();
+        }
+        lost_ = false;
+        recoveries_ = 0;
+        next_ = Next::Cancel;
         const Form form = pick();
         const bool commit = chance(0.75);
         StationState intended = state_;
@@ -79,6 +99,7 @@ private:
         const StationState expected = commit ? intended : state_;
         ui_->then([this, expected] { reportAndWait("I " + encode(expected)); });
         finish(form, commit);
+        if (faults()) ui_->then([this, form] { recover(form); });
         try {
             if (form == Form::Structures) {
                 UpdateStructures();
@@ -88,14 +109,46 @@ private:
         } catch (const ScriptExhausted&) {
             return fail(std::string("the ") + formName(form) + " form asked for more keys than a user gives it");
         }
-        if (const std::size_t left = ui_->discardScript(); left != 0)
+        // With faults the recovery step stays in the script when nothing needed it.
+        if (const std::size_t left = ui_->discardScript(); left != (faults() ? 1u : 0u))
             return fail(std::string("the ") + formName(form) + " form returned with " + std::to_string(left) +
                         " scripted entries unused");
         // The coordinator judges the reading: it knows of commits cut short elsewhere that
         // the files may still take in.
         state_ = read();
-        report(std::string(commit ? "A " : "C ") + encode(state_));
+        report(std::string(lost_ ? "L " : commit ? "A " : "C ") + encode(state_));
         return true;
+    }
+
+    // With faults, when the form still waits after its script: a message about a failed commit
+    // is acknowledged and Commit pressed again, any other message is acknowledged and the form
+    // cancelled, as a user would.
+    void recover(Form form) {
+        const std::string shown = shownText();
+        if (++recoveries_ > kMostRecoveries) {
+            report("E the form would not close after a lost connection; it shows: " + shown);
+            ::_exit(1);
+        }
+        if (messageShown()) {
+            // "Try again." or "Make any necessary changes and try again.": the list is intact.
+            // Any other message ends the session without its work.
+            const bool tryAgain = shown.find("Unable to save your changes at this time.") != std::string::npos &&
+                                  shown.find("ry again.") != std::string::npos;
+            next_ = tryAgain ? Next::Commit : Next::Cancel;
+            lost_ = lost_ || !tryAgain;
+            ui_->press(key::Enter);
+        } else if (next_ == Next::Commit) {
+            next_ = Next::Cancel;
+            ui_->press(kCommitKey);
+        } else {
+            lost_ = true;
+            if (form == Form::Structures) {
+                ui_->click(kCancelRow, kCancelCol);
+            } else {
+                ui_->press(key::Esc);
+            }
+        }
+        ui_->then([this, form] { recover(form); });
     }
 
     Form pick() {
@@ -113,12 +166,35 @@ private:
             clearBuffers(ProjectFile());
         } else {
             PRO.PROJECT_NO = number;
-            if (ProjectFile().getByKey(PRO_PROJECT_KEY) != Status::Ok)
+            Status s = ProjectFile().getByKey(PRO_PROJECT_KEY);
+            if (s == Status::IoError && faults()) s = ProjectFile().getByKey(PRO_PROJECT_KEY);
+            if (s != Status::Ok)
                 return fail("project " + std::to_string(number) + " cannot be read");
         }
         screen().setLastKey(request);
-        ui_->then([this, form] { reportAndWait(std::string("B ") + formName(form)); });
+        ui_->then([this, form] {
+            reportAndWait(std::string("B ") + formName(form));
+            // With faults the form may not have come up: a message says why, and the rest of
+            // the script is for a form that is not there.
+            if (faults() && messageShown()) {
+                ui_->discardScript();
+                lost_ = true;
+                ui_->press(key::Enter).then([this, form] { recover(form); });
+            }
+        });
         return true;
+    }
+
+    std::string shownText() const {
+        std::string shown;
+        for (int row = 0; row < 25; ++row) shown += ui_->rowText(row) + "\n";
+        return shown;
+    }
+    // A message window is up: its Ok button is on the screen (padded by two blanks, unlike the
+    // "Select OK to delete" of the project form's title).
+    bool messageShown() const {
+        const std::string shown = shownText();
+        return shown.find("  Ok  ") != std::string::npos || shown.find("  OK  ") != std::string::npos;
     }
 
     bool home(StationState& intended) {
@@ -139,7 +215,7 @@ private:
     bool remove(StationState& intended) {
         auto it = intended.extras.begin();
         std::advance(it, below(intended.extras.size()));
-        test::RawDb db{run_.dir / "PROJECT.db"};
+        test::RawSql db{run_.dir, "PROJECT"};
         const std::string number = db.scalar("SELECT PROJECT_NO FROM PROJECT WHERE PROJECT_NAME = '" + *it + "'");
         if (number.empty()) return fail("project " + *it + " is missing");
         intended.extras.erase(it);
@@ -236,6 +312,12 @@ private:
     StationState state_;
     long round_ = 0;
     bool stop_ = false;
+    // With faults: what the next recovery step presses, how many steps this session took, and
+    // whether the session could only be cancelled.
+    enum class Next { Commit, Cancel };
+    Next next_ = Next::Cancel;
+    int recoveries_ = 0;
+    bool lost_ = false;
 };
 
 }  // namespace

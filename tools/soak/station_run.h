@@ -10,11 +10,14 @@
 // decided on a report falls in that session; 's' on the same pipe asks it to stop.
 //   A <state>    the commit returned (acknowledged), and the records as they read back
 //   C <state>    the session was cancelled, and the records as they read back
+//   L <state>    with faults: the connection was lost under the session and the form could only
+//                be cancelled, and the records as they read back
 //   E <what>     the station met a fault: the script ran out or was left over, or its records
 //                cannot be read back
 //   D            every round is done
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace zeb::soak {
 
@@ -26,6 +29,9 @@ struct StationRun {
     std::uint64_t seed = 0;
     int reportFd = -1;
     int controlFd = -1;  // the coordinator's 'g' (go on) and 's' (stop after this session)
+    // With faults: the connection string of the station's own way to the server (a proxy the
+    // coordinator cuts), and the station goes on after a lost connection as a user would.
+    std::string server;
 };
 
 // Runs the station's sessions; the process's exit status (0 when all went as intended).

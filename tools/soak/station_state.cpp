@@ -11,8 +11,18 @@ std::string quoted(const std::string& text) {
     return q + "'";
 }
 
-// Every row of `sql`, each as its columns' text. A read that fails is an oddity, never fewer rows.
-std::vector<std::vector<std::string>> rows(test::RawDb& db, const std::string& sql, std::vector<std::string>& oddities) {
+// Every row of `sql` on `file`, each as its columns' text. A read that fails is an oddity, never
+// fewer rows. On the server the test storage's schema of `dir` holds the files.
+std::vector<std::vector<std::string>> rows(const std::filesystem::path& dir, const std::string& file, const std::string& sql,
+                                           std::vector<std::string>& oddities) {
+    if (test::onPostgres()) {
+        test::RawSql raw{dir, file};
+        std::string error;
+        auto out = raw.rows(sql, &error);
+        if (!error.empty()) oddities.push_back("cannot read the files: " + error);
+        return out;
+    }
+    test::RawDb db{dir / (file + ".db")};
     std::vector<std::vector<std::string>> out;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
@@ -58,12 +68,11 @@ StationState readStationState(const std::filesystem::path& dir, int station, std
     const std::string number = std::to_string(homeNumber(station));
     const std::string who = "station " + std::to_string(station) + ": ";
     {
-        test::RawDb db{dir / "PROJECT.db"};
-        const auto home = rows(db, "SELECT PROJECT_NAME FROM PROJECT WHERE PROJECT_NO = " + number, oddities);
+        const auto home = rows(dir, "PROJECT", "SELECT PROJECT_NAME FROM PROJECT WHERE PROJECT_NO = " + number, oddities);
         if (home.size() != 1) oddities.push_back(who + std::to_string(home.size()) + " home projects");
         if (!home.empty()) s.home = home[0][0];
         const std::string prefix = extraPrefix(station);
-        for (const auto& r : rows(db, "SELECT PROJECT_NAME, PROJECT_MILES, PROJECT_TEXT FROM PROJECT "
+        for (const auto& r : rows(dir, "PROJECT", "SELECT PROJECT_NAME, PROJECT_MILES, PROJECT_TEXT FROM PROJECT "
                                       "WHERE substr(PROJECT_NAME, 1, " + std::to_string(prefix.size()) + ") = " +
                                           quoted(prefix),
                                       oddities)) {
@@ -71,8 +80,7 @@ StationState readStationState(const std::filesystem::path& dir, int station, std
             if (!r[1].empty() || !r[2].empty()) oddities.push_back(who + "project " + r[0] + " has fields never typed");
         }
     }
-    test::RawDb db{dir / "STRUCTURE.db"};
-    for (const auto& r : rows(db, "SELECT STRUCTURE, DESCRIPTION, CATEGORY, STATUS, NARRATIVE FROM STRUCTURE "
+    for (const auto& r : rows(dir, "STRUCTURE", "SELECT STRUCTURE, DESCRIPTION, CATEGORY, STATUS, NARRATIVE FROM STRUCTURE "
                                   "WHERE PROJECT_NO = " + number,
                                   oddities)) {
         if (!s.structures.insert(r[0]).second) oddities.push_back(who + "structure " + r[0] + " twice");
@@ -83,8 +91,8 @@ StationState readStationState(const std::filesystem::path& dir, int station, std
 }
 
 int blankProjects(const std::filesystem::path& dir) {
-    test::RawDb db{dir / "PROJECT.db"};
-    const std::string n = db.scalar("SELECT count(*) FROM PROJECT WHERE PROJECT_NAME = ''");
+    test::RawSql raw{dir, "PROJECT"};
+    const std::string n = raw.scalar("SELECT count(*) FROM PROJECT WHERE PROJECT_NAME = ''");
     return n.empty() ? 0 : std::stoi(n);
 }
 
