@@ -2,8 +2,6 @@
 
 #include <bit>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "runtime/records/layout.h"
 #include "runtime/records/records_met.h"
@@ -75,16 +73,6 @@ Status loadChildren(WorkList& list, const ChildFamily& family, const std::functi
 
 namespace {
 
-// Deletes the record at `position`, read in this transaction (so no other station has changed it).
-Status removeAt(const ChildFamily& family, const std::string& position) {
-    zeb::RecordFile& file = *family.file;
-    if (const Status s = file.reset(family.key, position); s != Status::Ok) return s;
-    if (const Status s = file.next(); s != Status::Ok) return s;
-    if (file.position(family.key) != position)
-        return zeb::setStatus(Status::NoRecord, file.name(), "a record to delete is no longer where it was read");
-    return file.remove();
-}
-
 // Whether the commit may go ahead on the parent's hold, given the children the first pass read.
 CommitOutcome checkParentHold(const ParentHold& parent, const ChildrenPrint& now) {
     using Result = CommitOutcome::Result;
@@ -116,12 +104,9 @@ CommitOutcome commitChildren(WorkList& list, const ChildFamily& family, int wait
     };
 
     // First pass, over the file: a record the list holds unchanged is marked and kept; every
-    // other record of the parent is to be deleted. The deletes wait for the end of the pass: a
-    // write in the middle of it would throw away the rows the file has read ahead, to be read
-    // again.
+    // other record of the parent is deleted.
     list.clearMarks();
     ChildrenPrint inFile;
-    std::vector<std::string> deletions;
     if (const Status s = seekFirstChild(family); s != Status::Ok) return rolledBack(list.firstChild(), s);
     zeb::RecordsMet met;
     for (;;) {
@@ -130,16 +115,13 @@ CommitOutcome commitChildren(WorkList& list, const ChildFamily& family, int wait
         // A read error is not the end of the children: taking it for one would add records
         // that are still there.
         if (read != Status::Ok) return rolledBack(list.firstChild(), read);
-        std::string position = file.position(family.key);
-        if (parent) inFile.add(file.buffers(), position);
+        // The print tells a lost hold's changes; without a hold there is none to compare.
+        if (parent) inFile.add(file.buffers(), file.position(family.key));
         if (const std::size_t kept = list.findUnmarkedEqual(file.buffers()); kept != 0) {
             if (const Status s = list.markUnchanged(kept); s != Status::Ok) return rolledBack(list.firstChild(), s);
-        } else {
-            deletions.push_back(std::move(position));
+        } else if (const Status s = file.remove(); s != Status::Ok) {
+            return rolledBack(list.firstChild(), s);
         }
-    }
-    for (const std::string& position : deletions) {
-        if (const Status s = removeAt(family, position); s != Status::Ok) return rolledBack(list.firstChild(), s);
     }
 
     // Second pass, over the list: every entry not kept is added.
