@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev sqlite3 libpq-dev postgresql libncurses-dev libcli11-dev nlohmann-json3-dev
-          libgtest-dev libgmock-dev libbenchmark-dev tmux)
+          libgtest-dev libgmock-dev libbenchmark-dev tmux libgraphviz-dev chromium)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,8 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEB_SANITIZE=ON 
 cmake --build "$build" || { echo "TESTS FAILED: the build failed"; exit 1; }
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Graphviz and the font libraries it loads keep caches for the life of the process.
+export LSAN_OPTIONS=suppressions=$top/tests/lsan.supp:print_suppressions=0
 # A short run of the fuzz targets (about half a minute) when clang is there.
 "$top/scripts/fuzz.sh" || { echo "TESTS FAILED: a fuzz target failed"; exit 1; }
 # A throwaway PostgreSQL server for the tests that run on both drivers, stopped on every exit.

@@ -20,6 +20,7 @@ const std::vector<CommandAdder> kCommands = {
     addExportCommand,
     addImportCommand,
     addLintCommand,
+    addSiteCommand,
 };
 
 }  // namespace

@@ -23,8 +23,8 @@ void addDdlCommand(CLI::App& app, int& status);
 // dictionary (the design) and a live database (what was built); status 1 when they differ.
 void addDiffCommand(CLI::App& app, int& status);
 
-// `zebdict export --project N --format markdown|csv|json|dbml|mermaid [--output FILE]`: one
-// project's structures, elements and keys in a format other tools read.
+// `zebdict export --project N --format markdown|csv|json|dbml|mermaid|dot|svg|png [--output FILE]`:
+// one project's structures, elements and keys in a format other tools read, or its diagram.
 void addExportCommand(CLI::App& app, int& status);
 
 // `zebdict import --project N FROM [--replace] [--dry-run]`: the tables of a live SQLite or
@@ -35,5 +35,9 @@ void addImportCommand(CLI::App& app, int& status);
 // dictionary files. Exit status 0 when clean, 1 when something was found, 2 on a usage or file
 // error.
 void addLintCommand(CLI::App& app, int& status);
+
+// `zebdict site --out DIR [--project N] [--against URI]`: a documentation site of the
+// dictionary, static pages that open from the file system, with the drift from a live database.
+void addSiteCommand(CLI::App& app, int& status);
 
 }  // namespace zeb::commands

@@ -1,14 +1,18 @@
 #include "commands/commands.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <map>
 #include <memory>
 
+#include "commands/export_drawing.h"
 #include "commands/export_formats.h"
 #include "commands/export_output.h"
 #include "commands/json_dictionary.h"
 #include "commands/project_dictionary_load.h"
+#include "model/project_schema.h"
 
 namespace zeb::commands {
 namespace {
@@ -17,11 +21,38 @@ struct ExportOptions {
     double project = 0;
     std::string format;
     std::string output;
+    std::string structure;
+    int depth = 1;
 };
 
 int fail(const std::string& reason, int status) {
     std::fprintf(stderr, "zebdict export: %s\n", reason.c_str());
     return status;
+}
+
+bool isDrawing(const std::string& format) { return format == "dot" || format == "svg" || format == "png"; }
+
+// The project's diagram in one of the drawing formats; a diagram too large for one drawing is
+// written in parts, and the user is told.
+int runDrawing(const ExportOptions& options, const model::ProjectDictionary& d) {
+    std::string error;
+    if (options.format == "png" && options.output.empty() && ::isatty(STDOUT_FILENO))
+        return fail("a PNG picture is no text for a terminal: name a file with --output", 2);
+    std::vector<model::DictionaryLibraryEntry> library;
+    if (!loadLibrary(library, error)) return fail(error, 2);
+    const model::DesignedSchema design = model::designSchema(d, library, model::SqlDialect::Postgresql);
+    DrawingRequest request;
+    request.format = options.format;
+    request.structure = options.structure;
+    request.depth = options.depth;
+    request.output = options.output;
+    Drawing drawing;
+    int status = 2;
+    if (!drawProject(d, design.schema, request, drawing, error, status)) return fail(error, status);
+    if (!drawing.notice.empty()) std::fprintf(stderr, "zebdict export: %s\n", drawing.notice.c_str());
+    const bool written = options.output.empty() ? writeStandardOutput(drawing.files.front().text, error)
+                                                : writeOutputFiles(drawing.files, error);
+    return written ? 0 : fail(error, 2);
 }
 
 // The three CSV files of `--output FILE`: FILE-structures.csv, FILE-elements.csv and
@@ -40,6 +71,8 @@ int runExport(const ExportOptions& options) {
     model::ProjectDictionary d;
     const LoadOutcome loaded = loadProjectDictionary(options.project, d);
     if (!loaded) return fail(loaded.error, loaded.result == LoadOutcome::Result::NoSuchProject ? 1 : 2);
+    if (isDrawing(options.format)) return runDrawing(options, d);
+    if (!options.structure.empty()) return fail("--structure goes with the drawing formats dot, svg and png", 2);
 
     std::vector<OutputFile> files;
     if (options.format == "csv") {
@@ -65,14 +98,20 @@ int runExport(const ExportOptions& options) {
 void addExportCommand(CLI::App& app, int& status) {
     auto options = std::make_shared<ExportOptions>();
     CLI::App* command = app.add_subcommand(
-        "export", "Writes one project's structures, elements and keys as Markdown, CSV, JSON, DBML or Mermaid.");
+        "export",
+        "Writes one project's structures, elements and keys as Markdown, CSV, JSON, DBML or Mermaid, or draws its "
+        "diagram as DOT, SVG or PNG.");
     command->add_option("--project", options->project, "The project number")->required();
-    command->add_option("--format", options->format, "markdown, csv, json, dbml or mermaid")
+    command->add_option("--format", options->format, "markdown, csv, json, dbml, mermaid, dot, svg or png")
         ->required()
-        ->check(CLI::IsMember({"markdown", "csv", "json", "dbml", "mermaid"}));
+        ->check(CLI::IsMember({"markdown", "csv", "json", "dbml", "mermaid", "dot", "svg", "png"}));
     command->add_option("--output", options->output,
                         "The file to write instead of standard output; for csv the stem of three files: "
                         "FILE-structures.csv, FILE-elements.csv, FILE-keys.csv");
+    command->add_option("--structure", options->structure,
+                        "With dot, svg or png: draw only this structure and its neighbours");
+    command->add_option("--depth", options->depth, "With --structure: how many relationships away to draw (default 1)")
+        ->check(CLI::Range(0, 100));
     command->callback([options, &status] { status = runExport(*options); });
 }
 

@@ -4,6 +4,7 @@
 #include "commands/json_dictionary.h"
 #include "commands/json_fields.h"
 #include "commands/json_number.h"
+#include "commands/json_text.h"
 
 // The document is written as it goes rather than built as a tree first: a project of 50,000
 // elements would otherwise make half a million values only to print them. Texts and numbers
@@ -15,28 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-// Most texts are printable ASCII without a quote or a backslash, which JSON takes as they are;
-// every other text is escaped by the library.
-bool needsNoEscape(std::string_view text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') return false;
-    }
-    return true;
-}
-
-void appendText(std::string& out, std::string_view text) {
-    if (needsNoEscape(text)) {
-        out += '"';
-        out += text;
-        out += '"';
-        return;
-    }
-    // Texts that are not UTF-8 (none come from the files) are written with U+FFFD rather than
-    // ending the export.
-    out += json(text).dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
 void appendNumber(std::string& out, double value) { out += jsonNumber(value).dump(); }
 
 // One object of the document at indentation `indent`: its fields are added in order.
@@ -44,7 +23,7 @@ class ObjectWriter {
 public:
     ObjectWriter(std::string& out, int indent) : out_(out), indent_(indent) { out_ += '{'; }
 
-    void value(std::string_view name, const std::string& v) { appendText(field(name), v); }
+    void value(std::string_view name, const std::string& v) { appendJsonText(field(name), v); }
     void value(std::string_view name, double v) { appendNumber(field(name), v); }
     void value(std::string_view name, bool v) { field(name) += v ? "true" : "false"; }
     // The fields of `record` as the table `fields` names them.
@@ -76,7 +55,7 @@ public:
         out_ += first_ ? "\n" : ",\n";
         first_ = false;
         out_.append(static_cast<std::size_t>(indent_ + 2), ' ');
-        appendText(out_, name);
+        appendJsonText(out_, name);
         out_ += ": ";
         return out_;
     }
