@@ -29,7 +29,7 @@ void exportTo(benchmark::State& state, const char* format, const char* file) {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     for (auto _ : state) {
-        if (zeb::commands::runCommandLine(static_cast<int>(argv.size()), argv.data()) != 0)
+        if (zeb::commands::runCommandLine(static_cast<int>(argv.size()), argv.data()).status != 0)
             state.SkipWithError("the export failed");
     }
     state.counters["bytes"] = static_cast<double>(fs::file_size(out));

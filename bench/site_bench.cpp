@@ -83,7 +83,7 @@ void run(benchmark::State& state, std::vector<std::string> words) {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     for (auto _ : state) {
-        if (zeb::commands::runCommandLine(static_cast<int>(argv.size()), argv.data()) != 0)
+        if (zeb::commands::runCommandLine(static_cast<int>(argv.size()), argv.data()).status != 0)
             state.SkipWithError("the command failed");
     }
 }

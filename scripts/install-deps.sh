@@ -9,14 +9,32 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# node runs the parsers of the export formats in the tests; a node that came with its own npm
+# (not Debian's packages) is taken as it is.
+command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
 
-if ! command -v apt-get >/dev/null 2>&1; then
-  echo "zebdict needs these packages (or your system's equivalents): ${missing[*]}" >&2
-  exit 1
+if [ ${#missing[@]} -gt 0 ]; then
+  if ! command -v apt-get >/dev/null 2>&1; then
+    echo "zebdict needs these packages (or your system's equivalents): ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}" >/dev/null
 fi
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+
+# The parsers of the export formats (DBML, Mermaid, JSON Schema) at the versions that
+# tests/parsers/package-lock.json pins, from the npm registry. Without them the tests that use
+# them skip and say so, so a failed download does not stop the build.
+parsers="$(cd "$(dirname "$0")/.." && pwd)/tests/parsers"
+if command -v npm >/dev/null 2>&1 &&
+   ! cmp -s "$parsers/package-lock.json" "$parsers/node_modules/.installed-lock.json"; then
+  echo "Installing the export formats' parsers into tests/parsers"
+  if npm ci --prefix "$parsers" --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null; then
+    cp "$parsers/package-lock.json" "$parsers/node_modules/.installed-lock.json"
+  else
+    echo "npm could not install the parsers: the tests that use them skip" >&2
+  fi
+fi

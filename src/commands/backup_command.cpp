@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_messages.h"
 #include "model/records.h"
 #include "runtime/records/sqlite_backup.h"
 #include "runtime/records/sqlite_driver.h"
@@ -16,23 +17,16 @@ namespace {
 
 int runBackup(const std::string& target) {
     StorageChoice storage = chooseStorage();
-    if (!storage.driver) {
-        std::fprintf(stderr, "zebdict backup: %s\n", storage.error.c_str());
-        return 2;
-    }
+    const CommandMessages tell{"backup"};
+    if (!storage.driver) return tell.fail(storage.error, 2);
     const auto* sqlite = dynamic_cast<const SqliteDriver*>(storage.driver.get());
-    if (!sqlite) {
-        std::fprintf(stderr, "zebdict backup: the dictionary is kept on a database server; back up its schema "
-                             "with pg_dump instead\n");
-        return 2;
-    }
+    if (!sqlite)
+        return tell.fail("the dictionary is kept on a database server; back up its schema with pg_dump instead", 2);
     std::vector<std::string> names;
     for (const RecordLayout* layout : dictionaryLayouts()) names.emplace_back(layout->fileName);
     const BackupOutcome out = backupDatabases(sqlite->directory(), names, target);
-    if (out.status != Status::Ok) {
-        std::fprintf(stderr, "zebdict backup: %s\n", out.detail.c_str());
-        return out.status == Status::AccessDenied || out.status == Status::PathNotFound ? 2 : 1;
-    }
+    if (out.status != Status::Ok)
+        return tell.fail(out.detail, out.status == Status::AccessDenied || out.status == Status::PathNotFound ? 2 : 1);
     for (const std::string& name : out.copied) std::printf("copied %s\n", name.c_str());
     for (const std::string& name : out.missing) std::printf("%s is not there yet: nothing to copy\n", name.c_str());
     return 0;

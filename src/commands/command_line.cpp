@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "runtime/records/storage_choice.h"
+#include "runtime/text/printable.h"
 
 namespace zeb::commands {
 namespace {
@@ -20,34 +22,61 @@ const std::vector<CommandAdder> kCommands = {
     addExportCommand,
     addImportCommand,
     addLintCommand,
+    addProjectCommand,
     addSiteCommand,
 };
 
+// The first word of the arguments that is no option of the program itself (nor the value of
+// one): the command, or null when there is none.
+const char* commandWord(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--data") {
+            ++i;
+            continue;
+        }
+        if (!word.starts_with("-")) return argv[i];
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-int runCommandLine(int argc, char** argv) {
+CommandLineOutcome runCommandLine(int argc, char** argv) {
     CLI::App app{"zebdict: a multi-user data dictionary. Without a command it starts the interactive program.",
                  "zebdict"};
-    app.require_subcommand(1);
+    app.require_subcommand(0, 1);
+    app.set_version_flag("--version", "zebdict " ZEB_VERSION);
+    std::string data;
+    app.add_option("--data", data, "The directory of the data files (default: the current directory)")
+        ->type_name("DIR")
+        ->check(CLI::ExistingDirectory);
+    // --data may also follow the command's name: `zebdict export --data DIR ...`.
+    app.fallthrough();
     int status = 0;
     for (CommandAdder add : kCommands) add(app, status);
-    // A word that names no command is told as such, not as a command missing.
+    // A word that names no command is told as such, not as an argument not expected.
     const auto names = [&app] {
         std::vector<std::string> all;
         for (const CLI::App* command : app.get_subcommands({})) all.push_back(command->get_name());
         return all;
     }();
-    if (argc > 1 && argv[1][0] != '-' && std::find(names.begin(), names.end(), argv[1]) == names.end()) {
-        std::fprintf(stderr, "zebdict: there is no command \"%s\"; zebdict --help lists them\n", argv[1]);
-        return 2;
+    if (const char* word = commandWord(argc, argv); word && std::find(names.begin(), names.end(), word) == names.end()) {
+        std::fprintf(stderr, "zebdict: there is no command \"%s\"; zebdict --help lists them\n", printable(word).c_str());
+        return {false, 2};
     }
+    // The data directory is known before any command runs.
+    app.parse_complete_callback([&] {
+        if (!data.empty()) setDataDirectory(data);
+    });
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int printed = app.exit(e);
-        return printed == 0 ? 0 : 2;
+        return {false, printed == 0 ? 0 : 2};
     }
-    return status;
+    if (app.get_subcommands().empty()) return {true, 0};
+    return {false, status};
 }
 
 }  // namespace zeb::commands

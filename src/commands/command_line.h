@@ -1,7 +1,7 @@
 #pragma once
-// The commands given on the command line (`zebdict <command> [options]`). Each command adds
-// itself to the application with its options; when it runs it sets `status`: 0 done, 1 failed
-// or found something, 2 a usage or file error. Errors go to standard error.
+// The command line (`zebdict [--data DIR] <command> [options]`). Each command adds itself to the
+// application with its options; when it runs it sets `status`: 0 done, 1 failed or found
+// something, 2 a usage or file error. Errors go to standard error.
 namespace CLI {
 class App;
 }
@@ -10,7 +10,13 @@ namespace zeb::commands {
 
 using CommandAdder = void (*)(CLI::App& app, int& status);
 
-// Parses the arguments and runs the command they name; returns the exit status.
-int runCommandLine(int argc, char** argv);
+struct CommandLineOutcome {
+    bool startProgram = false;  // no command was given: the interactive program starts
+    int status = 0;             // otherwise the exit status
+};
+
+// Parses the arguments and runs the command they name. The options before a command (`--data
+// DIR`) hold for the interactive program as well.
+CommandLineOutcome runCommandLine(int argc, char** argv);
 
 }  // namespace zeb::commands

@@ -31,6 +31,10 @@ void addExportCommand(CLI::App& app, int& status);
 // PostgreSQL database as "Table" structures of project N, with their elements and keys.
 void addImportCommand(CLI::App& app, int& status);
 
+// `zebdict project add NAME | list`: a new project, numbered as the project form numbers, or
+// the list of projects.
+void addProjectCommand(CLI::App& app, int& status);
+
 // `zebdict lint [--project N] [--format text|json]`: reports what is inconsistent in the
 // dictionary files. Exit status 0 when clean, 1 when something was found, 2 on a usage or file
 // error.

@@ -6,14 +6,21 @@
 #include <memory>
 #include <string>
 
+#include "commands/command_messages.h"
+#include "commands/counted.h"
 #include "commands/dictionary_copy.h"
 #include "commands/server_driver.h"
+#include "runtime/records/postgres_driver.h"
 #include "runtime/records/sqlite_driver.h"
+#include "runtime/records/storage_choice.h"
 
 namespace zeb::commands {
 namespace {
 
-constexpr const char* kLocalSide = "the current directory";
+// The local side as messages name it: the current directory, or the one --data names.
+std::string localSide() {
+    return dataDirectory() == "." ? std::string("the current directory") : "the directory " + dataDirectory().string();
+}
 constexpr const char* kServerSide = "the server";
 
 struct CopyRequest {
@@ -27,11 +34,8 @@ int runRequest(const CopyRequest& request) {
     const bool toServer = request.toOption->count() > 0;
     std::string why;
     std::unique_ptr<RecordDriver> server = serverDriver(toServer ? request.to : request.from, why);
-    if (!server) {
-        std::cerr << "zebdict copy: " << why << "\n";
-        return 2;
-    }
-    SqliteDriver local(".");
+    if (!server) return CommandMessages("copy").fail(why, 2);
+    SqliteDriver local(dataDirectory());
     return runCopy(toServer ? CopyDirection::ToServer : CopyDirection::FromServer, request.replace, local, *server,
                    std::cout, std::cerr);
 }
@@ -43,20 +47,22 @@ int runCopy(CopyDirection direction, bool replace, RecordDriver& local, RecordDr
     const bool toServer = direction == CopyDirection::ToServer;
     CopyOptions options;
     options.replace = replace;
-    options.sourceName = toServer ? kLocalSide : kServerSide;
-    options.destinationName = toServer ? kServerSide : kLocalSide;
+    options.sourceName = toServer ? localSide() : kServerSide;
+    options.destinationName = toServer ? kServerSide : localSide();
     const CopyOutcome outcome = toServer ? copyDictionary(local, server, options) : copyDictionary(server, local, options);
 
     using Result = CopyOutcome::Result;
     if (outcome.result == Result::Copied) {
-        for (const CopiedFile& f : outcome.files) out << f.name << ": " << f.records << " records\n";
+        for (const CopiedFile& f : outcome.files) out << f.name << ": " << counted(static_cast<std::size_t>(f.records), "record", "records") << "\n";
         return 0;
     }
-    const char* more = outcome.result == Result::NotEmpty ? "; --replace overwrites them"
+    std::string more = outcome.result == Result::NotEmpty ? "; --replace overwrites them"
                        : outcome.result == Result::Failed ? "; nothing was copied"
                                                           : "";
-    err << "zebdict copy: " << outcome.error << more << "\n";
-    return outcome.result == Result::FileError ? 2 : 1;
+    if (const auto* postgres = dynamic_cast<const PostgresDriver*>(&server); postgres && !toServer && outcome.result == Result::NoDictionary)
+        more = std::string(" (") + kSchemaSetting + " names the schema: \"" + postgres->settings().schema + "\")";
+    const bool fileError = outcome.result == Result::FileError || outcome.result == Result::NoDictionary;
+    return CommandMessages("copy", err).fail(outcome.error + more, fileError ? 2 : 1);
 }
 
 void addCopyCommand(CLI::App& app, int& status) {

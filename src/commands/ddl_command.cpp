@@ -1,13 +1,14 @@
 #include "commands/commands.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <memory>
 
+#include "commands/command_messages.h"
 #include "commands/ddl_render.h"
-#include "model/project_schema.h"
 #include "commands/export_output.h"
 #include "commands/project_dictionary_load.h"
+#include "commands/project_option.h"
+#include "model/project_schema.h"
 
 namespace zeb::commands {
 namespace {
@@ -17,7 +18,7 @@ struct DdlOptions {
     std::string dialect;
 };
 
-void tell(const std::string& line) { std::fprintf(stderr, "zebdict ddl: %s\n", line.c_str()); }
+const CommandMessages tell{"ddl"};
 
 int runDdl(const DdlOptions& options) {
     std::string error;
@@ -46,7 +47,7 @@ int runDdl(const DdlOptions& options) {
 void addDdlCommand(CLI::App& app, int& status) {
     auto options = std::make_shared<DdlOptions>();
     CLI::App* command = app.add_subcommand("ddl", "Writes CREATE TABLE and CREATE INDEX statements for a project's tables.");
-    command->add_option("--project", options->project, "The project number")->required();
+    addProjectOption(*command, options->project)->required();
     command->add_option("--dialect", options->dialect, "sqlite or postgresql")
         ->required()
         ->check(CLI::IsMember({"sqlite", "postgresql"}));

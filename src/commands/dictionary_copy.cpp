@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 
+#include "commands/counted.h"
 #include "model/records.h"
 #include "runtime/records/records_met.h"
 
@@ -25,6 +26,7 @@ public:
     OwnFile& operator=(const OwnFile&) = delete;
 
     RecordFile* operator->() { return file_.get(); }
+    std::string_view layoutName() const { return file_->layout().fileName; }
     RecordFile& operator*() { return *file_; }
     std::span<std::byte> bytes() { return bytes_; }  // the record, then the memo
 
@@ -59,6 +61,13 @@ public:
         // The sources first: a source that cannot be had leaves the destination untouched.
         for (auto& p : pairs_)
             if (!openSource(*p)) return outcome_;
+        // A source that has none of the files is no dictionary (a misspelt schema, the wrong
+        // directory): copied, it would empty the destination.
+        if (std::ranges::all_of(pairs_, [](const auto& p) { return p->sourceMissing; })) {
+            fail(Result::NoDictionary,
+                 options_.sourceName + " holds none of the dictionary's files (" + fileNames() + "); nothing was copied");
+            return outcome_;
+        }
         for (auto& p : pairs_)
             if (!openDestination(*p)) return outcome_;
         if (!destinationMayBeWritten()) return outcome_;
@@ -85,6 +94,12 @@ private:
     }
     bool failOnDestination(Result result, FilePair& p, const std::string& what) {
         return failOn(result, p.to, options_.destinationName, what);
+    }
+
+    std::string fileNames() const {
+        std::string names;
+        for (const auto& p : pairs_) names += (names.empty() ? "" : ", ") + std::string(p->from.layoutName());
+        return names;
     }
 
     // Ends every transaction still running, so that nothing reaches the destination.
@@ -167,11 +182,11 @@ private:
         }
         // What the destination counts must be what was read: a driver that lost a record
         // without a word must not pass for a copy.
-        const long counted = p.to->records();
-        if (counted != p.copied)
+        const long inDestination = p.to->records();
+        if (inDestination != p.copied)
             return fail(Result::Failed, p.to->name() + " of " + options_.destinationName + ": " +
-                                            std::to_string(p.copied) + " records were added but it counts " +
-                                            std::to_string(counted));
+                                            counted(static_cast<std::size_t>(p.copied), "record was", "records were") +
+                                            " added but it counts " + std::to_string(inDestination));
         return true;
     }
 

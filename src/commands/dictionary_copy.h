@@ -33,6 +33,7 @@ struct CopyOutcome {
         Copied,
         NotEmpty,      // the destination holds records and replace was not asked for
         FileError,     // a file of either side could not be opened
+        NoDictionary,  // the source has none of the five files: nothing to copy, nothing replaced
         Failed,        // the copy failed and the destination was left as it was
         Inconsistent,  // a commit failed and the files committed before it could not be restored
     };

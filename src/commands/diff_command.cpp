@@ -1,14 +1,16 @@
 #include "commands/commands.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <memory>
 
 #include "model/project_schema.h"
 #include "commands/diff_schema.h"
+#include "commands/command_messages.h"
 #include "commands/export_output.h"
 #include "commands/live_schema_source.h"
 #include "commands/project_dictionary_load.h"
+#include "commands/project_option.h"
+#include "runtime/text/printable.h"
 
 namespace zeb::commands {
 namespace {
@@ -20,7 +22,7 @@ struct DiffOptions {
     std::string schema;
 };
 
-void tell(const std::string& line) { std::fprintf(stderr, "zebdict diff: %s\n", line.c_str()); }
+const CommandMessages tell{"diff"};
 
 int runDiff(const DiffOptions& options) {
     const LiveSource source = classifySource(options.from);
@@ -45,7 +47,7 @@ int runDiff(const DiffOptions& options) {
     if (options.format == "json") {
         out = differencesJson(differences);
     } else {
-        for (const SchemaDifference& difference : differences) out += differenceLine(difference) + "\n";
+        for (const SchemaDifference& difference : differences) out += printable(differenceLine(difference)) + "\n";
     }
     if (!writeStandardOutput(out, error)) return tell(error), 2;
     return differences.empty() ? 0 : 1;
@@ -57,7 +59,7 @@ void addDiffCommand(CLI::App& app, int& status) {
     auto options = std::make_shared<DiffOptions>();
     CLI::App* command = app.add_subcommand(
         "diff", "Tells what differs between a project's dictionary and a live database; status 1 when they differ.");
-    command->add_option("--project", options->project, "The project number")->required();
+    addProjectOption(*command, options->project)->required();
     addLiveSourceArgument(*command, options->from);
     command->add_option("--format", options->format, "text or json")->check(CLI::IsMember({"text", "json"}));
     command->add_option("--schema", options->schema, "The PostgreSQL schema to compare (default: the current schema)");

@@ -3,16 +3,16 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <map>
 #include <memory>
 
+#include "commands/command_messages.h"
 #include "commands/export_drawing.h"
 #include "commands/export_formats.h"
 #include "commands/export_output.h"
 #include "commands/json_dictionary.h"
 #include "commands/project_dictionary_load.h"
-#include "model/project_schema.h"
+#include "commands/project_option.h"
 
 namespace zeb::commands {
 namespace {
@@ -25,22 +25,16 @@ struct ExportOptions {
     int depth = 1;
 };
 
-int fail(const std::string& reason, int status) {
-    std::fprintf(stderr, "zebdict export: %s\n", reason.c_str());
-    return status;
-}
+const CommandMessages tell{"export"};
 
 bool isDrawing(const std::string& format) { return format == "dot" || format == "svg" || format == "png"; }
 
 // The project's diagram in one of the drawing formats; a diagram too large for one drawing is
 // written in parts, and the user is told.
-int runDrawing(const ExportOptions& options, const model::ProjectDictionary& d) {
+int runDrawing(const ExportOptions& options, const ProjectExport& p) {
     std::string error;
     if (options.format == "png" && options.output.empty() && ::isatty(STDOUT_FILENO))
-        return fail("a PNG picture is no text for a terminal: name a file with --output", 2);
-    std::vector<model::DictionaryLibraryEntry> library;
-    if (!loadLibrary(library, error)) return fail(error, 2);
-    const model::DesignedSchema design = model::designSchema(d, library, model::SqlDialect::Postgresql);
+        return tell.fail("a PNG picture is no text for a terminal: name a file with --output", 2);
     DrawingRequest request;
     request.format = options.format;
     request.structure = options.structure;
@@ -48,11 +42,11 @@ int runDrawing(const ExportOptions& options, const model::ProjectDictionary& d) 
     request.output = options.output;
     Drawing drawing;
     int status = 2;
-    if (!drawProject(d, design.schema, request, drawing, error, status)) return fail(error, status);
-    if (!drawing.notice.empty()) std::fprintf(stderr, "zebdict export: %s\n", drawing.notice.c_str());
+    if (!drawProject(p.dictionary, p.design.schema, request, drawing, error, status)) return tell.fail(error, status);
+    if (!drawing.notice.empty()) tell(drawing.notice);
     const bool written = options.output.empty() ? writeStandardOutput(drawing.files.front().text, error)
                                                 : writeOutputFiles(drawing.files, error);
-    return written ? 0 : fail(error, 2);
+    return written ? 0 : tell.fail(error, 2);
 }
 
 // The three CSV files of `--output FILE`: FILE-structures.csv, FILE-elements.csv and
@@ -67,16 +61,20 @@ std::vector<OutputFile> csvFiles(const std::string& output, CsvTables tables) {
 
 int runExport(const ExportOptions& options) {
     std::string error;
-    if (!bindCommandStorage(error)) return fail(error, 2);
+    if (!bindCommandStorage(error, StorageUse::Reading)) return tell.fail(error, 2);
     model::ProjectDictionary d;
     const LoadOutcome loaded = loadProjectDictionary(options.project, d);
-    if (!loaded) return fail(loaded.error, loaded.result == LoadOutcome::Result::NoSuchProject ? 1 : 2);
-    if (isDrawing(options.format)) return runDrawing(options, d);
-    if (!options.structure.empty()) return fail("--structure goes with the drawing formats dot, svg and png", 2);
+    if (!loaded) return tell.fail(loaded.error, loaded.result == LoadOutcome::Result::NoSuchProject ? 1 : 2);
+    if (!isDrawing(options.format) && !options.structure.empty())
+        return tell.fail("--structure goes with the drawing formats dot, svg and png", 2);
+    std::vector<model::DictionaryLibraryEntry> library;
+    if (!loadLibrary(library, error)) return tell.fail(error, 2);
+    const ProjectExport p = projectExport(std::move(d), library);
+    if (isDrawing(options.format)) return runDrawing(options, p);
 
     std::vector<OutputFile> files;
     if (options.format == "csv") {
-        CsvTables tables = exportCsv(d);
+        CsvTables tables = exportCsv(p);
         if (!options.output.empty()) {
             files = csvFiles(options.output, std::move(tables));
         } else {
@@ -84,13 +82,16 @@ int runExport(const ExportOptions& options) {
             files.push_back({"", tables.structures + "\r\n" + tables.elements + "\r\n" + tables.keys});
         }
     } else {
-        static const std::map<std::string, std::string (*)(const model::ProjectDictionary&)> writers = {
-            {"markdown", exportMarkdown}, {"json", exportJson}, {"dbml", exportDbml}, {"mermaid", exportMermaid}};
-        files.push_back({options.output, writers.at(options.format)(d)});
+        static const std::map<std::string, std::string (*)(const ProjectExport&)> writers = {
+            {"markdown", exportMarkdown},
+            {"json", [](const ProjectExport& e) { return exportJson(e.dictionary); }},
+            {"dbml", exportDbml},
+            {"mermaid", exportMermaid}};
+        files.push_back({options.output, writers.at(options.format)(p)});
     }
     const bool written = options.output.empty() ? writeStandardOutput(files.front().text, error)
                                                 : writeOutputFiles(files, error);
-    return written ? 0 : fail(error, 2);
+    return written ? 0 : tell.fail(error, 2);
 }
 
 }  // namespace
@@ -101,7 +102,7 @@ void addExportCommand(CLI::App& app, int& status) {
         "export",
         "Writes one project's structures, elements and keys as Markdown, CSV, JSON, DBML or Mermaid, or draws its "
         "diagram as DOT, SVG or PNG.");
-    command->add_option("--project", options->project, "The project number")->required();
+    addProjectOption(*command, options->project)->required();
     command->add_option("--format", options->format, "markdown, csv, json, dbml, mermaid, dot, svg or png")
         ->required()
         ->check(CLI::IsMember({"markdown", "csv", "json", "dbml", "mermaid", "dot", "svg", "png"}));

@@ -26,18 +26,6 @@ std::string noLine() { return {}; }
 
 std::string fileError(RecordFile& file) { return file.name() + ": " + errorText(); }
 
-// Opens a file for writing, making it when it does not exist yet.
-bool openForWriting(RecordFile& file, std::string& error) {
-    bool missing = false;
-    if (!openForReading(file, missing, error)) return false;
-    if (!missing) return true;
-    if (file.create() != Status::Ok || file.open(OpenMode::Shared) != Status::Ok) {
-        error = fileError(file);
-        return false;
-    }
-    return true;
-}
-
 void fillStructure(const model::DictionaryStructure& s) {
     clearBuffers(StructureFile());
     STR.PROJECT_NO = PRO.PROJECT_NO;
@@ -206,9 +194,13 @@ ImportOutcome importStructures(double project, const std::vector<model::Dictiona
         }
         StructureOutcome done = writeHeld(s, Result::Replaced, options.waitSeconds);
         if (done.result == Result::Replaced) {
-            // The structure keeps its description, narrative and status; it becomes a table.
+            // From a database the structure keeps its description, narrative and status and
+            // becomes a table; from a document it is as the document has it.
             list.read(existing, StructureFile().buffers());
-            put(STR.CATEGORY, s.category);
+            if (options.wholeStructures)
+                fillStructure(s);
+            else
+                put(STR.CATEGORY, s.category);
             list.putBack(noLine(), StructureFile().buffers());
         }
         out.structures.push_back(std::move(done));

@@ -15,6 +15,9 @@ namespace zeb::commands {
 
 struct ImportOptions {
     bool replace = false;  // replace the elements and keys of structures that exist
+    // A structure replaced takes its description, status and narrative from the one given too
+    // (a dictionary document); otherwise it keeps its own and only becomes a table.
+    bool wholeStructures = false;
     bool dryRun = false;   // tell what would be done, write nothing
     int waitSeconds = 5;   // how long a hold waits for another station, as the forms wait
 };

@@ -1,14 +1,17 @@
 #include "commands/commands.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "commands/command_messages.h"
+#include "commands/counted.h"
 #include "commands/export_output.h"
 #include "commands/json_number.h"
 #include "commands/lint_findings.h"
 #include "commands/project_dictionary_load.h"
+#include "commands/project_option.h"
+#include "runtime/text/printable.h"
 
 namespace zeb::commands {
 namespace {
@@ -18,16 +21,13 @@ struct LintOptions {
     std::string format = "text";
 };
 
-int fail(const std::string& reason) {
-    std::fprintf(stderr, "zebdict lint: %s\n", reason.c_str());
-    return 2;
-}
+const CommandMessages tell{"lint"};
 
 std::string asText(const std::vector<LintFinding>& findings) {
     std::string out;
-    for (const LintFinding& f : findings) out += lintLine(f) + "\n";
+    for (const LintFinding& f : findings) out += printable(lintLine(f)) + "\n";
     out += findings.empty() ? std::string("no findings\n")
-                            : std::to_string(findings.size()) + (findings.size() == 1 ? " finding\n" : " findings\n");
+                            : counted(findings.size(), "finding", "findings") + "\n";
     return out;
 }
 
@@ -47,11 +47,11 @@ std::string asJson(const std::vector<LintFinding>& findings) {
 
 int runLint(const LintOptions& options) {
     std::string error;
-    if (!bindCommandStorage(error)) return fail(error);
+    if (!bindCommandStorage(error, StorageUse::Reading)) return tell.fail(error, 2);
     const LintOutcome outcome = lintDictionary(options.project);
-    if (!outcome.read) return fail(outcome.error);
+    if (!outcome.read) return tell.fail(outcome.error, 2);
     const std::string report = options.format == "json" ? asJson(outcome.findings) : asText(outcome.findings);
-    if (!writeStandardOutput(report, error)) return fail(error);
+    if (!writeStandardOutput(report, error)) return tell.fail(error, 2);
     return outcome.findings.empty() ? 0 : 1;
 }
 
@@ -63,7 +63,7 @@ void addLintCommand(CLI::App& app, int& status) {
         "lint", "Checks the dictionary for keys on missing elements, records left without their structure or project, "
                 "library drift, names that differ only in case or trailing blanks, and empty names; status 1 when "
                 "something was found.");
-    command->add_option("--project", options->project, "Check only this project's records");
+    addProjectOption(*command, options->project, "Check only this project's records");
     command->add_option("--format", options->format, "text (the default) or json")
         ->check(CLI::IsMember({"text", "json"}));
     command->callback([options, &status] { status = runLint(*options); });

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 
+#include "commands/import_document.h"
 #include "commands/live_schema_postgres.h"
 #include "commands/live_schema_sqlite.h"
 
@@ -11,7 +12,8 @@ namespace zeb::commands {
 LiveSource classifySource(const std::string& from) {
     if (from.starts_with("postgresql://") || from.starts_with("postgres://")) return {LiveSource::Kind::Postgresql, from};
     std::error_code ec;
-    if (std::filesystem::is_regular_file(from, ec)) return {LiveSource::Kind::Sqlite, from};
+    if (std::filesystem::is_regular_file(from, ec))
+        return {isDictionaryDocument(from) ? LiveSource::Kind::DictionaryDocument : LiveSource::Kind::Sqlite, from};
     if (from.find('=') != std::string::npos) return {LiveSource::Kind::Postgresql, from};
     return {LiveSource::Kind::Unknown, from};
 }
@@ -20,6 +22,9 @@ bool readLiveSchema(const LiveSource& source, const std::string& pgSchema, model
     switch (source.kind) {
         case LiveSource::Kind::Sqlite: return readSqliteSchema(source.from, out, error);
         case LiveSource::Kind::Postgresql: return readPostgresSchema(source.from, pgSchema, out, error);
+        case LiveSource::Kind::DictionaryDocument:
+            error = source.from + ": a dictionary document (zebdict export --format json), not a database";
+            return false;
         case LiveSource::Kind::Unknown: break;
     }
     error = source.from + ": neither an existing SQLite database file nor a PostgreSQL connection string "

@@ -1,7 +1,8 @@
 #pragma once
 // Where a live schema comes from, as the user names it: an existing file is an SQLite database;
 // a text that begins with postgresql:// or postgres://, or a key=value connection string, is a
-// PostgreSQL server.
+// PostgreSQL server. A file that holds a JSON document is the program's own export
+// (import_document.h), which only import reads.
 #include <string>
 
 #include "model/schema.h"
@@ -13,7 +14,7 @@ class App;
 namespace zeb::commands {
 
 struct LiveSource {
-    enum class Kind { Sqlite, Postgresql, Unknown };
+    enum class Kind { Sqlite, Postgresql, DictionaryDocument, Unknown };
     Kind kind = Kind::Unknown;
     std::string from;
 };

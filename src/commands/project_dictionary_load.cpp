@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "model/files.h"
+#include "model/project_schema.h"
 #include "runtime/core/cp437.h"
 #include "runtime/core/decimal.h"
+#include "runtime/records/postgres_driver.h"
 #include "runtime/records/records_met.h"
 #include "runtime/records/storage_choice.h"
 #include "runtime/text/strings.h"
@@ -40,14 +42,26 @@ bool readOn(RecordFile& file, Status positioned, const std::function<bool()>& ea
 
 }  // namespace
 
-bool bindCommandStorage(std::string& error) {
+bool bindCommandStorage(std::string& error, StorageUse use) {
     StorageChoice choice = chooseStorage();
     if (!choice.driver) {
         error = choice.error.empty() ? std::string("no storage for the dictionary files") : choice.error;
         return false;
     }
+    const auto* server = dynamic_cast<const PostgresDriver*>(choice.driver.get());
+    const std::string schema = server ? server->settings().schema : std::string();
     bindDictionaryFiles(std::move(choice.driver));
-    return true;
+    if (use != StorageUse::Reading || !server) return true;
+    std::string names;
+    for (RecordFile* file : {&ProjectFile(), &StructureFile(), &ElementsFile(), &KeysIndxFile(), &LibraryFile()}) {
+        bool missing = false;
+        if (!openForReading(*file, missing, error)) return false;
+        if (!missing) return true;
+        names += (names.empty() ? "" : ", ") + file->name();
+    }
+    error = "the server's schema \"" + schema + "\" holds none of the dictionary's tables (" + names + "); " +
+            kSchemaSetting + " names the schema";
+    return false;
 }
 
 bool openForReading(RecordFile& file, bool& missing, std::string& error) {
@@ -63,6 +77,17 @@ bool openForReading(RecordFile& file, bool& missing, std::string& error) {
             error = fileError(file);
             return false;
     }
+}
+
+bool openForWriting(RecordFile& file, std::string& error) {
+    bool missing = false;
+    if (!openForReading(file, missing, error)) return false;
+    if (!missing) return true;
+    if (file.create() != Status::Ok || file.open(OpenMode::Shared) != Status::Ok) {
+        error = fileError(file);
+        return false;
+    }
+    return true;
 }
 
 bool readProjectRecords(RecordFile& file, int key, double project, const std::function<void()>& each,
@@ -168,6 +193,11 @@ LoadOutcome loadProjectDictionary(double project, model::ProjectDictionary& out)
         k.comments = dictionaryText(KeysIndxFile(), kMemoField);
     });
     if (!children) return fail(LoadOutcome::Result::FileError, error);
+    for (model::DictionaryStructure& s : out.structures) {
+        std::vector<model::DictionaryElement> ordered;
+        for (const model::DictionaryElement* e : model::inColumnOrder(s)) ordered.push_back(*e);
+        s.elements = std::move(ordered);
+    }
     return outcome;
 }
 

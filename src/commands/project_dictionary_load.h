@@ -17,13 +17,22 @@
 
 namespace zeb::commands {
 
+enum class StorageUse {
+    Any,     // a command that may make the files (as the interactive program does)
+    Reading, // a command that reads a dictionary: a server schema that holds none of the five
+             // tables is an error (a misspelt ZEBDICT_SCHEMA), not an empty dictionary
+};
+
 // Binds the five files to the storage every command uses (zeb::chooseStorage). false, with the
-// reason in `error`, when no storage could be chosen.
-bool bindCommandStorage(std::string& error);
+// reason in `error`, when no storage could be chosen, or it holds no dictionary to read. (SQLite
+// files a directory never used count as empty: the directory is where the user works.)
+bool bindCommandStorage(std::string& error, StorageUse use = StorageUse::Any);
 
 // Opens `file` for shared reading. `missing` tells a file that does not exist (not an error).
 // false, with "<FILE>: <the services' text>" in `error`, when the file cannot be used.
 bool openForReading(RecordFile& file, bool& missing, std::string& error);
+// Opens `file` for shared writing, making it when it does not exist yet.
+bool openForWriting(RecordFile& file, std::string& error);
 
 // Reads the records of project `project` of `file` (whose field 0 is the project number) in
 // order of `key` (which begins with it), from the project's first record to its last, calling
@@ -60,7 +69,7 @@ struct LoadOutcome {
 std::string formatNumber(double value);
 
 // Fills `out` with project `project`: its name, its structures in key order, each with its
-// elements and keys in key order, memos included. Elements and keys whose structure does not
+// elements in column order (column_order.h) and its keys in key order, memos included. Elements and keys whose structure does not
 // exist are not part of it (lint reports them). On failure `out` is left cleared.
 LoadOutcome loadProjectDictionary(double project, model::ProjectDictionary& out);
 

@@ -1,9 +1,9 @@
 #pragma once
-// One project's data dictionary as plain values: its structures, each with its elements and
-// keys in key order, as the five files hold them (texts without their trailing blanks). The
-// commands export, check and compare this; import writes one back through the files. What the
-// fields say about a database schema is read and written by schema_fields.h, and a project's
-// tables as a schema by project_schema.h.
+// One project's data dictionary as plain values: its structures, each with its elements (in
+// column order) and keys (in key order), as the five files hold them (texts without their
+// trailing blanks). The commands export, check and compare this; import writes one back
+// through the files. What the fields say about a database schema is read and written by
+// schema_fields.h, and a project's tables as a schema by project_schema.h.
 #include <string>
 #include <vector>
 

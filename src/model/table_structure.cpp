@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "model/field_text.h"
 #include "model/records.h"
 #include "model/schema_fields.h"
 #include "model/sql_tokens.h"
@@ -20,16 +21,6 @@ constexpr std::size_t kFieldTypeSize = sizeof(LibraryRecord{}.FIELD_TYPE_DEF);
 constexpr std::size_t kLibraryDataTypeSize = sizeof(LibraryRecord{}.DATATYPE);
 
 std::size_t storedSize(const std::string& text) { return cp437::fromUtf8(text).size(); }
-bool inCodePage(const std::string& text) { return cp437::toUtf8(cp437::fromUtf8(text)) == text; }
-
-// Why `text` cannot go into a field or memo of `size` characters, or "" when it fits.
-std::string misfit(const std::string& text, std::size_t size) {
-    const std::string bytes = cp437::fromUtf8(text);
-    if (!inCodePage(text)) return "it holds characters that code page 437 lacks";
-    if (bytes.size() > size)
-        return "it is " + std::to_string(bytes.size()) + " characters long and the field holds " + std::to_string(size);
-    return "";
-}
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 

@@ -36,6 +36,7 @@ void WorkList::compose(std::byte* e, Kind kind, std::string_view line, const zeb
 
 Status WorkList::clear() {
     headings_ = 0;
+    storedTexts_.clear();
     return list_.clear();
 }
 
@@ -50,9 +51,19 @@ Status WorkList::addHeading(std::string_view line) {
     return s;
 }
 
-Status WorkList::add(std::string_view line, const zeb::RecordBuffers& from, std::string_view position) {
+Status WorkList::add(std::string_view line, const zeb::RecordBuffers& from, std::string_view position,
+                     std::vector<zeb::StoredText> texts) {
     // Composed in its place in the list: a load of thousands of long entries copies each once.
-    return list_.addInKeyOrderWith([&](std::span<std::byte> e) { compose(e.data(), Kind::Child, line, from, position); });
+    const Status s =
+        list_.addInKeyOrderWith([&](std::span<std::byte> e) { compose(e.data(), Kind::Child, line, from, position); });
+    if (s == Status::Ok && !texts.empty() && !position.empty()) storedTexts_[std::string(position)] = std::move(texts);
+    return s;
+}
+
+std::span<const zeb::StoredText> WorkList::storedTexts(std::size_t n) const {
+    if (n <= headings_ || storedTexts_.empty()) return {};
+    const auto found = storedTexts_.find(position(n));
+    return found == storedTexts_.end() ? std::span<const zeb::StoredText>{} : found->second;
 }
 
 Status WorkList::putBack(std::string_view line, const zeb::RecordBuffers& from) {

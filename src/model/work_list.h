@@ -15,12 +15,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/core/status.h"
 #include "runtime/lists/memory_list.h"
-#include "runtime/records/layout.h"
 #include "runtime/lists/list_source.h"
+#include "runtime/records/layout.h"
+#include "runtime/records/record_file.h"
 
 class WorkList : public zeb::ListSource {
 public:
@@ -48,14 +50,20 @@ public:
     std::size_t current() const { return list_.current(); }
 
     // A new child from the record and memo in `from`, in key order; it becomes current.
-    // `position` is the record's place in the child file ("" for a child not yet written).
-    zeb::Status add(std::string_view line, const zeb::RecordBuffers& from, std::string_view position);
+    // `position` is the record's place in the child file ("" for a child not yet written), and
+    // `texts` what the file keeps of its texts as another tool stored them (storedTextsOf).
+    zeb::Status add(std::string_view line, const zeb::RecordBuffers& from, std::string_view position,
+                    std::vector<zeb::StoredText> texts = {});
     // Writes `from` over the current child, which moves to its place in key order.
     zeb::Status putBack(std::string_view line, const zeb::RecordBuffers& from);
     zeb::Status removeCurrent();
     // Copies child `n`'s saved record and memo copy into `to` and makes it current.
     zeb::Status read(std::size_t n, const zeb::RecordBuffers& to);
     std::string position(std::size_t n) const;
+    // The texts child `n` was read with as another tool stored them: a commit writes each as
+    // stored while its field still holds it as read, so that an edit elsewhere in the record
+    // does not turn them into the buffers' look-alikes. None for a child added here.
+    std::span<const zeb::StoredText> storedTexts(std::size_t n) const;
 
     // ---- for the commit
     void clearMarks();
@@ -101,6 +109,9 @@ private:
     std::span<const std::byte> childProbe(const zeb::RecordBuffers& probe);
     bool equalsRecordAndMemo(std::span<const std::byte> entry, const zeb::RecordBuffers& other) const;
 
+    // The stored texts of the children read from the file, by position: only records that do
+    // not read exactly have any, so the entries themselves stay of one size.
+    std::unordered_map<std::string, std::vector<zeb::StoredText>> storedTexts_;
     std::vector<std::byte> scratch_;  // one entry: the work-list buffer
     std::vector<std::byte> probe_;    // one entry: the key looked for
     std::size_t afterLastMatch_ = 0;  // where findUnmarkedEqual looks first

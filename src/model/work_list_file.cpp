@@ -66,7 +66,8 @@ Status loadChildren(WorkList& list, const ChildFamily& family, const std::functi
         if (read != Status::Ok) return read;
         const std::string position = file.position(family.key);
         if (loaded) loaded->add(file.buffers(), position);
-        if (const Status s = list.add(family.displayLine(), file.buffers(), position); s != Status::Ok) return s;
+        if (const Status s = list.add(family.displayLine(), file.buffers(), position, zeb::storedTextsOf(file)); s != Status::Ok)
+            return s;
         if (afterAdd) afterAdd();
     }
 }
@@ -128,7 +129,7 @@ CommitOutcome commitChildren(WorkList& list, const ChildFamily& family, int wait
     for (std::size_t n = list.firstChild(); n <= count; ++n) {
         if (list.unchanged(n)) continue;
         if (const Status s = list.read(n, file.buffers()); s != Status::Ok) return rolledBack(n, s);
-        if (const Status s = file.add(); s != Status::Ok) return rolledBack(n, s);
+        if (const Status s = file.addKeeping(list.storedTexts(n)); s != Status::Ok) return rolledBack(n, s);
     }
 
     // Last, so that no moment is left between the check and the commit in which the hold could

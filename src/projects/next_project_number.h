@@ -1,11 +1,9 @@
 #pragma once
-// The number of a new project: one above the highest project number still in use, 1 when none
-// is. A deleted project's structures, elements and keys stay in their files, so their numbers
-// count as used too: otherwise the next project would take over the dictionary of a deleted one.
+// The number of a new project for the project form (dictionary/project_numbering.h tells the
+// rule): the four files are opened through the open-file guard first.
 #include <optional>
 
-// Reads the last record by the first key of PROJECT, STRUCTURE, ELEMENTS and KEYS_INDX (each
-// key starts with the project number). The PROJECT record buffer and memo are cleared on the
-// way; the buffers of the other three files are left as they were. nullopt when a file could
-// not be read; the user has been told why.
+// The PROJECT record buffer and memo are cleared on the way; the buffers of the other three
+// files are left as they were. nullopt when a file could not be read; the user has been told
+// why.
 std::optional<double> NextProjectNumber();

@@ -54,6 +54,7 @@ TEST_F(CopyCommand, UsageErrorsEndWithStatus2) {
 
 // A server that cannot be reached is a file error; the password of its URI is never shown.
 TEST_F(CopyCommand, AnUnreachableServerIsAFileErrorThatHidesThePassword) {
+    seedSmallDictionary();
     const CommandRun run = runProgram("copy --to 'postgresql://someone:secret@/dictionary?host=" + dir.path().string() +
                                       "/no-server'");
     EXPECT_EQ(run.status, 2);

@@ -217,5 +217,26 @@ TEST_F(CopyEngine, MissingSourceFilesCopyAsEmptyAndBusyOnesStopTheCopy) {
                               "another station)");
 }
 
+// A source that has none of the five files (the wrong directory, a misspelt schema) is no
+// dictionary: copying it would empty the destination, so nothing is replaced, with or without
+// --replace.
+TEST_F(CopyEngine, ASourceWithoutTheFilesIsRefusedAndReplacesNothing) {
+    seedOther(otherDriver);
+    const std::vector<FileBytes> before = everyOrderOf(otherDriver);
+    TempDir empty;
+    SqliteDriver emptyDriver(empty.path());
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        CopyOptions options;
+        options.replace = replace;
+        const auto outcome = copyDictionary(emptyDriver, otherDriver, options);
+        EXPECT_EQ(outcome.result, Result::NoDictionary);
+        EXPECT_EQ(outcome.error, "the source holds none of the dictionary's files (PROJECT, STRUCTURE, ELEMENTS, "
+                                 "KEYS_INDX, LIBRARY); nothing was copied");
+        EXPECT_TRUE(everyOrderOf(otherDriver) == before);
+        EXPECT_TRUE(fs::is_empty(empty.path()));
+    }
+}
+
 }  // namespace
 }  // namespace zeb::test

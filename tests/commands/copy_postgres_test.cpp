@@ -104,5 +104,20 @@ TEST_F(CopyThroughServer, TheCommandCopiesToTheServerAndBack) {
     EXPECT_TRUE(everyOrderOf(driver) == before);
 }
 
+// A misspelt ZEBDICT_SCHEMA names a schema that does not exist: the copy back is refused and the
+// directory's files keep their records, with --replace too.
+TEST_F(CopyThroughServer, ASchemaThatDoesNotExistIsRefusedAndReplacesNothing) {
+    const std::vector<FileBytes> before = everyOrderOf(driver);
+    ScopedEnv schemaSetting("ZEBDICT_SCHEMA", schema.name() + "_misspelt");
+    bindDictionaryFiles(std::make_unique<SqliteDriver>(dir.path()));  // nothing of the directory open here
+    const CommandRun from = runProgram("copy --replace --from '" + testServer() + "'");
+    EXPECT_EQ(from.status, 2);
+    EXPECT_EQ(from.out, "");
+    EXPECT_EQ(from.err, "zebdict copy: the server holds none of the dictionary's files (PROJECT, STRUCTURE, ELEMENTS, "
+                        "KEYS_INDX, LIBRARY); nothing was copied (ZEBDICT_SCHEMA names the schema: \"" +
+                            schema.name() + "_misspelt\")\n");
+    EXPECT_TRUE(everyOrderOf(driver) == before);
+}
+
 }  // namespace
 }  // namespace zeb::test

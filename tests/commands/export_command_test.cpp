@@ -138,6 +138,20 @@ TEST_F(ExportCommand, ExportsAndChecksADictionaryOnAServer) {
     const CommandRun lint = runProgram("lint", onServer);
     EXPECT_EQ(lint.status, 0) << lint.out << lint.err;
     EXPECT_EQ(runProgram("export --project 9 --format json", onServer).status, 1);
+
+    // A schema that does not exist (a misspelt setting) holds no dictionary: an error, not an
+    // empty dictionary without findings.
+    const std::string misspelt = server + "_x ZEBDICT_DATABASE='" + pg.conninfo() + "'";
+    for (const char* arguments : {"lint", "export --project 1 --format json"}) {
+        SCOPED_TRACE(arguments);
+        const CommandRun r = runProgram(arguments, misspelt);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("the server's schema \"" + pg.name() + "_x\" holds none of the dictionary's tables "
+                             "(PROJECT, STRUCTURE, ELEMENTS, KEYS_INDX, LIBRARY); ZEBDICT_SCHEMA names the schema"),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 TEST_F(ExportCommand, HelpNamesTheOptions) {

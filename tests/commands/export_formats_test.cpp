@@ -30,12 +30,12 @@ TEST_F(ExportFormats, MarkdownDbmlAndMermaidMatchTheirGoldenFiles) {
     const model::ProjectDictionary d = loaded(1);
     struct Case {
         const char* golden;
-        std::string (*write)(const model::ProjectDictionary&);
+        std::string (*write)(const ProjectExport&);
     };
     for (const Case c : {Case{"small.md", exportMarkdown}, Case{"small.dbml", exportDbml},
                          Case{"small.mmd", exportMermaid}}) {
         SCOPED_TRACE(c.golden);
-        expectGolden(c.write(d), "commands", c.golden);
+        expectGolden(c.write(projectExport(d, {})), "commands", c.golden);
     }
 }
 
@@ -48,8 +48,8 @@ TEST_F(ExportFormats, DiagramsDrawOnlyTheTables) {
         s.name = "S" + std::to_string(d.structures.size() - 1);
         s.category = category;
     }
-    for (std::string (*write)(const model::ProjectDictionary&) : {exportDbml, exportMermaid}) {
-        const std::string out = write(d);
+    for (std::string (*write)(const ProjectExport&) : {exportDbml, exportMermaid}) {
+        const std::string out = write(projectExport(d, {}));
         EXPECT_NE(out.find("S0"), std::string::npos) << out;
         EXPECT_NE(out.find("S1"), std::string::npos) << out;
         for (const char* other : {"S2", "S3", "S4", "S5", "S6"}) EXPECT_EQ(out.find(other), std::string::npos) << other;
@@ -64,13 +64,13 @@ TEST(DiagramKeys, AKeyOnSeveralColumnsCoversEachOfThem) {
     model::DictionaryStructure& s = d.structures.emplace_back();
     s.name = "Kunden";
     s.category = "Table";
-    for (const char* name : {"CITY", "NAME", "NOTE"}) s.elements.push_back({.name = name, .dataType = " Alphanumeric"});
+    for (const char* name : {"CITY", "NAME", "NOTE"}) s.elements.push_back({.name = name, .dataType = " Alphanumeric", .length = 20});
     s.keys.push_back({.name = "ByCityName", .element = "CITY, NAME DESC", .order = "Ascending", .type = "Index"});
-    const std::string dbml = exportDbml(d);
+    const std::string dbml = exportDbml(projectExport(d, {}));
     EXPECT_NE(dbml.find("    (CITY, NAME) [name: 'ByCityName'"), std::string::npos) << dbml;
-    const std::string mermaid = exportMermaid(d);
+    const std::string mermaid = exportMermaid(projectExport(d, {}));
     for (const char* column : {"CITY", "NAME"})
-        EXPECT_NE(mermaid.find(std::string("Alphanumeric ") + column + " \"[key ByCityName]\""), std::string::npos)
+        EXPECT_NE(mermaid.find(std::string("VARCHAR(20) ") + column + " \"[key ByCityName]\""), std::string::npos)
             << column << "\n" << mermaid;
     EXPECT_EQ(mermaid.find("NOTE \"[key"), std::string::npos) << mermaid;
 }
@@ -95,24 +95,32 @@ TEST(CsvField, QuotesWhatRfc4180Requires) {
 }
 
 TEST_F(ExportFormats, CsvHasOneTableOfRowsPerRecordKind) {
-    const CsvTables t = exportCsv(loaded(1));
+    const CsvTables t = exportCsv(projectExport(loaded(1), {}));
     EXPECT_EQ(t.structures,
               "project,structure,description,category,active,narrative\r\n"
               "1,Kunden,Customers | buyers,Table,1,\"Who buys.\nSecond line.\"\r\n"
               "1,Order Lines,Lines of an order,Table,0,\r\n"
               "1,Suche,Search screen,\" Screen\",1,\r\n");
     EXPECT_EQ(t.keys,
-              "project,structure,key,description,element,order,type,comments\r\n"
-              "1,Kunden,ByCity,Customers by city,CITY,Ascending,Index,\r\n"
-              "1,Kunden,ByNumber,,CUST_NO,Ascending,Key,Unique.\r\n"
-              "1,Order Lines,ByLine,,LINE NO,Descending,Key,\r\n");
+              "project,structure,key,description,element,order,type,comments,kind,references,actions\r\n"
+              "1,Kunden,ByCity,Customers by city,CITY,Ascending,Index,,index,,\r\n"
+              "1,Kunden,ByNumber,,CUST_NO,Ascending,Key,Unique.,index,,\r\n"
+              "1,Order Lines,ByLine,,LINE NO,Descending,Key,,index,,\r\n");
+    // The fields as stored, then the design of the table: SQL type, NOT NULL, default, checks,
+    // keys; nothing of the design for a structure that is no table.
     const std::string firstElement =
-        "1,Kunden,CITY,\"City \"\"quoted\"\", with comma\",1,\" Alphanumeric\",@s30,30,Mailing,31,Must exist.,"
-        "\"Line one\nline two\"\r\n";
+        "1,Kunden,CUST_NO,Customer number,1,\" Numeric\",@n6,6,,1,,,INTEGER,0,,,\r\n";
     EXPECT_EQ(t.elements.substr(0, t.elements.find("\r\n") + 2),
-              "project,structure,element,description,field_used,data_type,format,length,use,column,rules,comments\r\n");
-    EXPECT_NE(t.elements.find(firstElement), std::string::npos) << t.elements;
-    EXPECT_NE(t.elements.find("\r\n1,Order Lines,PRICE,Unit price,1,\" Currency\",@n10.2,10.25,,4,,\r\n"),
+              "project,structure,element,description,field_used,data_type,format,length,use,column,rules,comments,"
+              "sql_type,not_null,default,checks,keys\r\n");
+    EXPECT_EQ(t.elements.find(firstElement), t.elements.find("\r\n") + 2) << t.elements;
+    EXPECT_NE(t.elements.find("\r\n1,Kunden,CITY,\"City \"\"quoted\"\", with comma\",1,\" Alphanumeric\",@s30,30,Mailing,"
+                              "31,Must exist.,\"Line one\nline two\",VARCHAR(30),0,,,\r\n"),
+              std::string::npos)
+        << t.elements;
+    EXPECT_NE(t.elements.find("\r\n1,Order Lines,PRICE,Unit price,1,\" Currency\",@n10.2,10.25,,4,,,\"NUMERIC(10,2)\",0,,,\r\n"),
+              std::string::npos);
+    EXPECT_NE(t.elements.find("\r\n1,Suche,PATTERN,What to look for,1,\" Alphanumeric\",@s20,20,,1,,,,,,,\r\n"),
               std::string::npos);
 }
 

@@ -49,9 +49,9 @@ TEST_F(ImportCommand, ReadsTablesColumnsAndKeysAndItsDdlBuildsTheSameSchema) {
     ASSERT_EQ(r.status, 0) << r.err << r.out;
     EXPECT_EQ(r.out,
               "added customers (7 elements, 3 keys)\n"
-              "added order_lines (4 elements, 1 keys)\n"
+              "added order_lines (4 elements, 1 key)\n"
               "added orders (7 elements, 3 keys)\n"
-              "added tags (2 elements, 1 keys)\n");
+              "added tags (2 elements, 1 key)\n");
     EXPECT_EQ(r.err, "");
 
     // Columns in their order, with their types as the dictionary keeps them.
@@ -121,9 +121,9 @@ TEST_F(ImportCommand, LeavesExistingStructuresAloneUnlessReplacingAndWritesNothi
     EXPECT_EQ(dry.status, 1);
     EXPECT_EQ(dry.out,
               "would add customers (7 elements, 3 keys)\n"
-              "would add order_lines (4 elements, 1 keys)\n"
+              "would add order_lines (4 elements, 1 key)\n"
               "would leave alone orders: it exists already (--replace replaces it)\n"
-              "would add tags (2 elements, 1 keys)\n");
+              "would add tags (2 elements, 1 key)\n");
     EXPECT_EQ(structures(), before);
     EXPECT_EQ(elementNames("customers"), std::vector<std::string>{});
     const CommandRun dryReplace = runProgram("import --project 1 --dry-run --replace shop.db");
@@ -164,9 +164,9 @@ TEST_F(ImportCommand, LeavesAStructureAnotherStationHoldsAloneAndSaysSo) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out,
                   "added customers (7 elements, 3 keys)\n"
-                  "added order_lines (4 elements, 1 keys)\n"
+                  "added order_lines (4 elements, 1 key)\n"
                   "left alone orders: another station has its elements or keys open\n"
-                  "replaced tags (2 elements, 1 keys)\n");
+                  "replaced tags (2 elements, 1 key)\n");
         EXPECT_EQ(elementNames("orders"), std::vector<std::string>{"old_column"});
         EXPECT_EQ(elementNames("tags"), (std::vector<std::string>{"Odd \"quoted\" name", "name"}));
     }

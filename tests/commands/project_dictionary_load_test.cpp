@@ -1,4 +1,5 @@
-// Reading one project's dictionary from the files: the whole of it, in key order, nothing of
+// Reading one project's dictionary from the files: the whole of it, in key order (elements in
+// column order), nothing of
 // another project, children of a vanished structure left out, and a clear outcome for a project
 // that does not exist.
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ using commands::loadProjectDictionary;
 
 class ProjectDictionaryLoad : public CommandFiles {};
 
-TEST_F(ProjectDictionaryLoad, ReadsTheWholeProjectInKeyOrder) {
+TEST_F(ProjectDictionaryLoad, ReadsTheWholeProjectInKeyAndColumnOrder) {
     seedSmallDictionary();
     model::ProjectDictionary d;
     const LoadOutcome outcome = loadProjectDictionary(1, d);
@@ -29,14 +30,16 @@ TEST_F(ProjectDictionaryLoad, ReadsTheWholeProjectInKeyOrder) {
     EXPECT_EQ(kunden.category, "Table");
     EXPECT_TRUE(kunden.status);
     EXPECT_EQ(kunden.narrative, "Who buys.\nSecond line.");
-    ASSERT_EQ(kunden.elements.size(), 4u);
-    EXPECT_EQ(kunden.elements[0].name, "CITY");
-    EXPECT_EQ(kunden.elements[0].dataType, " Alphanumeric");  // leading blank kept
-    EXPECT_EQ(kunden.elements[0].comments, "Line one\nline two");
-    EXPECT_EQ(kunden.elements[0].rules, "Must exist.");
-    EXPECT_EQ(kunden.elements[0].column, 31);
-    EXPECT_TRUE(kunden.elements[0].fieldUsed);
-    EXPECT_EQ(kunden.elements[3].name, "STRAßE");
+    // By their Column numbers 1, 7, 31 and 61, not by name.
+    std::vector<std::string> columns;
+    for (const auto& e : kunden.elements) columns.push_back(e.name);
+    EXPECT_EQ(columns, (std::vector<std::string>{"CUST_NO", "NAME", "CITY", "STRAßE"}));
+    const auto& city = kunden.elements[2];
+    EXPECT_EQ(city.dataType, " Alphanumeric");  // leading blank kept
+    EXPECT_EQ(city.comments, "Line one\nline two");
+    EXPECT_EQ(city.rules, "Must exist.");
+    EXPECT_EQ(city.column, 31);
+    EXPECT_TRUE(city.fieldUsed);
     ASSERT_EQ(kunden.keys.size(), 2u);
     EXPECT_EQ(kunden.keys[1].name, "ByNumber");
     EXPECT_EQ(kunden.keys[1].element, "CUST_NO");

@@ -18,6 +18,7 @@ public:
     Status buildKeys() override { return file_.buildKeys(); }
     Status add() override { return file_.add(); }
     Status addCopyOf(const RecordFile& source) override { return file_.addCopyOf(source); }
+    Status addKeeping(std::span<const StoredText> texts) override { return file_.addKeeping(texts); }
     Status put() override { return file_.put(); }
     Status remove() override { return file_.remove(); }
     Status getByKey(int key) override { return file_.getByKey(key); }

@@ -19,8 +19,10 @@
 // station holds or releases again, and confirmHold tells a form that guards more than the record.
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/core/status.h"
 #include "runtime/records/layout.h"
@@ -29,6 +31,15 @@ namespace zeb {
 
 // Where a record file's fields are named by index, this one stands for the memo.
 inline constexpr int kMemoField = -1;
+
+// A text another tool stored that the buffers cannot hold exactly (characters outside code
+// page 437, more than fits, trailing blanks), with the bytes its field (kMemoField: the memo)
+// was read as: a write stores it as stored while the field still holds those bytes.
+struct StoredText {
+    int field = kMemoField;
+    std::string stored;  // as stored, in UTF-8
+    std::string read;    // the buffer bytes it was read as
+};
 
 enum class OpenMode : int {
     Shared = 0x42,     // read/write, others may read and write
@@ -53,6 +64,9 @@ public:
     // `source` keeps as another tool stored it (storedText) is written as stored wherever the
     // buffers hold what `source` read of it, so that a copy loses none of them.
     virtual Status addCopyOf(const RecordFile& source) = 0;
+    // add() for a record whose texts `texts` were read elsewhere (a copy kept in memory): each
+    // text whose field in the buffers still holds what was read of it is written as stored.
+    virtual Status addKeeping(std::span<const StoredText> texts) = 0;
     virtual Status put() = 0;     // rewrite the current record from the buffers
     virtual Status remove() = 0;  // delete the current record
 
@@ -95,6 +109,22 @@ inline FieldRef fieldOf(RecordFile& file, int index) {
 inline FieldRef memoOf(RecordFile& file) {
     const RecordBuffers b = file.buffers();
     return {b.memo.data(), FieldType::String, b.memo.size()};
+}
+
+// The texts of `file`'s current record that it keeps as stored (storedText), with the bytes
+// its buffers hold them as.
+inline std::vector<StoredText> storedTextsOf(const RecordFile& file) {
+    std::vector<StoredText> texts;
+    const RecordBuffers b = file.buffers();
+    for (int field = kMemoField; field < static_cast<int>(file.layout().fields.size()); ++field) {
+        const std::optional<std::string_view> stored = file.storedText(field);
+        if (!stored) continue;
+        const std::span<const std::byte> bytes =
+            field == kMemoField ? b.memo : b.record.subspan(file.layout().fields[static_cast<std::size_t>(field)].offset,
+                                                             file.layout().fields[static_cast<std::size_t>(field)].size);
+        texts.push_back({field, std::string(*stored), std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())});
+    }
+    return texts;
 }
 
 // Clears a file's record buffer and memo buffer (strings to blanks, numbers and dates to 0).

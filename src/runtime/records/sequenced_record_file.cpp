@@ -395,20 +395,12 @@ Status SequencedRecordFile::add() {
     return ok();
 }
 
-Status SequencedRecordFile::addCopyOf(const RecordFile& source) {
+Status SequencedRecordFile::addCopyOf(const RecordFile& source) { return addKeeping(storedTextsOf(source)); }
+
+Status SequencedRecordFile::addKeeping(std::span<const StoredText> texts) {
     kept_.clear();
-    const RecordBuffers from = source.buffers();
-    for (int field = kMemoField; field < static_cast<int>(layout_.fields.size()); ++field) {
-        const std::optional<std::string_view> stored = source.storedText(field);
-        if (!stored) continue;
-        const std::span<const std::byte> bytes = keptBytes(field);
-        const std::span<const std::byte> read =
-            field == kMemoField ? from.memo
-                                : std::span<const std::byte>(from.record).subspan(layout_.fields[static_cast<std::size_t>(field)].offset, bytes.size());
-        if (read.size() != bytes.size() || !std::equal(bytes.begin(), bytes.end(), read.begin())) continue;
-        kept_.push_back({field, std::string(*stored), std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())});
-    }
-    // Texts held as the source read them are kept for the new record too: it holds them so.
+    for (const StoredText& text : texts)
+        if (field_values::holdsText(keptBytes(text.field), text.read)) kept_.push_back(text);
     addingCopy_ = true;
     const Status s = add();
     addingCopy_ = false;

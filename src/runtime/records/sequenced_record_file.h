@@ -36,6 +36,7 @@ public:
 
     Status add() final;
     Status addCopyOf(const RecordFile& source) final;
+    Status addKeeping(std::span<const StoredText> texts) final;
     Status put() final;
     Status remove() final;
 
@@ -163,20 +164,15 @@ protected:
     // not written until the station holds or releases again.
     std::int64_t lostHold_ = 0;
 
-    // Text another tool stored that the buffers cannot hold exactly (characters outside code
-    // page 437, more than fits, trailing blanks), kept with the bytes it was read as: a put
-    // writes it back as stored while its field still holds those bytes. Only such texts are
-    // kept, so a record that reads exactly costs nothing here.
-    struct KeptText {
-        int field = kMemoField;
-        std::string stored;  // as stored
-        std::string read;    // the buffer bytes it was read as
-    };
+    // The texts of the current record that the buffers cannot hold exactly (StoredText): a put
+    // writes them back as stored while their fields still hold them as read. Only such texts
+    // are kept, so a record that reads exactly costs nothing here.
+    using KeptText = StoredText;
     std::vector<KeptText> kept_;  // for the current record
     // The stored text to write for `field`, or nullptr when it reads exactly or was edited.
     const KeptText* keptFor(int field) const;
-    // An add binds kept texts as stored only for a copy (addingCopy_): otherwise the texts kept
-    // belong to the record read last, not to the new one.
+    // An add binds kept texts as stored only for addKeeping (addingCopy_): otherwise the texts
+    // kept belong to the record read last, not to the new one.
     bool addingCopy_ = false;
 
 private:

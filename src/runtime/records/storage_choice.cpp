@@ -12,6 +12,11 @@
 namespace zeb {
 namespace {
 
+std::filesystem::path& dataDirectoryValue() {
+    static std::filesystem::path directory = ".";
+    return directory;
+}
+
 std::string setting(const char* name) {
     const char* v = std::getenv(name);
     return v ? std::string(v) : std::string{};
@@ -23,8 +28,8 @@ StorageChoice chooseStorage() {
     const std::string database = setting(kDatabaseSetting);
     if (database.empty()) {
         // Told at the start, before the screen, rather than at the first file the user opens.
-        if (refuseNetworkDrive(".", "") != Status::Ok) return {nullptr, errorText()};
-        return {std::make_unique<SqliteDriver>("."), {}};
+        if (refuseNetworkDrive(dataDirectory(), "") != Status::Ok) return {nullptr, errorText()};
+        return {std::make_unique<SqliteDriver>(dataDirectory()), {}};
     }
 
     char* error = nullptr;
@@ -45,5 +50,9 @@ StorageChoice chooseStorage() {
     }
     return {std::make_unique<PostgresDriver>(database, std::move(settings)), {}};
 }
+
+void setDataDirectory(std::filesystem::path directory) { dataDirectoryValue() = std::move(directory); }
+
+const std::filesystem::path& dataDirectory() { return dataDirectoryValue(); }
 
 }  // namespace zeb

@@ -3,6 +3,7 @@
 // command: the SQLite files of the current directory, or with ZEBDICT_DATABASE set (a libpq
 // connection string or URI) the tables of a PostgreSQL server, in the schema ZEBDICT_SCHEMA
 // ("zebdict" when unset).
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -19,5 +20,10 @@ struct StorageChoice {
 };
 
 StorageChoice chooseStorage();
+
+// The directory of the SQLite files: the current directory unless the command line names
+// another (`--data DIR`). Set before the storage is chosen.
+void setDataDirectory(std::filesystem::path directory);
+const std::filesystem::path& dataDirectory();
 
 }  // namespace zeb
