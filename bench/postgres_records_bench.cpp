@@ -222,8 +222,9 @@ void GetByKeyRawLibpq(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kReads);
 }
 
-// Round trips of a commit: the hold and the fresh read in one statement, the write (which
-// also ends the hold) in another; the raw side's BEGIN, UPDATE and COMMIT are three.
+// Round trips of a commit: the hold, the fresh read after it (a statement of its own, so that
+// it never sees the record as it was before a write that ended while the hold was being taken),
+// and the write, which also ends the hold; the raw side's BEGIN, UPDATE and COMMIT are three too.
 void ProtocolCommit(benchmark::State& state) {
     Station st(kScanRecords);
     zeb::bench::protocolCommits(state, *st.file, st.buf, kChanged);
@@ -283,6 +284,6 @@ int main(int argc, char** argv) {
         {{"PostgreSQL next() scan, 100,000 records / raw keyset pages", "ScanRecordFile" + oneRun,
           "ScanRawLibpq" + oneRun, 1.2},
          {"PostgreSQL getByKey / raw prepared SELECT", "GetByKeyRecordFile" + oneRun, "GetByKeyRawLibpq" + oneRun, 1.2},
-         {"PostgreSQL commit of a change (2 round trips) / raw UPDATE", "ProtocolCommit", "RawLibpqUpdate", 1.5},
+         {"PostgreSQL commit of a change (3 round trips) / raw UPDATE", "ProtocolCommit", "RawLibpqUpdate", 1.5},
          {"PostgreSQL first page, 1,000,000 vs 1,000 projects", "BrowseFirstPage/1000000", "BrowseFirstPage/1000", 1.2}});
 }

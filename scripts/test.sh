@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and UBSan, runs every test
-# and ends with a one-line summary. Exit status 0 only when every test passed.
+# Installs what is missing, builds everything with AddressSanitizer and UBSan and every warning
+# an error, runs every test and ends with a one-line summary. Exit status 0 only when every test
+# passed.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" || exit 1
 build="$top/build-test"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEB_SANITIZE=ON >/dev/null || exit 1
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEB_SANITIZE=ON -DZEB_WERROR=ON >/dev/null || exit 1
 cmake --build "$build" || { echo "TESTS FAILED: the build failed"; exit 1; }
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

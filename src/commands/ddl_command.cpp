@@ -22,7 +22,7 @@ const CommandMessages tell{"ddl"};
 
 int runDdl(const DdlOptions& options) {
     std::string error;
-    if (!bindCommandStorage(error)) return tell(error), 2;
+    if (!bindCommandStorage(error, StorageUse::Reading)) return tell(error), 2;
     model::ProjectDictionary d;
     const LoadOutcome loaded = loadProjectDictionary(options.project, d);
     if (!loaded) return tell(loaded.error), loaded.result == LoadOutcome::Result::NoSuchProject ? 1 : 2;

@@ -29,7 +29,7 @@ int runDiff(const DiffOptions& options) {
     model::Schema database;
     std::string error;
     if (!readLiveSchema(source, options.schema, database, error)) return tell(error), 2;
-    if (!bindCommandStorage(error)) return tell(error), 2;
+    if (!bindCommandStorage(error, StorageUse::Reading)) return tell(error), 2;
     model::ProjectDictionary d;
     if (const LoadOutcome loaded = loadProjectDictionary(options.project, d); !loaded) return tell(loaded.error), 2;
 

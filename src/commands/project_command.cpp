@@ -47,7 +47,7 @@ int addProject(const std::string& name) {
 
 int listProjects() {
     std::string error;
-    if (!bindCommandStorage(error)) return tell.fail(error, 2);
+    if (!bindCommandStorage(error, StorageUse::Reading)) return tell.fail(error, 2);
     std::string out;
     const bool read = readAllRecords(ProjectFile(), PRO_PROJECT_KEY, [&] {
         out += formatNumber(PRO.PROJECT_NO) + "  " +

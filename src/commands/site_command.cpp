@@ -45,7 +45,7 @@ bool compareWithLive(const SiteCommandOptions& options, site::SiteContent& conte
 
 int runSite(const SiteCommandOptions& options) {
     std::string error;
-    if (!bindCommandStorage(error)) return fail(error, 2);
+    if (!bindCommandStorage(error, StorageUse::Reading)) return fail(error, 2);
     site::SiteContent content;
     if (!site::loadSiteContent(options.project, content, error)) return fail(error, options.project ? 1 : 2);
     if (!options.against.empty() && !compareWithLive(options, content, error)) return fail(error, 2);

@@ -1,5 +1,8 @@
 #include "model/records.h"
 
+#include <span>
+#include <string_view>
+
 ProjectBuffer PRO;
 StructureBuffer STR;
 ElementsBuffer ELE;
@@ -22,6 +25,18 @@ constexpr zeb::KeyDecl kElementsKeys[] = {{"ELEMENT_KEY", kElementKey, true}};
 constexpr zeb::KeyDecl kKeysIndxKeys[] = {{"KEY_IDX_KEY", kKeyIdxKey, true}};
 constexpr zeb::KeyDecl kLibraryKeys[] = {{"LIB_KEY", kLibKey, false},
                                          {"LOOKUP_KEY", kLookupKey, false}};
+
+// The key numbers of records.h are places in these lists: each must still name its key when a
+// list changes.
+constexpr bool keyAt(std::span<const zeb::KeyDecl> keys, int number, std::string_view name) {
+    return number >= 0 && static_cast<std::size_t>(number) < keys.size() && keys[number].name == name;
+}
+static_assert(keyAt(kProjectKeys, PRO_PROJECT_KEY, "PROJECT_KEY"));
+static_assert(keyAt(kStructureKeys, STR_STRUCTURE_KEY, "STRUCTURE_KEY"));
+static_assert(keyAt(kElementsKeys, ELE_ELEMENT_KEY, "ELEMENT_KEY"));
+static_assert(keyAt(kKeysIndxKeys, KIN_KEY_IDX_KEY, "KEY_IDX_KEY"));
+static_assert(keyAt(kLibraryKeys, LIB_LIB_KEY, "LIB_KEY"));
+static_assert(keyAt(kLibraryKeys, LIB_LOOKUP_KEY, "LOOKUP_KEY"));
 
 // The memo follows the record bytes directly, so a buffer is one contiguous image.
 static_assert(sizeof(ProjectBuffer) == sizeof(ProjectRecord) + PROJECT_TEXT_SIZE);

@@ -142,7 +142,8 @@ TEST_F(ExportCommand, ExportsAndChecksADictionaryOnAServer) {
     // A schema that does not exist (a misspelt setting) holds no dictionary: an error, not an
     // empty dictionary without findings.
     const std::string misspelt = server + "_x ZEBDICT_DATABASE='" + pg.conninfo() + "'";
-    for (const char* arguments : {"lint", "export --project 1 --format json"}) {
+    for (const char* arguments : {"lint", "export --project 1 --format json", "ddl --project 1 --dialect postgresql",
+                                  "project list"}) {
         SCOPED_TRACE(arguments);
         const CommandRun r = runProgram(arguments, misspelt);
         EXPECT_EQ(r.status, 2);

@@ -9,6 +9,7 @@
 #include "commands/json_dictionary.h"
 #include "commands/json_fields.h"
 #include "commands/project_dictionary_load.h"
+#include "support/rich_dictionary.h"
 
 namespace zeb::test {
 namespace {
@@ -37,6 +38,30 @@ TEST_F(ExportFormats, MarkdownDbmlAndMermaidMatchTheirGoldenFiles) {
         SCOPED_TRACE(c.golden);
         expectGolden(c.write(projectExport(d, {})), "commands", c.golden);
     }
+}
+
+// What a table is in SQL, in every format: types, NOT NULL, defaults, checks, keys, foreign keys
+// with their actions, enums; the same with or without node to check it.
+TEST(ExportConstraints, EveryFormatShowsTheTablesConstraintsAndRelationships) {
+    const ProjectExport p = rich::richExport();
+    struct Case {
+        const char* golden;
+        std::string (*write)(const ProjectExport&);
+    };
+    for (const Case c : {Case{"rich.md", exportMarkdown}, Case{"rich.dbml", exportDbml}, Case{"rich.mmd", exportMermaid}}) {
+        SCOPED_TRACE(c.golden);
+        expectGolden(c.write(p), "commands", c.golden);
+    }
+    const CsvTables t = exportCsv(p);
+    for (const char* row : {"4,Kunden,BALANCE,,0,\" Numeric\",@n12.2,10,,4,\"NOT NULL DEFAULT 0 CHECK (\"\"BALANCE\"\" >= 0)\",,"
+                            "\"NUMERIC(10,2)\",1,0,\"\"\"BALANCE\"\" >= 0\",UK\r\n",
+                            "4,Kunden,MOOD,,0,\" Alphanumeric\",,0,,12,TYPE mood DEFAULT 'ok',,mood,0,'ok',,\r\n",
+                            "4,Order Lines,ORDER_NO,,0,\" Numeric\",,18,,1,NOT NULL,,BIGINT,1,,,PK\r\n"})
+        EXPECT_NE(t.elements.find(row), std::string::npos) << row << t.elements;
+    EXPECT_NE(t.keys.find("4,Order Lines,Order_Lines_customer,,CUSTOMER,Ascending,Foreign key,REFERENCES Kunden ON DELETE "
+                          "CASCADE ON UPDATE RESTRICT,foreign key,Kunden (CUST_NO),\"on delete cascade, on update restrict\"\r\n"),
+              std::string::npos)
+        << t.keys;
 }
 
 TEST_F(ExportFormats, DiagramsDrawOnlyTheTables) {

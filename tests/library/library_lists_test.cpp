@@ -77,7 +77,9 @@ TEST_P(BothLists, AnEmptyFileOpensTheFormAtOnceAndAbortingItClosesTheList) {
         .press(key::Esc);
     EXPECT_EQ(GetParam().run(), LibraryChoice::None);
     EXPECT_TRUE(stored().empty());
-    if (GetParam().clearsOnLeaving) EXPECT_EQ(buffers(), kEmptyEntry);
+    if (GetParam().clearsOnLeaving) {
+        EXPECT_EQ(buffers(), kEmptyEntry);
+    }
     EXPECT_TRUE(ui->scriptEmpty());
 }
 

@@ -70,7 +70,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(writeChildren<F>(templateDir(), seed));
         before = readFileState<F>(templateDir());
         // Every connection is closed, so the file alone holds the data: each trial copies it.
-        if (!onPostgres()) ASSERT_FALSE(std::filesystem::exists(templateDir() / (database + "-wal")));
+        if (!onPostgres()) {
+            ASSERT_FALSE(std::filesystem::exists(templateDir() / (database + "-wal")));
+        }
     }
 
     std::filesystem::path templateDir() const { return root / "template"; }

@@ -254,7 +254,9 @@ TYPED_TEST(CommitOutcomes, OneChildChangedIsOneDeleteAndOneAdd) {
         const CommitOutcome outcome = work.commit();
         ASSERT_EQ(CommitOutcome::Result::Written, outcome.result) << outcome.errorText;
 
-        if (!onPostgres()) EXPECT_NE(version, dataVersion(observer)) << "the observer sees the commit";
+        if (!onPostgres()) {
+            EXPECT_NE(version, dataVersion(observer)) << "the observer sees the commit";
+        }
         const auto after = readFileState<F>(observer);
         // One id handed out and as many rows as before: one add and one delete. The delete was
         // the changed child's: every other row is still there under its id.

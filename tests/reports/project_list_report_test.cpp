@@ -140,7 +140,9 @@ TEST_F(ProjectListReport, EscStopsAfterTheProjectDuringWhichTheClockTicked) {
         EXPECT_TRUE(ui->scriptEmpty()) << c.clock;
         const std::string report = readFile(dir / "projects.txt");
         EXPECT_NE(report.find(c.lastPrinted), std::string::npos) << c.clock;
-        if (c.notPrinted) EXPECT_EQ(report.find(c.notPrinted), std::string::npos) << c.clock;
+        if (c.notPrinted) {
+            EXPECT_EQ(report.find(c.notPrinted), std::string::npos) << c.clock;
+        }
         EXPECT_FALSE(shown("Viewing:")) << c.clock;  // stopped either way: nothing is viewed
     }
 }

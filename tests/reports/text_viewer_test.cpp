@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 // "line 0001" ... as the lines of a file.
 std::string numberedLines(int count) {
     std::string text;
-    char line[16];
+    char line[32];
     for (int i = 1; i <= count; ++i) {
         std::snprintf(line, sizeof line, "line %04d\n", i);
         text += line;
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Boundary, FileSize, ::testing::Values(153600u, 153601u)
 // the large-file warning), so that the loading can be stopped part way.
 std::string longNumberedLines(int count) {
     std::string text;
-    char line[16];
+    char line[32];
     for (int i = 1; i <= count; ++i) {
         std::snprintf(line, sizeof line, "line %05d\n", i);
         text += line;

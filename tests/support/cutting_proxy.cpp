@@ -8,9 +8,11 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -226,5 +228,100 @@ const std::string& CuttingProxy::why() const { return relay_->why; }
 const std::string& CuttingProxy::conninfo() const { return relay_->conninfo; }
 int CuttingProxy::cutAll() { return relay_->cutAll(); }
 long CuttingProxy::cutsSoFar() const { return relay_->cuts; }
+
+namespace {
+
+bool writeAll(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::send(fd, p + done, size - done, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool readAll(int fd, void* data, std::size_t size) {
+    char* p = static_cast<char*>(data);
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::read(fd, p + done, size - done);
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool writeText(int fd, const std::string& text) {
+    const std::uint32_t size = static_cast<std::uint32_t>(text.size());
+    return writeAll(fd, &size, sizeof size) && writeAll(fd, text.data(), text.size());
+}
+
+bool readText(int fd, std::string& text) {
+    std::uint32_t size = 0;
+    if (!readAll(fd, &size, sizeof size)) return false;
+    text.resize(size);
+    return readAll(fd, text.data(), size);
+}
+
+// The proxies' process: tells each proxy's connection string ("" first when all listen, else
+// why not), then cuts proxy n whenever n comes, answering with the connections cut, until the
+// channel closes.
+int serveProxies(int channel, const std::string& serverConninfo, int count, std::chrono::seconds lifetime) {
+    std::vector<std::unique_ptr<CuttingProxy>> proxies;
+    std::string why;
+    for (int i = 0; i < count && why.empty(); ++i) {
+        proxies.push_back(std::make_unique<CuttingProxy>(serverConninfo, lifetime));
+        if (!proxies.back()->listening()) why = proxies.back()->why();
+    }
+    if (!writeText(channel, why)) return 1;
+    if (!why.empty()) return 1;
+    for (const auto& p : proxies)
+        if (!writeText(channel, p->conninfo())) return 1;
+    for (std::int32_t n = 0; readAll(channel, &n, sizeof n);) {
+        const std::int32_t cut = n >= 0 && n < count ? proxies[static_cast<std::size_t>(n)]->cutAll() : -1;
+        if (!writeAll(channel, &cut, sizeof cut)) break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+CuttingProxies::CuttingProxies(const std::string& serverConninfo, int count, std::chrono::seconds lifetime) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        why_ = std::string("no channel to the proxies: ") + std::strerror(errno);
+        return;
+    }
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::close(ends[0]);
+        ::_exit(serveProxies(ends[1], serverConninfo, count, lifetime));
+    }
+    ::close(ends[1]);
+    channel_ = ends[0];
+    if (pid_ < 0) {
+        why_ = std::string("the proxies' process cannot start: ") + std::strerror(errno);
+        return;
+    }
+    std::string why;
+    if (!readText(channel_, why)) why = "the proxies' process ended";
+    for (int i = 0; i < count && why.empty(); ++i)
+        if (std::string info; readText(channel_, info)) conninfo_.push_back(std::move(info));
+        else why = "the proxies' process ended";
+    why_ = why;
+}
+
+CuttingProxies::~CuttingProxies() {
+    if (channel_ >= 0) ::close(channel_);  // the process ends when its channel closes
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+}
+
+int CuttingProxies::cutAll(int i) {
+    const std::int32_t n = i;
+    std::int32_t cut = 0;
+    if (!writeAll(channel_, &n, sizeof n) || !readAll(channel_, &cut, sizeof cut)) return -1;
+    return cut;
+}
 
 }  // namespace zeb::test

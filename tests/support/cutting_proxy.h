@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zeb::test {
 
@@ -30,6 +31,28 @@ public:
 private:
     struct Relay;
     std::unique_ptr<Relay> relay_;
+};
+
+// Cutting proxies, one per station, in a process of their own: a tool that forks its stations
+// must have no threads of its own (a forked child would inherit their half-done state).
+class CuttingProxies {
+public:
+    CuttingProxies(const std::string& serverConninfo, int count, std::chrono::seconds lifetime);
+    ~CuttingProxies();  // ends the process
+    CuttingProxies(const CuttingProxies&) = delete;
+    CuttingProxies& operator=(const CuttingProxies&) = delete;
+
+    bool listening() const { return why_.empty(); }
+    const std::string& why() const { return why_; }
+    const std::string& conninfo(int i) const { return conninfo_[static_cast<std::size_t>(i)]; }
+    // Cuts every connection proxy `i` relays now; how many there were.
+    int cutAll(int i);
+
+private:
+    int pid_ = -1;
+    int channel_ = -1;
+    std::vector<std::string> conninfo_;
+    std::string why_;
 };
 
 }  // namespace zeb::test

@@ -81,7 +81,7 @@ public:
     using Value = typename F::Value;
     using Edits = std::vector<Edit<Value>>;
 
-    FamilyTrials(const std::filesystem::path& root, std::uint64_t seed, CuttingProxy* proxy)
+    FamilyTrials(const std::filesystem::path& root, std::uint64_t seed, CuttingProxies* proxy)
         : root_(root), rng_(seed), proxy_(proxy) {}
 
     Tally run(int count) {
@@ -172,13 +172,13 @@ private:
         const bool byProxy = upTo(1) == 0;
         const auto lose = [&] {
             if (byProxy) {
-                tally_.cut += proxy_->cutAll();
+                tally_.cut += std::max(proxy_->cutAll(0), 0);
             } else if (endTestSessions(dir)) {
                 ++tally_.ended;
             }
         };
         Child child([&](Child& c) {
-            setenv("ZEB_TEST_PG", proxy_->conninfo().c_str(), 1);
+            setenv("ZEB_TEST_PG", proxy_->conninfo(0).c_str(), 1);
             return stationThroughFaults<F>(c, dir, edits);
         });
         const Clock::time_point start = Clock::now();
@@ -262,11 +262,11 @@ private:
     const std::vector<Value> seed_ = F::seed(kPerParent);
     FileState<Value> before_;
     Tally tally_;
-    CuttingProxy* proxy_;  // with faults
+    CuttingProxies* proxy_;  // with faults: one, in a process of its own
 };
 
 template <class F>
-bool runFamily(const std::filesystem::path& root, int count, std::uint64_t seed, CuttingProxy* proxy) {
+bool runFamily(const std::filesystem::path& root, int count, std::uint64_t seed, CuttingProxies* proxy) {
     const Tally t = FamilyTrials<F>(root / F::kFamilyName, seed, proxy).run(count);
     for (const std::string& v : t.violations) std::printf("VIOLATION: %s\n", v.c_str());
     if (proxy) {
@@ -313,9 +313,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zeb_crash_trial: --driver postgresql needs ZEB_TEST_PG, a connection string to a test server\n");
         return 2;
     }
-    std::unique_ptr<zeb::test::CuttingProxy> proxy;
+    std::unique_ptr<zeb::test::CuttingProxies> proxy;
     if (faults) {
-        proxy = std::make_unique<zeb::test::CuttingProxy>(std::getenv("ZEB_TEST_PG"), zeb::test::kProxyLifetime);
+        proxy = std::make_unique<zeb::test::CuttingProxies>(std::getenv("ZEB_TEST_PG"), 1, zeb::test::kProxyLifetime);
         if (!proxy->listening()) {
             std::fprintf(stderr, "zeb_crash_trial: %s\n", proxy->why().c_str());
             return 1;

@@ -162,14 +162,13 @@ public:
     Soak(const Options& o, std::filesystem::path dir) : o_(o), dir_(std::move(dir)), rng_(o.seed), procs_(o.stations) {}
 
     int run() {
-        if (o_.faults)
-            for (int i = 0; i < o_.stations; ++i) {
-                proxies_.push_back(std::make_unique<test::CuttingProxy>(std::getenv("ZEB_TEST_PG"), kProxyLifetime));
-                if (!proxies_.back()->listening()) {
-                    std::fprintf(stderr, "zeb_soak: %s\n", proxies_.back()->why().c_str());
-                    return 1;
-                }
+        if (o_.faults) {
+            proxies_ = std::make_unique<test::CuttingProxies>(std::getenv("ZEB_TEST_PG"), o_.stations, kProxyLifetime);
+            if (!proxies_->listening()) {
+                std::fprintf(stderr, "zeb_soak: %s\n", proxies_->why().c_str());
+                return 1;
             }
+        }
         if (!seed()) return 1;
         for (int i = 0; i < o_.stations; ++i) {
             procs_[i].roundsLeft = o_.seconds > 0 ? -1 : o_.rounds;
@@ -227,7 +226,7 @@ private:
         std::fflush(nullptr);
         const StationRun run{dir_, i, p.incarnation, p.roundsLeft < 0 ? 1L << 40 : p.roundsLeft,
                              o_.seed * 1000003 + static_cast<std::uint64_t>(i) * 7919 + p.incarnation, report[1], control[0],
-                             o_.faults ? proxies_[i]->conninfo() + " application_name=" + sessionName(i) : std::string()};
+                             o_.faults ? proxies_->conninfo(i) + " application_name=" + sessionName(i) : std::string()};
         const pid_t pid = ::fork();
         if (pid == 0) {
             for (const Proc& other : procs_)
@@ -384,7 +383,7 @@ private:
         if (trace_) std::printf("station %d: connections lost\n", i);
         if ((c_.proxyCuts + c_.serverEnds) % 2 == 0) {
             ++c_.proxyCuts;
-            c_.connectionsCut += proxies_[i]->cutAll();
+            c_.connectionsCut += std::max(proxies_->cutAll(i), 0);
         } else if (endSessionsNamed(sessionName(i))) {
             ++c_.serverEnds;
         } else {
@@ -452,7 +451,8 @@ private:
             int status = 0;
             ::waitpid(p.pid, &status, 0);
             if (wait && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-                violation("a station ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)));
+                violation("station " + std::to_string(&p - procs_.data()) + " ended with status " +
+                          std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)));
         }
         p.pid = -1;
         if (p.reportFd >= 0) ::close(p.reportFd);
@@ -527,7 +527,7 @@ private:
     const bool trace_ = std::getenv("ZEB_SOAK_TRACE") != nullptr;  // every report as it is read
     int blanks_ = 0;
     FileChecks files_;
-    std::vector<std::unique_ptr<test::CuttingProxy>> proxies_;  // with faults, one per station
+    std::unique_ptr<test::CuttingProxies> proxies_;  // with faults, one per station
 };
 
 }  // namespace

@@ -63,6 +63,14 @@ public:
         }
         InitRecordBuffers();
         ui_ = &useHeadlessScreen();
+        // With faults the files the forms use are opened now, once: an open that met a lost
+        // connection in a session would end the program (as any failed open does).
+        if (faults())
+            for (zeb::RecordFile* f : usedFiles())
+                if (f->open(OpenMode::Shared) != Status::Ok && f->open(OpenMode::Shared) != Status::Ok) {
+                    report("E cannot open " + f->name() + ": " + errorText());
+                    return 1;
+                }
         state_ = read();
         for (long r = 0; r < run_.rounds && !toldToStop(); ++r) {
             ++round_;
@@ -74,11 +82,13 @@ public:
 
 private:
     bool faults() const { return !run_.server.empty(); }
+    // The files the two forms use (an add's next project number reads all four).
+    static std::vector<zeb::RecordFile*> usedFiles() { return {&ProjectFile(), &StructureFile(), &ElementsFile(), &KeysIndxFile()}; }
 
     bool session() {
         if (faults()) {
             // A connection lost after the last session is met here, as the user's first try.
-            for (zeb::RecordFile* f : {&ProjectFile(), &StructureFile()})
+            for (zeb::RecordFile* f : usedFiles())
                 if (f->records(); lastStatus() == Status::IoError) f->records();
         }
         lost_ = false;

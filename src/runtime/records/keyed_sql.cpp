@@ -33,14 +33,18 @@ std::string select(const RecordLayout& layout, int key, Query query, bool forwar
     if (query == Query::First) return from + orderBy + " LIMIT " + (limit ? std::to_string(limit) : param(1));
     if (query == Query::After || query == Query::From) {
         std::string columns, params;
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            columns += (i ? ", " : "") + column(i);
-            params += (i ? ", " : "") + param(i + 1);
-        }
-        if (!unique) {
-            columns += (fields.empty() ? "" : ", ") + id;
-            params += (fields.empty() ? "" : ", ") + param(fields.size() + 1);
-        }
+        // Appended piece by piece: GCC 12 takes ", " + param(n) for an overlapping copy (a
+        // false -Wrestrict).
+        const auto both = [&](const std::string& name, const std::string& value) {
+            if (!columns.empty()) {
+                columns += ", ";
+                params += ", ";
+            }
+            columns += name;
+            params += value;
+        };
+        for (std::size_t i = 0; i < fields.size(); ++i) both(column(i), param(i + 1));
+        if (!unique) both(id, param(fields.size() + 1));
         std::string op = forward ? ">" : "<";
         if (query == Query::From) op += "=";
         const std::size_t next = fields.size() + (unique ? 1 : 2);

@@ -171,7 +171,8 @@ Status PostgresRecordFile::readVersion(std::int64_t id, std::string& version) {
     params_.add(static_cast<long long>(id));
     PgResult r;
     if (const Status s = runStatement("version", [&] {
-            return "SELECT md5(t::text) FROM " + table_ + " t WHERE t." + postgres_schema::name(sql_names::kRecordId) +
+            // The whole row as text: exact, and no bigger than the record itself.
+            return "SELECT t::text FROM " + table_ + " t WHERE t." + postgres_schema::name(sql_names::kRecordId) +
                    " = $1::bigint";
         }, r);
         s != Status::Ok)

@@ -119,38 +119,32 @@ Status PostgresRecordFile::fetchRecordId(std::int64_t id, std::size_t& rows) {
     return Status::Ok;
 }
 
-// The claim and the fresh read are one statement when the record is free.
+// The lock first, then the fresh read (with the version the hold keeps) as a statement of its
+// own: a read in the statement that takes the lock would see the record as of that statement's
+// start, which may be before the write of a station that let go while the statement ran, and a
+// form would then write over that write unseen.
 Status PostgresRecordFile::tryClaim(std::int64_t id, int seconds, bool& claimed, bool& readAfresh) {
+    readAfresh = false;
+    if (const Status s = lockWithin(lockSql("pg_try_advisory_lock", id), std::chrono::seconds{std::max(seconds, 0)}, claimed);
+        s != Status::Ok || !claimed)
+        return s;
     params_.clear();
-    params_.add(static_cast<long long>(lockKey_));
     params_.add(static_cast<long long>(id));
     PgResult r;
-    if (const Status s = runStatement("holdbyid", [&] {
-            return "SELECT pg_try_advisory_lock($1::int4, $2::int4), t.* FROM (SELECT 1) one LEFT JOIN (SELECT " +
-                   selectColumns_ + " FROM " + table_ + " WHERE " + postgres_schema::name(sql_names::kRecordId) +
-                   " = $2::bigint) t ON true";
+    if (const Status s = runStatement("heldbyid", [&] {
+            return "SELECT " + selectColumns_ + ", t::text FROM " + table_ + " t WHERE t." +
+                   postgres_schema::name(sql_names::kRecordId) + " = $1::bigint";
         }, r);
-        s != Status::Ok)
-        return s;
-    claimed = PQgetvalue(r.get(), 0, 0)[0] == 't';
-    readAfresh = claimed && !PQgetisnull(r.get(), 0, 1);
-    if (readAfresh) {
-        std::size_t rows = 0;
-        takePage(std::move(r), 1, rows);
-    } else if (!claimed) {
-        if (const Status s = lockWithin(lockSql("pg_try_advisory_lock", id), std::chrono::seconds{std::max(seconds, 0)},
-                                        claimed);
-            s != Status::Ok)
-            return s;
-    }
-    if (!claimed) return Status::Ok;
-    // The record as the hold found it, so that a hold had back after a lost connection is known
-    // to guard what was read.
-    if (const Status s = noteHeldVersion(id); s != Status::Ok) {
+        s != Status::Ok) {
         endHold(id);
         claimed = false;
         return s;
     }
+    // The whole row as text, the last column, is the version readVersion gives.
+    heldVersion_ = PQntuples(r.get()) == 1 ? PQgetvalue(r.get(), 0, PQnfields(r.get()) - 1) : "";
+    std::size_t rows = 0;
+    takePage(std::move(r), 0, rows);
+    readAfresh = rows == 1;
     return Status::Ok;
 }
 

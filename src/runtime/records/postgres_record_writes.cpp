@@ -18,9 +18,17 @@ namespace {
 
 constexpr std::chrono::milliseconds kWritePoll{20};
 
+// Parameter n of a statement, "$n". Appended rather than "$" + std::to_string(n), which GCC 12
+// takes for an overlapping copy (a false -Wrestrict).
+std::string placeholder(std::size_t n) {
+    std::string p = "$";
+    p += std::to_string(n);
+    return p;
+}
+
 // The columns of a write, with the casts that give its parameters their types.
 std::string typedParam(const FieldDecl& f, std::size_t n) {
-    return "$" + std::to_string(n) + "::" + std::string(postgres_schema::columnType(f.type));
+    return placeholder(n) + "::" + std::string(postgres_schema::columnType(f.type));
 }
 
 // After a write that another station's transaction kept out: whether to try again (after a
@@ -50,7 +58,7 @@ Status PostgresRecordFile::insertRecord(std::int64_t& id) {
             values += typedParam(f, n++) + ", ";
         }
         columns += postgres_schema::name(layout_.memo.name);
-        values += "$" + std::to_string(n) + "::text";
+        values += placeholder(n) + "::text";
         return "WITH l AS MATERIALIZED (SELECT pg_try_advisory_xact_lock_shared($1::int4, -1) AS got), "
                "i AS (INSERT INTO " + table_ + " (" + columns + ") SELECT " + values +
                " FROM l WHERE l.got ON CONFLICT DO NOTHING RETURNING " + postgres_schema::name(sql_names::kRecordId) +

@@ -122,7 +122,7 @@ Status SequencedRecordFile::buildKeys() {
 
 // ---- positions ------------------------------------------------------------------------------
 
-Status SequencedRecordFile::position(int key, Cursor cursor) {
+Status SequencedRecordFile::startSequence(int key, Cursor cursor) {
     discardBatch();
     if (const Status s = usable(false); s != Status::Ok) return s;
     if (!validKey(key)) return fail(Status::InvalidRequest, "no such key");
@@ -132,10 +132,10 @@ Status SequencedRecordFile::position(int key, Cursor cursor) {
     return ok();
 }
 
-Status SequencedRecordFile::set(int key) { return position(key, Cursor::Start); }
+Status SequencedRecordFile::set(int key) { return startSequence(key, Cursor::Start); }
 
 Status SequencedRecordFile::setAt(int key) {
-    if (const Status s = position(key, Cursor::AtKey); s != Status::Ok) return s;
+    if (const Status s = startSequence(key, Cursor::AtKey); s != Status::Ok) return s;
     if (const Status s = keyOfBuffers(key, false, anchorKey_); s != Status::Ok) {
         cursor_ = Cursor::Start;
         return s;
@@ -153,7 +153,7 @@ Status SequencedRecordFile::reset(int key, const std::string& position) {
     if (position.empty()) return set(key);
     std::int64_t id = 0;
     const bool parsed = parsePosition(position, id);
-    if (const Status s = this->position(key, Cursor::AtRecordId); s != Status::Ok) return s;
+    if (const Status s = startSequence(key, Cursor::AtRecordId); s != Status::Ok) return s;
     if (!parsed) {
         cursor_ = Cursor::Start;
         return fail(Status::InvalidRequest, "not a position of this file: " + position);

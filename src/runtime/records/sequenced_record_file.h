@@ -183,7 +183,8 @@ private:
     // The last status when the file cannot be used now; Ok when it can. `reconnect`: a driver
     // may connect again first (not while a commit or rollback must see that it lost one).
     Status usable(bool reconnect = true);
-    Status position(int key, Cursor cursor);
+    // Starts a sequence on `key` at `cursor`, dropping the rows read ahead.
+    Status startSequence(int key, Cursor cursor);
     void becomeCurrent(std::int64_t id);
     Status read(bool forward);
     Status deliver(std::size_t row);

@@ -43,7 +43,7 @@ Status readProject(ProjectStation& s, double number) {
 
 // What one station did, as it wrote it down: per line "try N", "ack N" (its home record named
 // N, acknowledged), "count-try", "count-ack" (the counter raised) or "back T" (the first
-// acknowledged write after a failure, at steady-clock time T in ns).
+// operation that went through after the connection was lost, at steady-clock time T in ns).
 struct Journal {
     long homeAcked = 0;  // the last home write acknowledged
     std::vector<long> homeTried;
@@ -86,13 +86,15 @@ int runStation(const std::string& conninfo, const std::string& schema, int stati
         std::fprintf(journal, "%s\n", line.c_str());
         std::fflush(journal);
     };
-    bool failed = false;
+    bool cutOff = false;  // the last operation met the connection lost
     const auto outcome = [&](Status st) {
-        if (st == Status::Ok && failed) note("back " + std::to_string(nowNs()));
-        failed = st != Status::Ok;
-        if (failed) {
+        if (st == Status::Ok && cutOff) note("back " + std::to_string(nowNs()));
+        if (st != Status::Ok) {
+            cutOff = st == Status::IoError;
             s->release();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } else {
+            cutOff = false;
         }
         return st == Status::Ok;
     };
@@ -197,8 +199,8 @@ TEST_F(Failover, EveryAcknowledgedCommitSurvivesThePromotionOfTheStandby) {
         EXPECT_EQ("memo " + std::to_string(n), trimmed(text(check.buf.PROJECT_TEXT)));
     }
     EXPECT_EQ(kLastUntouched + kStations, check->records());
-    std::printf("failover: %ld raises of the counter acknowledged (%ld tried, %ld stored); the slowest station wrote "
-                "again %.0f ms after the primary stopped\n",
+    std::printf("failover: %ld raises of the counter acknowledged (%ld tried, %ld stored); the slowest station was "
+                "through again %.0f ms after the primary stopped\n",
                 counterAcks, counterTries, counter, slowestBackMs);
 }
 

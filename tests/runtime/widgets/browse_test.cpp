@@ -142,7 +142,7 @@ protected:
 std::vector<std::string> numbered(int count) {
     std::vector<std::string> names;
     for (int i = 1; i <= count; ++i) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "N%02d", i);
         names.emplace_back(name);
     }
