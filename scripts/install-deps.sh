@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing zebdict need, when missing.
+# With --program only those the program itself needs (scripts/run.sh): the tests' and the
+# benchmarks' packages (a PostgreSQL server and a browser among them) and the export formats'
+# parsers take most of the time of a first install.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libsqlite3-dev sqlite3 libpq-dev postgresql libncurses-dev libcli11-dev nlohmann-json3-dev
-          libgtest-dev libgmock-dev libbenchmark-dev tmux libgraphviz-dev chromium)
+program=(g++ cmake ninja-build pkg-config libsqlite3-dev libpq-dev libncurses-dev libcli11-dev nlohmann-json3-dev
+         libgraphviz-dev)
+tests=(sqlite3 postgresql libgtest-dev libgmock-dev libbenchmark-dev tmux chromium)
+for_tests=true
+[ "${1:-}" = "--program" ] && for_tests=false
+
+packages=("${program[@]}")
+$for_tests && packages+=("${tests[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -11,7 +20,9 @@ for p in "${packages[@]}"; do
 done
 # node runs the parsers of the export formats in the tests; a node that came with its own npm
 # (not Debian's packages) is taken as it is.
-command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
+if $for_tests; then
+  command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   if ! command -v apt-get >/dev/null 2>&1; then
@@ -24,6 +35,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}" >/dev/null
 fi
+$for_tests || exit 0
 
 # The parsers of the export formats (DBML, Mermaid, JSON Schema) at the versions that
 # tests/parsers/package-lock.json pins, from the npm registry. Without them the tests that use

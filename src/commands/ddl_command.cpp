@@ -38,7 +38,10 @@ int runDdl(const DdlOptions& options) {
         return 1;
     }
     if (design.schema.tables.empty()) tell("note: project " + formatNumber(options.project) + " has no \"Table\" structures");
-    if (!writeStandardOutput(renderDdl(design.schema, dialect), error)) return tell(error), 2;
+    std::vector<std::string> notes;
+    const std::string sql = renderDdl(design.schema, dialect, notes);
+    for (const std::string& note : notes) tell("note: " + note);
+    if (!writeStandardOutput(sql, error)) return tell(error), 2;
     return 0;
 }
 

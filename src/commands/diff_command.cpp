@@ -40,9 +40,10 @@ int runDiff(const DiffOptions& options) {
         model::designSchema(d, library, source.kind == LiveSource::Kind::Postgresql ? model::SqlDialect::Postgresql : model::SqlDialect::Sqlite);
     for (const std::string& note : design.schema.notes) tell("note: " + note);
     for (const std::string& e : design.errors) tell("note: the dictionary cannot be built as it is: " + e);
-    for (const std::string& note : database.notes) tell("note: " + note);
-
-    const std::vector<SchemaDifference> differences = compareSchemas(design.schema, database);
+    // What either side holds that was not read is a difference: the comparison did not see it.
+    std::vector<SchemaDifference> differences = compareSchemas(design.schema, database);
+    for (const std::vector<SchemaDifference>& unseen : {notCompared(design.notUnderstood, false), notCompared(database.notes, true)})
+        differences.insert(differences.end(), unseen.begin(), unseen.end());
     std::string out;
     if (options.format == "json") {
         out = differencesJson(differences);

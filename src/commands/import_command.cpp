@@ -1,17 +1,19 @@
 #include "commands/commands.h"
 
 #include <CLI/CLI.hpp>
+#include <cstring>
 #include <memory>
 
 #include "commands/command_messages.h"
 #include "commands/counted.h"
 #include "commands/export_output.h"
 #include "commands/import_document.h"
-#include "model/table_structure.h"
+#include "commands/import_plan.h"
 #include "commands/import_writer.h"
 #include "commands/live_schema_source.h"
 #include "commands/project_dictionary_load.h"
 #include "commands/project_option.h"
+#include "runtime/system/shutdown.h"
 #include "runtime/text/printable.h"
 
 namespace zeb::commands {
@@ -35,78 +37,69 @@ std::string outcomeLine(const StructureOutcome& o, const model::DictionaryStruct
     using Result = StructureOutcome::Result;
     switch (o.result) {
         case Result::Added: return (dryRun ? "would add " : "added ") + s.name + contents(s);
-        case Result::Replaced:
-            return (dryRun ? "would replace " : "replaced ") + s.name + contents(s) + (o.detail.empty() ? "" : "; " + o.detail);
+        case Result::Replaced: return (dryRun ? "would replace " : "replaced ") + s.name + contents(s);
         case Result::Exists:
         case Result::Held: return (dryRun ? "would leave alone " : "left alone ") + s.name + ": " + o.detail;
-        case Result::Failed: return "failed " + s.name + ": " + o.detail;
+        case Result::NotWritten: return "not written " + s.name + ": " + o.detail;
     }
     return s.name;
 }
 
-// The structures a database's tables stand for, with a line of the report for each note and
-// refusal; false with the reason when the database cannot be read.
-bool structuresOfDatabase(const LiveSource& source, const std::string& schema,
-                          std::vector<model::DictionaryStructure>& structures, std::string& report, bool& complete,
-                          std::string& error) {
+// What the source asks to write: a database's tables (import_plan.h), or the structures of a
+// dictionary document whole (a structure replaced takes its description, category, status and
+// narrative from the document too). false with the reason when the source cannot be read.
+bool planOfSource(const LiveSource& source, const std::string& schema, ImportPlan& plan, std::string& error) {
+    if (source.kind == LiveSource::Kind::DictionaryDocument) {
+        DocumentStructures document;
+        if (!readDocumentStructures(source.from, document, error)) return false;
+        for (const std::string& refusal : document.refusals) plan.report += printable("refused " + refusal) + "\n";
+        plan.complete = document.refusals.empty();
+        plan.structures = std::move(document.structures);
+        return true;
+    }
     model::Schema database;
     if (!readLiveSchema(source, schema, database, error)) return false;
-    for (const std::string& note : database.notes) report += printable("note: " + note) + "\n";
-    if (database.tables.empty()) report += "note: the database has no tables\n";
-    for (const model::SchemaTable& t : database.tables) {
-        model::ImportedTable imported = model::importTable(t, database);
-        for (const std::string& what : imported.leftOut) report += printable("left out: " + what) + "\n";
-        complete = complete && imported.leftOut.empty();
-        if (!imported.structure) {
-            report += printable("refused " + t.name + ": " + imported.refusal) + "\n";
-            complete = false;
-            continue;
-        }
-        structures.push_back(std::move(*imported.structure));
-    }
-    return true;
-}
-
-// The structures of a dictionary document, whole: a structure replaced takes its description,
-// category, status and narrative from the document too.
-bool structuresOfDocument(const LiveSource& source, std::vector<model::DictionaryStructure>& structures, std::string& report,
-                          bool& complete, std::string& error) {
-    DocumentStructures document;
-    if (!readDocumentStructures(source.from, document, error)) return false;
-    for (const std::string& refusal : document.refusals) report += printable("refused " + refusal) + "\n";
-    complete = document.refusals.empty();
-    structures = std::move(document.structures);
+    plan = planImport(database);
     return true;
 }
 
 int runImport(const ImportCommandOptions& options) {
+    // A signal stops the writes at the next record; what was done is told before the end.
+    if (!options.write.dryRun) installShutdownSignals();
     const LiveSource source = classifySource(options.from);
-    const bool fromDocument = source.kind == LiveSource::Kind::DictionaryDocument;
-    std::string report, error;
-    bool complete = true;
-    std::vector<model::DictionaryStructure> structures;
-    const bool read = fromDocument ? structuresOfDocument(source, structures, report, complete, error)
-                                   : structuresOfDatabase(source, options.schema, structures, report, complete, error);
-    if (!read) return tell(error), 2;
+    ImportPlan plan;
+    std::string error;
+    if (!planOfSource(source, options.schema, plan, error)) return tell.fail(error, 2);
 
-    if (!bindCommandStorage(error)) return tell(error), 2;
+    if (!bindCommandStorage(error)) return tell.fail(error, 2);
     ImportOptions write = options.write;
-    write.wholeStructures = fromDocument;
-    const ImportOutcome outcome = importStructures(options.project, structures, write);
+    write.wholeStructures = source.kind == LiveSource::Kind::DictionaryDocument;
+    const ImportOutcome outcome = importStructures(options.project, plan.structures, plan.types, write);
     switch (outcome.result) {
-        case ImportOutcome::Result::Done: break;
+        case ImportOutcome::Result::Done:
+        case ImportOutcome::Result::Failed:
+        case ImportOutcome::Result::Stopped: break;
         case ImportOutcome::Result::NoSuchProject:
-        case ImportOutcome::Result::ProjectHeld: return tell(outcome.error), 1;
-        case ImportOutcome::Result::FileError: return tell(outcome.error), 2;
+        case ImportOutcome::Result::ProjectHeld: return tell.fail(outcome.error, 1);
+        case ImportOutcome::Result::FileError: return tell.fail(outcome.error, 2);
+    }
+    for (const std::string& what : outcome.leftOut) {
+        plan.report += printable("left out: " + what) + "\n";
+        plan.complete = false;
     }
     for (std::size_t n = 0; n < outcome.structures.size(); ++n) {
         const StructureOutcome& o = outcome.structures[n];
-        report += printable(outcomeLine(o, structures[n], options.write.dryRun)) + "\n";
-        const bool written = o.result == StructureOutcome::Result::Added || o.result == StructureOutcome::Result::Replaced;
-        complete = complete && written && o.detail.empty();
+        plan.report += printable(outcomeLine(o, plan.structures[n], options.write.dryRun)) + "\n";
+        plan.complete = plan.complete && (o.result == StructureOutcome::Result::Added || o.result == StructureOutcome::Result::Replaced);
     }
-    if (!writeStandardOutput(report, error)) return tell(error), 2;
-    return complete ? 0 : 1;
+    const bool written = writeStandardOutput(plan.report, error);
+    if (outcome.result == ImportOutcome::Result::Stopped) {
+        tell(std::string("stopped by SIG") + sigabbrev_np(outcome.signal) + ": " + outcome.error);
+        return 128 + outcome.signal;
+    }
+    if (outcome.result == ImportOutcome::Result::Failed) tell(outcome.error);
+    if (!written) return tell.fail(error, 2);
+    return plan.complete && outcome.result == ImportOutcome::Result::Done ? 0 : 1;
 }
 
 }  // namespace

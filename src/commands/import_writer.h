@@ -1,11 +1,15 @@
 #pragma once
-// Writing imported structures into a project the way the screens write them: the project is
-// held while its structures are written (so no station has its structure list open), the
-// structure records go in through the work-list commit of the project's structures, and each
-// structure's elements and keys through the work-list commits of its children, each in its own
-// transaction, while that structure is held (so no station has its elements or keys open).
-// A structure that exists already is left alone unless it is to be replaced; one that another
-// station holds is left alone and reported.
+// Writing imported structures into a project so that an import is finished or can be finished:
+// the project is held throughout (no station has its structure list open), and each file is
+// written in one transaction of its own, in this order: the library's types, the elements, the
+// keys, and last the structures. Until the structures' commit the new structures do not exist,
+// so a stopped import (a signal, a full disk, a failed commit) leaves the project's structures
+// as they were, and the next run of the same import writes every structure it did not add,
+// replacing the elements and keys the stopped one left under its name. A structure to replace
+// is held while its children are written (no station has its elements or keys open); one that
+// exists is left alone unless replacing is asked for.
+//
+// A dry run takes the same decisions (holds are tried and let go at once) and writes nothing.
 #include <string>
 #include <vector>
 
@@ -26,9 +30,9 @@ struct StructureOutcome {
     enum class Result {
         Added,
         Replaced,
-        Exists,           // left alone: it exists and no replacement was asked for
+        Exists,           // left alone: it exists, or another meets it but for case
         Held,             // left alone: another station holds it
-        Failed,           // a write failed; `detail` tells what was and was not written
+        NotWritten,       // the import stopped or failed before the structures' commit
     };
     std::string name;
     Result result = Result::Added;
@@ -40,14 +44,20 @@ struct ImportOutcome {
         Done,
         NoSuchProject,
         ProjectHeld,  // another station has the project's structures open
-        FileError,
+        FileError,    // a file could not be opened or read: nothing was written
+        Failed,       // a write failed; `error` tells what was written
+        Stopped,      // a signal stopped it; `error` tells what was written
     };
     Result result = Result::Done;
     std::string error;
+    int signal = 0;                            // Stopped: the signal
     std::vector<StructureOutcome> structures;  // in the order given
+    std::vector<std::string> leftOut;          // library types that could not be written
 };
 
+// `types` are library entries for the schema's own types: one whose text is in the library
+// already is not written again; one named like an entry with another definition is left out.
 ImportOutcome importStructures(double project, const std::vector<model::DictionaryStructure>& structures,
-                               const ImportOptions& options);
+                               const std::vector<model::DictionaryLibraryEntry>& types, const ImportOptions& options);
 
 }  // namespace zeb::commands

@@ -31,19 +31,23 @@ struct ProjectRow {
 struct StructureRow {
     double project;
     Name name;
+    std::string category, narrative;  // UTF-8
 };
 struct ElementRow {
     double project;
     Name structure, name, dataType, format;
     double length;
+    std::string rules;  // UTF-8
 };
 struct KeyRow {
     double project;
     Name structure, name, element;
+    std::string type, comments;  // UTF-8
 };
 struct LibraryRow {
     Name name, dataType, format;
     std::optional<std::int64_t> hundredths;
+    std::string text;  // UTF-8
 };
 
 struct Files {
@@ -65,20 +69,25 @@ bool readFiles(std::optional<double> project, Files& f, std::string& error) {
                f.projects.push_back({PRO.PROJECT_NO, nameOf(text(PRO.PROJECT_NAME))});
            }, error) &&
            readScope(StructureFile(), STR_STRUCTURE_KEY, project, [&] {
-               f.structures.push_back({STR.PROJECT_NO, nameOf(text(STR.STRUCTURE))});
+               f.structures.push_back({STR.PROJECT_NO, nameOf(text(STR.STRUCTURE)),
+                                       dictionaryText(StructureFile(), StructureField::CATEGORY),
+                                       dictionaryText(StructureFile(), kMemoField)});
            }, error) &&
            readScope(ElementsFile(), ELE_ELEMENT_KEY, project, [&] {
                f.elements.push_back({ELE.PROJECT_NO, nameOf(text(ELE.STRUCTURE)), nameOf(text(ELE.ELEMENT)),
-                                     nameOf(text(ELE.DATATYPE)), nameOf(text(ELE.FORMAT)), ELE.LENGTH});
+                                     nameOf(text(ELE.DATATYPE)), nameOf(text(ELE.FORMAT)), ELE.LENGTH,
+                                     dictionaryText(ElementsFile(), ElementsField::RULES_TEXT)});
            }, error) &&
            readScope(KeysIndxFile(), KIN_KEY_IDX_KEY, project, [&] {
                f.keys.push_back({KIN.PROJECT_NO, nameOf(text(KIN.STRUCTURE)), nameOf(text(KIN.KEY_INDEX_NAME)),
-                                 nameOf(text(KIN.ELEMENT))});
+                                 nameOf(text(KIN.ELEMENT)), dictionaryText(KeysIndxFile(), KeysIndxField::TYPE_OF_INDEX),
+                                 dictionaryText(KeysIndxFile(), kMemoField)});
            }, error) &&
            readScope(LibraryFile(), LIB_LIB_KEY, std::nullopt, [&] {
                f.library.push_back({nameOf(text(LIB.FIELD_TYPE_DEF)), nameOf(text(LIB.DATATYPE)),
                                     nameOf(text(LIB.FORMAT)),
-                                    loadDecimalHundredths(LIB.LENGTH, sizeof LIB.LENGTH)});
+                                    loadDecimalHundredths(LIB.LENGTH, sizeof LIB.LENGTH),
+                                    dictionaryText(LibraryFile(), kMemoField)});
            }, error);
 }
 
@@ -100,6 +109,7 @@ public:
         libraryDrift();
         nearDuplicates();
         emptyNames();
+        schemaTexts();
         return std::move(findings_);
     }
 
@@ -139,6 +149,7 @@ private:
             }
             const auto found = elementsOf_.find({k.project, k.structure.bytes});
             for (const model::IndexColumn& column : model::keyColumnsOf(k.element.bytes, "")) {
+                if (column.expression) continue;  // an expression names no element of its own
                 if (found != elementsOf_.end() && found->second.contains(column.name)) continue;
                 add(LintKind::KeyWithoutElement, "key", k.project, &k.structure, k.name,
                     "it names the element " + quoted(dictionaryText(column.name)) + ", which its structure does not have");
@@ -249,6 +260,40 @@ private:
                 add(LintKind::EmptyName, "library entry", std::nullopt, nullptr, l.name, "it has no name");
     }
 
+    // What a table's fields say about its schema is read in the documented form (model/
+    // schema_fields.h); text that is not in it is the person's, and ddl and diff do not use it.
+    void schemaTexts() {
+        std::set<StructureId> tables;
+        const auto unread = [&](std::string record, double project, const Name* structure, const Name& name, const std::string& what) {
+            add(LintKind::SchemaTextNotUnderstood, std::move(record), project, structure, name, what + " not in the documented form");
+        };
+        for (const StructureRow& s : f_.structures) {
+            if (trim(s.category) != "Table") continue;
+            tables.insert({s.project, s.name.bytes});
+            for (const std::string& line : model::parseNarrative(s.narrative).notUnderstood)
+                unread("structure", s.project, nullptr, s.name, "its narrative's line " + quoted(line) + " is");
+        }
+        for (const ElementRow& e : f_.elements) {
+            if (!tables.contains({e.project, e.structure.bytes})) continue;
+            if (!model::parseColumnRules(e.rules).understood) unread("element", e.project, &e.structure, e.name, "its rules " + quoted(e.rules) + " are");
+        }
+        for (const KeyRow& k : f_.keys) {
+            if (!tables.contains({k.project, k.structure.bytes})) continue;
+            if (!model::parseKeyType(k.type).understood) unread("key", k.project, &k.structure, k.name, "its type of index " + quoted(k.type) + " is");
+            const model::KeyComments comments = model::parseKeyComments(k.comments);
+            for (const std::string& line : comments.notUnderstood)
+                unread("key", k.project, &k.structure, k.name, "its comment line " + quoted(line) + " is");
+            if (model::parseKeyType(k.type).role == model::KeyRole::Foreign && !comments.references && comments.notUnderstood.empty())
+                add(LintKind::SchemaTextNotUnderstood, "key", k.project, &k.structure, k.name,
+                    "it is a foreign key without a REFERENCES line in its comments");
+        }
+        for (const LibraryRow& l : f_.library) {
+            if (beginsWithIgnoringCase(trim(l.text), "type ") && !model::parseLibraryType(l.text))
+                add(LintKind::SchemaTextNotUnderstood, "library entry", std::nullopt, nullptr, l.name,
+                    "its text " + quoted(l.text) + " begins like a type's definition and is not in the documented form");
+        }
+    }
+
     const Files& f_;
     std::set<double> projects_;
     std::set<StructureId> structures_;
@@ -268,6 +313,7 @@ const char* lintKindName(LintKind kind) {
         case LintKind::NamesDifferInCase: return "names-differ-in-case";
         case LintKind::NamesDifferInTrailingBlanks: return "names-differ-in-trailing-blanks";
         case LintKind::EmptyName: return "empty-name";
+        case LintKind::SchemaTextNotUnderstood: return "schema-text-not-understood";
     }
     return "unknown";
 }

@@ -16,6 +16,7 @@ enum class LintKind {
     NamesDifferInCase,         // two names of one scope differ only in case
     NamesDifferInTrailingBlanks,  // two records of one scope whose names differ only in trailing blanks
     EmptyName,                 // a project, structure, element, key or library entry without a name
+    SchemaTextNotUnderstood,   // a table's rules, key or narrative text that is not in the documented form
 };
 
 // The kind's stable name in the output: "key-without-element", ...

@@ -1,11 +1,13 @@
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <memory>
 #include <optional>
 
+#include "commands/command_messages.h"
 #include "commands/commands.h"
+#include "commands/counted.h"
 #include "commands/live_schema_source.h"
 #include "commands/project_dictionary_load.h"
+#include "commands/project_option.h"
 #include "commands/site/site_content.h"
 #include "commands/site/site_directory.h"
 #include "commands/site/site_pages.h"
@@ -23,10 +25,7 @@ struct SiteCommandOptions {
     bool noDiagrams = false;
 };
 
-int fail(const std::string& reason, int status) {
-    std::fprintf(stderr, "zebdict site: %s\n", reason.c_str());
-    return status;
-}
+const CommandMessages tell{"site"};
 
 // Each project's design compared with the live database, as diff compares them.
 bool compareWithLive(const SiteCommandOptions& options, site::SiteContent& content, std::string& error) {
@@ -45,21 +44,20 @@ bool compareWithLive(const SiteCommandOptions& options, site::SiteContent& conte
 
 int runSite(const SiteCommandOptions& options) {
     std::string error;
-    if (!bindCommandStorage(error, StorageUse::Reading)) return fail(error, 2);
+    if (!bindCommandStorage(error, StorageUse::Reading)) return tell.fail(error, 2);
     site::SiteContent content;
-    if (!site::loadSiteContent(options.project, content, error)) return fail(error, options.project ? 1 : 2);
-    if (!options.against.empty() && !compareWithLive(options, content, error)) return fail(error, 2);
+    if (!site::loadSiteContent(options.project, content, error)) return tell.fail(error, options.project ? 1 : 2);
+    if (!options.against.empty() && !compareWithLive(options, content, error)) return tell.fail(error, 2);
     std::vector<OutputFile> files;
     site::SiteOptions pages;
     pages.diagrams = !options.noDiagrams;
-    if (!site::sitePages(content, pages, files, error)) return fail(error, 2);
-    if (!site::writeSiteDirectory(options.out, files, error)) return fail(error, 2);
+    if (!site::sitePages(content, pages, files, error)) return tell.fail(error, 2);
+    if (!site::writeSiteDirectory(options.out, files, error)) return tell.fail(error, 2);
     std::size_t structures = 0, pageCount = 0;
     for (const site::SiteProject& p : content.projects) structures += p.dictionary.structures.size();
     for (const OutputFile& file : files) pageCount += file.path.extension() == ".html" ? 1 : 0;
-    std::fprintf(stderr, "zebdict site: %zu %s, %zu %s: %zu pages in %s\n", content.projects.size(),
-                 content.projects.size() == 1 ? "project" : "projects", structures,
-                 structures == 1 ? "structure" : "structures", pageCount, options.out.c_str());
+    tell(counted(content.projects.size(), "project", "projects") + ", " + counted(structures, "structure", "structures") +
+         ": " + counted(pageCount, "page", "pages") + " in " + options.out);
     return 0;
 }
 
@@ -71,7 +69,7 @@ void addSiteCommand(CLI::App& app, int& status) {
         "site", "Writes a documentation site of the dictionary (static pages that open from the file system).");
     command->add_option("--out", options->out, "The folder to write: new, empty, or a site written before")
         ->required();
-    command->add_option("--project", options->project, "Only this project (default: every project)");
+    addProjectOption(*command, options->project, "Only this project (default: every project)");
     command->add_option("--against", options->against,
                         "A live database to compare with: an SQLite file or a PostgreSQL connection string");
     command->add_option("--schema", options->schema, "The PostgreSQL schema to compare (default: the current schema)");

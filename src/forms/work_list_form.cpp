@@ -50,6 +50,8 @@ void WorkListForm::run(zeb::Window& window, const WorkListControls& controls) {
 
     window_ = &window;
     controls_ = controls;
+    // Exit leaves the form showing what was typed, the field being typed in included.
+    window.keepTyping(controls_.exit);
     // The form follows the highlight, so that Update and Remove act on the child the user sees.
     window.listControl(controls_.list).onHighlightMoved([this](int line) {
         if (mode_ == Mode::Browse) showEntry(static_cast<std::size_t>(line));
@@ -115,7 +117,7 @@ void WorkListForm::load() {
     if (!loadedWhole_) {
         // A commit of a partial list would delete the children left out of it.
         showMessage("Unable to load every entry of this list.", errorLine(zeb::statusText(loaded)),
-                    "Nothing can be saved: press Cancel.");
+                    "Nothing can be saved: press " + w.buttonText(controls_.cancel) + ".");
         onlyCancel();
     } else if (!list_.hasChildren()) {
         w.disable(0);
@@ -203,6 +205,10 @@ bool WorkListForm::browseAction(int control) {
     } else if (control == controls_.cancel) {
         leave();
         return false;
+    } else if (w.control(control).isButton()) {
+        // Save and Exit have nothing to do in browse mode. Escape presses Exit: the focus must
+        // not stay on a button, where the next plain letter would press another (c: Commit).
+        return keepFocus();
     }
     return true;
 }
@@ -241,6 +247,8 @@ void WorkListForm::editAction(int control) {
         save();
     } else if (control == controls_.exit) {
         // The list is unchanged; the form shows what was typed until another child is chosen.
+        // With no child to choose, what was given up is not left standing in the form.
+        if (!list_.hasChildren()) clearChild();
         browseSetup();
     } else {
         for (const WorkListControls::OwnControl& own : controls_.editActions)

@@ -56,16 +56,19 @@ bool readClauses(std::string_view text, const Tokens& t, ColumnRules& out) {
         } else if (t[n].is("DEFAULT") && n + 1 < t.size()) {
             const std::size_t end = expressionEnd(t, n + 1);
             out.defaultValue = withoutOuterParentheses(tokenText(text, t, n + 1, end));
+            if (!isSelfContained(*out.defaultValue)) return false;
             n = end;
         } else if (t[n].is("CHECK") && n + 1 < t.size() && t[n + 1].isPunctuation('(')) {
             const std::optional<std::size_t> close = closingParenthesis(t, n + 1);
             if (!close) return false;
             out.checks.push_back({pendingName, tokenText(text, t, n + 2, *close)});
+            if (!isSelfContained(out.checks.back().expression)) return false;
             pendingName.clear();
             n = *close + 1;
         } else if (t[n].is("TYPE") && n + 1 < t.size()) {
             const std::size_t end = expressionEnd(t, n + 1, true);
             out.type = tokenText(text, t, n + 1, end);
+            if (!isSelfContained(out.type)) return false;
             n = end;
             if (n < t.size() && t[n].is("AS")) {  // a library definition copied in whole
                 out.typeDefinition = tokenText(text, t, n + 1, t.size());

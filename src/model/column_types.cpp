@@ -134,6 +134,7 @@ std::optional<ElementType> elementTypeOf(const ColumnType& type) {
         case ColumnKind::Date: return ElementType{"Date", "@d2", 0};
         case ColumnKind::Timestamp: return ElementType{"Date", "@d2 @t4", 0};
         case ColumnKind::Time: return ElementType{"Time", "@t4", 0};
+        case ColumnKind::Char:
         case ColumnKind::Other: return std::nullopt;
     }
     return std::nullopt;
@@ -155,6 +156,8 @@ ColumnType parseSqlType(std::string_view declared) {
     };
     if (is({"varchar", "character varying", "nvarchar", "varying character", "nchar varying"}) && !scale)
         return {ColumnKind::Text, size.value_or(0)};
+    if (is({"char", "character", "bpchar", "nchar", "native character"}) && !scale && size.value_or(1) > 0)
+        return {ColumnKind::Char, size.value_or(1)};
     if (!size) {
         if (is({"text", "clob"})) return {ColumnKind::Text};
         if (is({"boolean", "bool"})) return {ColumnKind::Boolean};
@@ -178,6 +181,7 @@ std::string sqlTypeText(const ColumnType& type, SqlDialect) {
     // back names the same types.
     switch (type.kind) {
         case ColumnKind::Text: return type.length > 0 ? "VARCHAR(" + std::to_string(type.length) + ")" : "TEXT";
+        case ColumnKind::Char: return "CHAR(" + std::to_string(type.length) + ")";
         case ColumnKind::Boolean: return "BOOLEAN";
         case ColumnKind::SmallInt: return "SMALLINT";
         case ColumnKind::Integer: return "INTEGER";

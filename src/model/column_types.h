@@ -24,14 +24,16 @@ namespace zeb::model {
 
 enum class SqlDialect { Sqlite, Postgresql };
 
-enum class ColumnKind { Text, Boolean, SmallInt, Integer, BigInt, Decimal, Real, Double, Date, Time, Timestamp, Other };
+// Char is the fixed-length CHAR(n): no data type of the dictionary says it, so an element keeps it
+// as Alphanumeric n with a TYPE clause in its rules (model/schema_fields.h).
+enum class ColumnKind { Text, Char, Boolean, SmallInt, Integer, BigInt, Decimal, Real, Double, Date, Time, Timestamp, Other };
 
 struct ColumnType {
     ColumnType() = default;
     ColumnType(ColumnKind k, int size = 0, int digits = 0, std::string declared = {})
         : kind(k), length(size), scale(digits), other(std::move(declared)) {}
     ColumnKind kind = ColumnKind::Text;
-    int length = 0;       // Text: characters (0 = unlimited); Decimal: precision (0 = unconstrained)
+    int length = 0;       // Text: characters (0 = unlimited); Char: characters; Decimal: precision (0 = unconstrained)
     int scale = 0;        // Decimal: digits after the point
     std::string other;    // Other: the type as the database declares it
     friend bool operator==(const ColumnType&, const ColumnType&) = default;
@@ -48,8 +50,8 @@ struct ElementType {
 // above (it is then taken as Alphanumeric).
 ColumnType columnTypeOf(const ElementType& element, bool* known = nullptr);
 
-// The element that stands for a column type. nullopt for an Other type: the dictionary has no
-// element type for it.
+// The element that stands for a column type. nullopt for a Char or Other type: the dictionary has
+// no element type for it.
 std::optional<ElementType> elementTypeOf(const ColumnType& type);
 
 // A type as a database declares it ("character varying(40)", "INT", "numeric(10,2)"): the

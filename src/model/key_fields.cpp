@@ -75,6 +75,11 @@ KeyType parseKeyType(std::string_view typeOfIndex) {
     if (const std::size_t using_ = t.find("using "); using_ != std::string::npos) {
         const std::string_view rest = trim(std::string_view(t).substr(using_ + 6));
         out.method = std::string(rest.substr(0, rest.find(' ')));
+        // A method is a plain name; anything else is not understood and is not written into SQL.
+        if (out.method.empty() || out.method.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos) {
+            out.understood = false;
+            out.method.clear();
+        }
         if (out.method == "btree") out.method.clear();
     }
     return out;
@@ -110,7 +115,7 @@ std::vector<IndexColumn> keyColumnsOf(std::string_view element, std::string_view
         if (piece.front() == '(') {
             const std::vector<SqlToken> tokens = sqlTokens(piece);
             const std::optional<std::size_t> close = closingParenthesis(tokens, 0);
-            if (close && *close == tokens.size() - 1) {
+            if (close && *close == tokens.size() - 1 && isSelfContained(piece)) {
                 c.name = tokenText(piece, tokens, 1, *close);
                 c.expression = true;
             }

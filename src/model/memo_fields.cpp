@@ -127,6 +127,7 @@ std::optional<Check> checkOf(std::string_view text, const Tokens& t) {
     const std::optional<std::size_t> close = closingParenthesis(t, n + 1);
     if (!close || *close != t.size() - 1) return std::nullopt;
     c.expression = tokenText(text, t, n + 2, *close);
+    if (!isSelfContained(c.expression)) return std::nullopt;
     return c;
 }
 
@@ -170,7 +171,8 @@ KeyComments parseKeyComments(std::string_view memo) {
             read = out.references.has_value();
         } else if (t[0].is("WHERE")) {
             out.predicate = tokenText(line, t, 1, t.size());
-            read = !out.predicate.empty();
+            read = !out.predicate.empty() && isSelfContained(out.predicate);
+            if (!read) out.predicate.clear();
         } else if (t[0].is("INCLUDE")) {
             std::size_t next = 0;
             const std::optional<std::vector<std::string>> names = nameList(t, 1, next);
@@ -181,7 +183,8 @@ KeyComments parseKeyComments(std::string_view memo) {
             if (read) out.name = nameOf(t[1]);
         } else {
             out.parts = tokenText(line, t, 1, t.size());
-            read = !out.parts.empty();
+            read = !out.parts.empty() && isSelfContained(out.parts);
+            if (!read) out.parts.clear();
         }
         if (!read) {
             out.notUnderstood.push_back(std::string(trim(line)));

@@ -46,10 +46,15 @@ public:
         const TableNarrative narrative = parseNarrative(s.narrative);
         t.checks = narrative.checks;
         for (const std::string& line : narrative.notUnderstood)
-            note(where + "its narrative's line \"" + line + "\" is not in the documented form; left as the narrative's text");
+            unread(where + "its narrative's line \"" + line + "\" is not in the documented form");
         for (const DictionaryKey& k : s.keys) key(where, k, columns, t);
         if (std::count_if(t.indexes.begin(), t.indexes.end(), [](const SchemaIndex& i) { return i.kind == IndexKind::Primary; }) > 1)
             error(where + "it has more than one primary key");
+        // PostgreSQL makes the columns of a primary key NOT NULL whether or not they say so.
+        if (const SchemaIndex* pk = primaryKey(t); pk && dialect_ == SqlDialect::Postgresql)
+            for (const IndexColumn& part : pk->columns)
+                for (SchemaColumn& c : t.columns)
+                    if (!part.expression && c.name == part.name) c.notNull = true;
         orderIndexes(t);
         out_.schema.tables.push_back(std::move(t));
     }
@@ -124,7 +129,8 @@ private:
         const std::string name = comments.name.empty() ? k.name : comments.name;
         const std::string what = where + "key \"" + k.name + "\"";
         for (const std::string& line : comments.notUnderstood)
-            note(what + ": its comment line \"" + line + "\" is not in the documented form; left as the key's comment");
+            unread(what + ": its comment line \"" + line + "\" is not in the documented form");
+        if (!type.understood) unread(what + ": its type of index \"" + k.type + "\" names no method after USING");
         std::vector<IndexColumn> parts = keyColumnsOf(comments.parts.empty() ? k.element : comments.parts, k.order);
         if (parts.empty()) error(what + " names no element");
         for (IndexColumn& c : parts) {
@@ -176,6 +182,7 @@ private:
 
     void error(std::string text) { out_.errors.push_back(std::move(text)); }
     void note(std::string text) { out_.schema.notes.push_back(std::move(text)); }
+    void unread(std::string text) { out_.notUnderstood.push_back(std::move(text)); }
 
     DesignedSchema& out_;
     SqlDialect dialect_;

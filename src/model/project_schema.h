@@ -13,10 +13,12 @@
 namespace zeb::model {
 
 struct DesignedSchema {
-    // Its notes: what was taken with a guess (an unknown data type) or is a person's text that
-    // is not in the documented form (kept as a comment).
+    // Its notes: what was taken with a guess (an unknown data type).
     Schema schema;
     std::vector<std::string> errors;  // what keeps the schema from being built, one line each
+    // Text that begins like the documented form and does not read as it (a REFERENCES line with
+    // an unknown action): it stays the person's, and diff names it as not compared.
+    std::vector<std::string> notUnderstood;
 };
 
 // Whether a structure is a table: its category, without surrounding blanks, is "Table".

@@ -65,6 +65,7 @@ struct KeyType {
     KeyRole role = KeyRole::Plain;
     bool constraint = false;  // "Unique constraint": a UNIQUE constraint of the table
     std::string method;       // after USING, in lower case; "" for the default
+    bool understood = true;   // false: a USING without a plain method name after it
 };
 
 // A text beginning with "primary" is the primary key, one holding "foreign" a foreign key, one

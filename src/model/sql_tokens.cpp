@@ -134,6 +134,23 @@ std::vector<std::string> splitTopLevel(std::string_view text, char separator) {
     return out;
 }
 
+bool isSelfContained(std::string_view expression) {
+    std::size_t commentAt = 0;
+    const std::vector<SqlToken> tokens = sqlTokens(expression, &commentAt);
+    if (commentAt < expression.size() || expression.find("/*") != std::string_view::npos) return false;
+    int depth = 0;
+    for (const SqlToken& t : tokens) {
+        if (t.kind == SqlToken::Kind::String || t.kind == SqlToken::Kind::QuotedName) {
+            const char close = t.text.front() == '[' ? ']' : t.text.front();
+            if (t.text.size() < 2 || t.text.back() != close) return false;
+        }
+        if (t.isPunctuation('(')) ++depth;
+        if (t.isPunctuation(')') && --depth < 0) return false;
+        if (t.isPunctuation(';')) return false;
+    }
+    return depth == 0;
+}
+
 std::string withoutOuterParentheses(std::string_view expression) {
     std::string out(trim(expression));
     for (;;) {

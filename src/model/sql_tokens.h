@@ -49,6 +49,12 @@ std::string writtenName(std::string_view name);
 // surrounding blanks.
 std::vector<std::string> splitTopLevel(std::string_view text, char separator = ',');
 
+// Whether `expression` can stand inside a statement without changing what the rest of it says:
+// its parentheses balanced, its quotes closed, no ";" outside them and no comment. Every
+// expression the documented forms take passes here, so that ddl never writes one that ends a
+// statement early or swallows the rest of a line.
+bool isSelfContained(std::string_view expression);
+
 // An expression in one spelling, for comparing what the dictionary says with what a database
 // gives back: blanks collapsed, words outside quotes in lower case, quotes around plain lower-case
 // names dropped, redundant outer parentheses removed.

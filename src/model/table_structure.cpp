@@ -25,16 +25,10 @@ std::size_t storedSize(const std::string& text) { return cp437::fromUtf8(text).s
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
 // The nearest element type for a column type the dictionary's data types do not say exactly:
-// character types keep their length.
+// CHAR(n) keeps its length.
 ElementType nearestElementType(const ColumnType& type) {
     if (std::optional<ElementType> exact = elementTypeOf(type)) return *exact;
-    const std::string declared = lower(type.other);
-    int length = 0;
-    if (declared.starts_with("char") || declared.starts_with("nchar") || declared.starts_with("bpchar")) {
-        const std::size_t open = declared.find('(');
-        if (open != std::string::npos) length = std::atoi(declared.c_str() + open + 1);
-    }
-    return *elementTypeOf(ColumnType{ColumnKind::Text, length});
+    return *elementTypeOf(ColumnType{ColumnKind::Text, type.kind == ColumnKind::Char ? type.length : 0});
 }
 
 class TableImport {

@@ -15,7 +15,8 @@ ProjectListWindow::ProjectListWindow(zeb::ListSource& lines, zeb::RecordFile& pr
     w.text(16, 4, "Project Milestone:");
     w.displayOnly(16, 22, "@s40", zeb::fieldOf(projects, ProjectField::PROJECT_MILES));
     w.text(17, 4, "Comments:");
-    lastDetail = w.textBox(17, 13, 5, 60, zeb::memoOf(projects));
+    // It shows the highlighted project's comments: they scroll, but typing has no place here.
+    lastDetail = w.readOnlyTextBox(17, 13, 5, 60, zeb::memoOf(projects));
     add = w.button(23, 11, "  &Add  |");
     update = w.button(23, 25, "  &Update  |");
     remove = w.button(23, 39, "  &Remove  |");

@@ -22,9 +22,11 @@ LibraryChoice SelectLibraryItem() {
     const int abort = w.button(16, 4, " A&bort |", zeb::key::Esc);
     OpenFileGuard(file);
 
-    // The browse leaves the highlighted entry in the buffers: choosing it only ends the list.
+    // The highlighted entry, read afresh, is the choice. An empty list offers none, and an entry
+    // another station deleted meanwhile is no choice either: the list shows what is left.
     LibraryChoice choice = LibraryChoice::None;
-    const auto choose = [&choice] {
+    const auto choose = [&choice, &browse] {
+        if (!browse.rereadHighlighted()) return zeb::ListNext::KeepBrowsing;
         choice = LibraryChoice::Chosen;
         return zeb::ListNext::Leave;
     };

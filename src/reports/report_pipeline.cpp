@@ -14,6 +14,7 @@
 #include "runtime/reports/devices.h"
 #include "runtime/reports/temp_file.h"
 #include "runtime/screen/screen.h"
+#include "runtime/system/shutdown.h"
 #include "runtime/system/system.h"
 #include "runtime/text/strings.h"
 #include "shell/message_dialogs.h"
@@ -114,11 +115,15 @@ void RunReport(ReportJob job) {
     // The temporary file is named and created in one step as the report opens, so that two
     // stations never write the same file.
     std::string temporaryPath;
+    // A hang-up or a shutdown while the report is written or viewed removes the file, as the
+    // viewer's Exit does.
+    std::optional<zeb::PendingWork> removeOnStop;
     zeb::Status opened;
     if (device->screen) {
         auto file = createScreenFile();
         if (!file) return;
         temporaryPath = file->path;
+        removeOnStop.emplace([temporaryPath] { static_cast<void>(zeb::deleteFile(temporaryPath)); });
         setText(ReportDestination, temporaryPath);
         opened = report.open(std::move(*file));
     } else {

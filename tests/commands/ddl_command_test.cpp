@@ -18,6 +18,14 @@ using model::DictionaryStructure;
 using model::ProjectDictionary;
 using model::SqlDialect;
 
+// The DDL of a schema that the dialect can say whole.
+std::string ddl(const model::Schema& schema, model::SqlDialect dialect) {
+    std::vector<std::string> notes;
+    const std::string sql = commands::renderDdl(schema, dialect, notes);
+    EXPECT_TRUE(notes.empty()) << notes.front();
+    return sql;
+}
+
 model::DictionaryElement element(std::string name, std::string type, std::string format, double length, double column = 0) {
     model::DictionaryElement e;
     e.name = std::move(name);
@@ -69,7 +77,7 @@ TEST(DdlSchema, TakesTheTablesWithTheirColumnsInOrderAndTheirKeys) {
 }
 
 TEST(DdlRender, QuotesEveryNameAndWritesThePrimaryKeyInTheTable) {
-    const std::string sql = commands::renderDdl(model::designSchema(designedDictionary(), {}, model::SqlDialect::Postgresql).schema, model::SqlDialect::Postgresql);
+    const std::string sql = ddl(model::designSchema(designedDictionary(), {}, model::SqlDialect::Postgresql).schema, model::SqlDialect::Postgresql);
     EXPECT_NE(sql.find("CREATE TABLE \"Odd \"\"quoted\"\" table\" (\n    \"a \"\"b\"\" c\" NUMERIC(5,2),\n"
                        "    \"plain\" TEXT\n);\n"
                        "CREATE INDEX \"odd \"\"index\"\"\" ON \"Odd \"\"quoted\"\" table\" (\"a \"\"b\"\" c\" DESC, \"plain\");\n"),
@@ -84,7 +92,7 @@ TEST(DdlRender, QuotesEveryNameAndWritesThePrimaryKeyInTheTable) {
 TEST(DdlRender, BuildsInSqliteWhatTheDictionaryDesigns) {
     TempDir dir;
     const model::DesignedSchema design = model::designSchema(designedDictionary(), {}, model::SqlDialect::Sqlite);
-    ASSERT_EQ(runSqlite(dir / "built.db", commands::renderDdl(design.schema, model::SqlDialect::Sqlite)), "");
+    ASSERT_EQ(runSqlite(dir / "built.db", ddl(design.schema, model::SqlDialect::Sqlite)), "");
     const model::Schema built = readSqlite(dir / "built.db");
     EXPECT_TRUE(built.notes.empty());
     for (const auto& d : commands::compareSchemas(design.schema, built)) ADD_FAILURE() << commands::differenceLine(d);
@@ -96,7 +104,7 @@ TEST(DdlRender, BuildsInPostgresqlWhatTheDictionaryDesigns) {
     PgSchema pg;
     if (!pg.available()) GTEST_SKIP() << "ZEB_TEST_PG is not set";
     const model::DesignedSchema design = model::designSchema(designedDictionary(), {}, model::SqlDialect::Postgresql);
-    ASSERT_EQ(pg.inSchema(commands::renderDdl(design.schema, model::SqlDialect::Postgresql)), "");
+    ASSERT_EQ(pg.inSchema(ddl(design.schema, model::SqlDialect::Postgresql)), "");
     const model::Schema built = pg.read();
     EXPECT_TRUE(built.notes.empty());
     ASSERT_EQ(built.tables.size(), 2u);

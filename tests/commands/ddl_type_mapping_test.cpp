@@ -67,7 +67,9 @@ TEST(SqlTypeSpellings, ReadAsTheTypesTheyName) {
         {"time without time zone", {model::ColumnKind::Time}},
         {"double  precision", {model::ColumnKind::Double}},
         {"float4", {model::ColumnKind::Real}},
-        {"character(5)", {model::ColumnKind::Other, 0, 0, "character(5)"}},
+        {"character(5)", {model::ColumnKind::Char, 5}},
+        {"CHAR(20)", {model::ColumnKind::Char, 20}},
+        {"bpchar", {model::ColumnKind::Char, 1}},
         {"money", {model::ColumnKind::Other, 0, 0, "money"}},
         {"", {model::ColumnKind::Other, 0, 0, ""}},
     };

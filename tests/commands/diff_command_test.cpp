@@ -20,17 +20,39 @@ protected:
     }
 };
 
+model::SchemaColumn column(std::string name, model::ColumnType type) {
+    model::SchemaColumn c;
+    c.name = std::move(name);
+    c.type = std::move(type);
+    return c;
+}
+
+model::SchemaIndex index(std::string name, model::IndexKind kind, std::vector<model::IndexColumn> columns) {
+    model::SchemaIndex i;
+    i.name = std::move(name);
+    i.kind = kind;
+    i.columns = std::move(columns);
+    return i;
+}
+
+model::Schema schemaOf(model::SchemaTable table) {
+    model::Schema s;
+    s.tables.push_back(std::move(table));
+    return s;
+}
+
 TEST(DiffSchema, MatchesThePrimaryKeyByKindAndOtherIndexesByName) {
-    using namespace commands;
-    const model::SchemaTable designed{"t",
-                               {{"a", {model::ColumnKind::Integer}}, {"b", {model::ColumnKind::Text, 10}}},
-                               {{"t_pk", model::IndexKind::Primary, {{"a", false}}}, {"t_b", model::IndexKind::Plain, {{"b", false}}}}};
+    using commands::SchemaDifference;
+    model::SchemaTable designed;
+    designed.name = "t";
+    designed.columns = {column("a", {model::ColumnKind::Integer}), column("b", {model::ColumnKind::Text, 10})};
+    designed.indexes = {index("t_pk", model::IndexKind::Primary, {{"a", false}}), index("t_b", model::IndexKind::Plain, {{"b", false}})};
     model::SchemaTable built = designed;
     built.indexes[0].name = "something_else";
-    EXPECT_TRUE(commands::compareSchemas({{designed}, {}}, {{built}, {}}).empty());
+    EXPECT_TRUE(commands::compareSchemas(schemaOf(designed), schemaOf(built)).empty());
     built.indexes[1].kind = model::IndexKind::Unique;
     built.columns[1].type.length = 12;
-    EXPECT_EQ(commands::compareSchemas({{designed}, {}}, {{built}, {}}),
+    EXPECT_EQ(commands::compareSchemas(schemaOf(designed), schemaOf(built)),
               (std::vector<SchemaDifference>{
                   {SchemaDifference::Kind::ColumnType, "t", "b", "VARCHAR(10)", "VARCHAR(12)"},
                   {SchemaDifference::Kind::ChangedIndex, "t", "t_b", "index (b)", "unique index (b)"}}));

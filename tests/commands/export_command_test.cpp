@@ -135,8 +135,12 @@ TEST_F(ExportCommand, ExportsAndChecksADictionaryOnAServer) {
     const CommandRun md = runProgram("export --project 1 --format markdown", onServer);
     EXPECT_EQ(md.status, 0) << md.err;
     expectGolden(md.out, "commands", "small.md");
+    // The server's dictionary is checked as the files were: the table's free rules text is told.
     const CommandRun lint = runProgram("lint", onServer);
-    EXPECT_EQ(lint.status, 0) << lint.out << lint.err;
+    EXPECT_EQ(lint.status, 1) << lint.out << lint.err;
+    EXPECT_EQ(lint.out,
+              "schema-text-not-understood: project 1, structure \"Kunden\", element \"CITY\": its rules \"Must exist.\" are "
+              "not in the documented form\n1 finding\n");
     EXPECT_EQ(runProgram("export --project 9 --format json", onServer).status, 1);
 
     // A schema that does not exist (a misspelt setting) holds no dictionary: an error, not an

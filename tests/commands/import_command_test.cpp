@@ -1,12 +1,14 @@
-// `zebdict import`: a live schema read into a project, written the way the forms write (the
-// project and each structure held, one transaction per file and structure), so that a station
-// working meanwhile is never overwritten; existing structures left alone unless --replace;
-// --dry-run; names that do not fit refused, never cut. The ddl of an imported project builds
-// the schema it came from again.
+// `zebdict import`: a live schema read into a project with the project held and one transaction
+// per file (the structures last), so that a station working meanwhile is never overwritten and
+// a stopped import is finished by running it again; existing structures left alone unless
+// --replace; --dry-run says what the real run does; names that do not fit or that ddl could not
+// write back refused, never cut or changed. The ddl of an imported project builds the schema it
+// came from again.
 #include <gtest/gtest.h>
 
 #include "support/command_files.h"
 #include "support/ddl_test_databases.h"
+#include "runtime/text/printable.h"
 
 namespace zeb::test {
 namespace {
@@ -107,8 +109,15 @@ TEST_F(ImportCommand, ReadsAPostgresqlSchemaAndItsDdlBuildsItAgain) {
     ASSERT_EQ(ddl.status, 0) << ddl.err;
     ASSERT_EQ(again.inSchema(ddl.out), "") << ddl.out;
     EXPECT_EQ(again.read().tables, shop.read().tables) << ddl.out;
-    // And the SQLite schema of the same SQL is the same schema.
-    EXPECT_EQ(readSqlite(dir / "shop.db").tables, shop.read().tables);
+    // And the SQLite schema of the same SQL is the same schema, but for the NOT NULL that
+    // PostgreSQL gives the columns of a primary key.
+    model::Schema sqlite = readSqlite(dir / "shop.db");
+    for (model::SchemaTable& t : sqlite.tables)
+        if (const model::SchemaIndex* pk = model::primaryKey(t))
+            for (const model::IndexColumn& part : pk->columns)
+                for (model::SchemaColumn& c : t.columns)
+                    if (c.name == part.name) c.notNull = true;
+    EXPECT_EQ(sqlite.tables, shop.read().tables);
 }
 
 TEST_F(ImportCommand, LeavesExistingStructuresAloneUnlessReplacingAndWritesNothingInADryRun) {
@@ -176,17 +185,20 @@ TEST_F(ImportCommand, LeavesAStructureAnotherStationHoldsAloneAndSaysSo) {
     EXPECT_EQ(elementNames("orders").size(), 7u);
 }
 
-TEST_F(ImportCommand, TellsWhatWasNotWrittenWhenAStationKeepsTheElementsTransaction) {
+TEST_F(ImportCommand, WritesNoStructureWhileAStationKeepsTheElementsTransactionAndARerunCompletesIt) {
     ASSERT_EQ(runSqlite(dir / "one.db", "CREATE TABLE t (a INTEGER, b TEXT); CREATE INDEX t_b ON t (b);"), "");
     auto elements = openStation<ElementStation>(ElementsLayout);
     ASSERT_EQ((*elements)->beginTransaction(0), Status::Ok);
     const CommandRun r = runProgram("import --project 1 one.db");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "failed t: structure added; elements not written: another station is saving a transaction; try again\n");
-    EXPECT_EQ(structureNames(), (std::vector<std::pair<double, std::string>>{{1, "t"}}));
-    EXPECT_TRUE(keysOf("t").empty());  // the keys wait for the elements
+    EXPECT_EQ(r.out, "not written t: not added\n");
+    EXPECT_EQ(r.err,
+              "zebdict import: elements not written: another station is saving a transaction; try again; none of the 1 new "
+              "structures was added; running the same import again completes it\n");
+    EXPECT_TRUE(structureNames().empty());
+    EXPECT_TRUE(keysOf("t").empty());
     ASSERT_EQ((*elements)->rollback(), Status::Ok);
-    const CommandRun again = runProgram("import --project 1 --replace one.db");
+    const CommandRun again = runProgram("import --project 1 one.db");
     EXPECT_EQ(again.status, 0) << again.out;
     EXPECT_EQ(elementNames("t"), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(keysOf("t").size(), 1u);
@@ -223,27 +235,31 @@ TEST_F(ImportCommand, RefusesNamesThatDoNotFitAndNeverCutsThem) {
     const CommandRun r = runProgram("import --project 1 odd.db");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
-              "note: wide: index \"wide_lower\" is on an expression, which the dictionary cannot hold; left out\n"
-              "note: wide: index \"wide_partial\" is partial, which the dictionary cannot hold; left out\n"
-              "refused kanji: column \"\xE5\x90\x8D\": it holds characters that code page 437 lacks\n"
+              "left out: wide: column untyped has no declared type, which the dictionary cannot say; taken as TEXT\n"
+              "refused \"kanji\": column \"\xE5\x90\x8D\": it holds characters that code page 437 lacks\n"
               "left out: wide: index \"wide_comma\": its column \"b,c\" cannot be listed in a key's element (a comma, an ASC, "
               "DESC or NULLS word, a parenthesis first, or surrounding blanks)\n"
-              "refused " + long41 + ": the table name: it is 41 characters long and the field holds 40\n"
-              "added wide (7 elements, 3 keys)\n");
+              "refused \"" + long41 + "\": the table name: it is 41 characters long and the field holds 40\n"
+              "added wide (7 elements, 5 keys)\n");
     const std::vector<StoredStructure> stored = structures();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].name, "wide");
     // A column list longer than ELEMENT is kept whole in the comments, ELEMENT holding the parts
     // that fit; a name longer than its field is shortened with the real one in the comments.
     const std::vector<StoredKey> keys = keysOf("wide");
-    ASSERT_EQ(keys.size(), 3u);
+    ASSERT_EQ(keys.size(), 5u);
     EXPECT_EQ(keys[0].name, "wide_f");
     EXPECT_EQ(keys[1].name, "wide_long");
     EXPECT_EQ(keys[1].element, "first_column_of_twenty_five");
     EXPECT_EQ(keys[1].comments, "KEY first_column_of_twenty_five, second_column_of_twenty_five");
-    EXPECT_EQ(keys[2].name.size(), 40u);
-    EXPECT_EQ(keys[2].name.substr(0, 31), long41.substr(0, 31));
-    EXPECT_EQ(keys[2].comments, "NAME " + long41 + "_index");
+    // An expression index and a partial one are kept as the documented form says.
+    EXPECT_EQ(keys[2].name, "wide_lower");
+    EXPECT_EQ(keys[2].element, "(lower(f))");
+    EXPECT_EQ(keys[3].name, "wide_partial");
+    EXPECT_EQ(keys[3].comments, "WHERE f > 'a'");
+    EXPECT_EQ(keys[4].name.size(), 40u);
+    EXPECT_EQ(keys[4].name.substr(0, 31), long41.substr(0, 31));
+    EXPECT_EQ(keys[4].comments, "NAME " + long41 + "_index");
     EXPECT_EQ(keysOf("wide")[0].name, "wide_f");
 }
 
@@ -265,6 +281,104 @@ TEST_F(ImportCommand, TellsAMissingProjectAndAnUnusableSource) {
     EXPECT_NE(notDb.err.find("zebdict import: text.db: "), std::string::npos) << notDb.err;
     EXPECT_EQ(runProgram("import --project 1").status, 2);
     EXPECT_TRUE(structures().empty());
+}
+
+// Tables whose names ddl could not write back, beside one it can: each refused with its reason,
+// none changed; the dry run says exactly what the real run does.
+TEST_F(ImportCommand, RefusesNamesDdlCannotWriteBackAndTheDryRunSaysTheSame) {
+    const std::vector<std::pair<std::string, std::string>> tables = {
+        {"", "the table name: it is blank"},
+        {" ", "the table name: it is blank"},
+        {"line\nbreak", "the table name: it holds a control character, which ddl cannot write back"},
+        {"carriage\rreturn", "the table name: it holds a control character, which ddl cannot write back"},
+        {"tab\there", "the table name: it holds a control character, which ddl cannot write back"},
+        {"escape\x1b[31m", "the table name: it holds a control character, which ddl cannot write back"},
+        {"bell\a", "the table name: it holds a control character, which ddl cannot write back"},
+        {"trailing ", "the table name: it ends in blanks, which the dictionary does not keep"},
+    };
+    std::string sql = "CREATE TABLE kept (a INTEGER, \"b \" TEXT);";
+    for (const auto& [name, why] : tables) sql += "CREATE TABLE \"" + name + "\" (a INTEGER);";
+    ASSERT_EQ(runSqlite(dir / "names.db", sql), "");
+
+    const CommandRun dry = runProgram("import --project 1 --dry-run names.db");
+    const CommandRun real = runProgram("import --project 1 names.db");
+    EXPECT_EQ(dry.status, 1);
+    EXPECT_EQ(real.status, 1);
+    // The names are written out as the terminal would otherwise act on them.
+    for (const auto& [name, why] : tables)
+        EXPECT_NE(real.out.find("refused \"" + printable(name) + "\": " + why + "\n"), std::string::npos) << printable(name);
+    EXPECT_NE(real.out.find("refused \"kept\": column \"b \": it ends in blanks, which the dictionary does not keep\n"),
+              std::string::npos)
+        << real.out;
+    EXPECT_EQ(dry.out, real.out);
+    EXPECT_TRUE(structures().empty());
+}
+
+TEST_F(ImportCommand, RefusesATableThatMeetsAnotherButForCase) {
+    PgSchema shop;
+    if (!shop.available()) GTEST_SKIP() << "ZEB_TEST_PG is not set";
+    ASSERT_EQ(shop.inSchema("CREATE TABLE \"Orders\" (a INTEGER); CREATE TABLE orders (a INTEGER);"
+                            "CREATE TABLE cols (\"A\" INTEGER, a INTEGER);"),
+              "");
+    const std::string from = "--schema " + shop.name() + " '" + shop.conninfo() + "'";
+    const CommandRun dry = runProgram("import --project 1 --dry-run " + from);
+    const CommandRun real = runProgram("import --project 1 " + from);
+    EXPECT_EQ(real.status, 1);
+    EXPECT_EQ(real.out,
+              "refused \"cols\": column \"a\": it meets another column but for case, which ddl cannot write back\n"
+              "refused \"orders\": it meets the table \"Orders\" but for case, which ddl cannot write back\n"
+              "added Orders (1 element, 0 keys)\n");
+    EXPECT_EQ(dry.out, std::string(real.out).replace(real.out.find("added"), 5, "would add"));
+    // A table that meets an existing structure but for case is left alone.
+    const CommandRun again = runProgram("import --project 1 --replace " + from);
+    EXPECT_NE(again.out.find("replaced Orders"), std::string::npos) << again.out;
+}
+
+
+// An import stopped by a signal at any moment leaves the project's structures as they were, or
+// all of them written; SIGTERM is told with what was written; running it again completes it.
+TEST_F(ImportCommand, AStoppedImportLeavesNothingHalfDoneAndARerunCompletesIt) {
+    constexpr int kTables = 1500;
+    std::string sql = "BEGIN;";
+    for (int n = 0; n < kTables; ++n) {
+        const std::string t = "t" + std::to_string(n);
+        sql += "CREATE TABLE " + t + " (id INTEGER PRIMARY KEY, name VARCHAR(20) NOT NULL DEFAULT 'x', qty INTEGER CHECK (qty > 0));"
+               "CREATE INDEX " + t + "_name ON " + t + " (name);";
+    }
+    ASSERT_EQ(runSqlite(dir / "big.db", sql + "COMMIT;"), "");
+    struct Stop {
+        const char* signal;
+        const char* after;  // seconds
+    };
+    const std::vector<Stop> stops = {{"TERM", "0.05"}, {"TERM", "0.5"}, {"TERM", "1"}, {"TERM", "1.5"}, {"KILL", "0.5"}, {"KILL", "1"}};
+    double project = 10;
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(std::string(stop.signal) + " after " + stop.after + " s");
+        seed({{++project, "Stopped"}});
+        const std::string import = "import --project " + std::to_string(int(project)) + " big.db";
+        const CommandRun run = runProgram(import + " >stopped-out.txt 2>stopped-err.txt & pid=$!; sleep " + stop.after +
+                                          "; kill -" + stop.signal + " $pid 2>/dev/null; wait $pid 2>/dev/null; echo $?");
+        const int status = std::atoi(run.out.c_str());
+        const std::string err = readFile(dir / "stopped-err.txt");
+        std::size_t written = 0;
+        for (const StoredStructure& s : structures()) written += s.project == project;
+        EXPECT_TRUE(written == 0 || written == kTables) << written << " structures";
+        if (status == 143 && err.empty()) {
+            EXPECT_EQ(written, 0u);  // stopped before it began
+        } else if (status == 143) {
+            EXPECT_NE(err.find("zebdict import: stopped by SIGTERM: "), std::string::npos) << err;
+            EXPECT_NE(err.find("running the same import again completes it"), std::string::npos) << err;
+        } else if (status != 137) {
+            EXPECT_EQ(status, 0) << err;  // it ended before the signal
+        }
+        const CommandRun again = runProgram(import);
+        EXPECT_EQ(again.status, written == kTables ? 1 : 0) << again.err;
+        std::size_t elementCount = 0, complete = 0;
+        for (const StoredStructure& s : structures()) complete += s.project == project;
+        for (const StoredElement& e : elements()) elementCount += e.project == project;
+        EXPECT_EQ(complete, std::size_t(kTables));
+        EXPECT_EQ(elementCount, std::size_t(3 * kTables));
+    }
 }
 
 }  // namespace

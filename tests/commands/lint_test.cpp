@@ -26,6 +26,16 @@ protected:
                      {"PRICE", " Currency", "@n8.2", 800, ""},
                      {"PRICE", " Currency", "@n10.2", 1025, "the one in use"},
                      {"ZIP", " Numeric", "@n05", 500, "named by no element"}});
+        // A table's rules in the documented form, the person's words after them.
+        ASSERT_EQ(ElementsFile().open(OpenMode::Shared), Status::Ok);
+        clearBuffers(ElementsFile());
+        ELE.PROJECT_NO = 1;
+        setText(ELE.STRUCTURE, "Kunden");
+        setText(ELE.ELEMENT, "CITY");
+        ASSERT_EQ(ElementsFile().getByKey(ELE_ELEMENT_KEY), Status::Ok);
+        setText(ELE.RULES_TEXT, "NOT NULL -- Must exist.");
+        ASSERT_EQ(ElementsFile().put(), Status::Ok);
+        ElementsFile().close();
     }
 
     std::vector<std::string> lines(std::optional<double> project = std::nullopt) {
@@ -75,6 +85,14 @@ TEST_F(Lint, FindsOneOfEachKind) {
          "element \"PATTERN\""},
         {[&] { seedKeys({{1, "Kunden", "", "", "CITY", "Ascending", "Key", ""}}); },
          "empty-name: project 1, structure \"Kunden\", key \"\": it has no name"},
+        {[&] {
+             seedElements({element(1, "Kunden", "ZIP", "", " Numeric", "@n05", 5, "", 9, "Five digits, not null", "")});
+         },
+         "schema-text-not-understood: project 1, structure \"Kunden\", element \"ZIP\": its rules \"Five digits, not "
+         "null\" are not in the documented form"},
+        {[&] { seedKeys({{1, "Kunden", "ToTown", "", "CITY", "Ascending", "Foreign key", "REFERENCES towns (name) ON DELETE EXPLODE"}}); },
+         "schema-text-not-understood: project 1, structure \"Kunden\", key \"ToTown\": its comment line \"REFERENCES "
+         "towns (name) ON DELETE EXPLODE\" is not in the documented form"},
     };
     std::vector<std::string> expected;
     for (const auto& [seed, line] : cases) {

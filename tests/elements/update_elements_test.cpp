@@ -73,6 +73,34 @@ TEST_F(ElementForm, AStructureWithoutElementsShowsTheHeadingsAndOnlyAddElementAn
     EXPECT_EQ(elements(), before);
 }
 
+// The chosen radio's mark never covers the prompt: "Datatype:" ends in the cell before the
+// first radio, whose mark goes after its text instead; the other radios keep it before theirs.
+TEST_F(ElementForm, TheDatatypeMarkLeavesThePromptWhole) {
+    constexpr unsigned char kMark = 0x07;
+    struct Case {
+        const char* datatype;
+        int markCol;  // window column
+    };
+    const Case cases[] = {{"Alphanumeric", 22}, {"Numeric", 26}, {"Lookup", 9}, {"Time", 41}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.datatype);
+        ui->press(key::Insert).then([&] {
+            EXPECT_EQ(ui->lastWait().bytesAt(17, col(1), 21), "Datatype:Alphanumeric");
+        });
+        chooseRadio(c.datatype);
+        if (std::string(c.datatype) != "Alphanumeric" && std::string(c.datatype) != "Numeric")
+            ui->press(key::Esc);  // the library pop-up these types call for, left without a choice
+        ui->then([&] {
+            const auto& w = ui->lastWait();
+            EXPECT_EQ(w.bytesAt(17, col(1), 21), "Datatype:Alphanumeric");
+            EXPECT_EQ(w.cell(kRadio.at(c.datatype).row, col(c.markCol)).ch, kMark);
+        });
+        ui->press(key::Esc).press(alt('b'));  // Exit, Abort
+        open();
+        UpdateElements();
+    }
+}
+
 TEST_F(ElementForm, AddedElementsBelongToTheStructureAndLeaveItsNeighboursAlone) {
     open();
     const auto others = elementsBesides(1, "Employee");
@@ -116,6 +144,47 @@ TEST_F(ElementForm, TheLibraryButtonFillsTheFieldsEachTimeItIsPressed) {
     EXPECT_EQ(mine[0].format, "@s3");
     EXPECT_EQ(mine[0].length, 9.99) << "the packed 9.99 is the REAL 9.99";
     EXPECT_EQ(mine[0].rules, "Three letters");
+}
+
+// Select chooses only an entry the library still holds. Another station deletes the entry the
+// pop-up highlights, or every entry: Select copies nothing, the list shows what is left, and the
+// element keeps what was typed until an entry that is there is chosen.
+TEST_F(ElementForm, SelectInThePopUpChoosesOnlyAnEntryTheLibraryStillHolds) {
+    const auto deleteEntries = [this](std::vector<std::string> names) {
+        auto s = openStation<LibraryStation>(LibraryLayout);
+        for (const std::string& name : names) {
+            (*s)->set(LIB_LIB_KEY);
+            while ((*s)->next() == Status::Ok) {
+                if (clip(text(s->buf.FIELD_TYPE_DEF)) == name) {
+                    ASSERT_EQ((*s)->remove(), Status::Ok) << name;
+                }
+            }
+        }
+    };
+    open();
+    ui->press(key::Insert).type("typed name").press(key::Tab).press(key::Tab).type("typed description");
+    ui->press(alt('l')).then([&] { deleteEntries({"Amount"}); });  // the highlighted entry
+    ui->press(alt('s')).then([&] {
+        EXPECT_TRUE(ui->lastWait().rowOf("Libary Selections") != 0) << "no choice: the pop-up stays";
+        EXPECT_EQ(ui->lastWait().bytesAt(popup::firstLine, popup::col(20), 10), "Birth date");
+        deleteEntries({"Birth date", "Code"});
+    });
+    ui->press(alt('s'));  // the library is empty now: its item form offers the first entry
+    ui->then([&] { EXPECT_TRUE(ui->showed("Update Library Items")); }).press(key::Esc);
+    ui->then([&] {
+        const auto& w = ui->lastWait();
+        EXPECT_EQ(w.rowOf("Libary Selections"), 0);
+        EXPECT_EQ(w.bytesAt(13, col(10), 10), "typed name");
+        EXPECT_EQ(w.bytesAt(15, col(10), 17), "typed description");
+    });
+    ui->press(alt('s')).press(kCommitKey);
+    UpdateElements();
+    const auto mine = elementsOf(1, "Employee");
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0].name, "typed name");
+    EXPECT_EQ(mine[0].description, "typed description");
+    EXPECT_EQ(mine[0].format, "");
+    EXPECT_EQ(mine[0].rules, "");
 }
 
 TEST_F(ElementForm, ADatatypeThatCallsForTheLibraryOpensItOncePerEditAndKeepsTheName) {

@@ -119,44 +119,51 @@ TEST(WorkListOrder, RunningOutOfMemoryIsStatusEightAndLeavesTheListAsItWas) {
 // delete the children left out.
 class PartialLoad : public DictionaryFiles {};
 
-TEST_F(PartialLoad, OffersOnlyCancelAndWritesNothing) {
+// The message names the window's own button for leaving: the element form's is Abort.
+TEST_F(PartialLoad, OffersOnlyTheLeavingButtonByItsNameAndWritesNothing) {
     seed({{1, "Payroll"}});
     seedStructures({{1, "a", "", "", 0, ""}, {1, "b", "", "", 0, ""}, {1, "c", "", "", 0, ""}});
     const auto before = structures();
     const std::size_t entry = WorkList(StructureLayout, STR_STRUCTURE_KEY, 10).entryBytes();
 
-    WorkListFormSettings s;
-    s.parent = &ProjectFile();
-    s.family = {&StructureFile(), STR_STRUCTURE_KEY, [] { STR.PROJECT_NO = PRO.PROJECT_NO; },
-                [] { return STR.PROJECT_NO == PRO.PROJECT_NO; }, [] { return std::string(text(STR.STRUCTURE)); }};
-    s.lineSize = 10;
-    s.headings = {"Name"};
-    s.memoryLimit = 3 * entry;  // the heading and two of the three structures
-    WorkListForm form(std::move(s));
-    Window w(12, 40, Placement::at(1, 1));
-    WorkListControls c;
-    c.list = w.list(2, 2, 5, 10, form.workList(), 1);
-    c.add = w.button(8, 2, "Add", key::Insert);
-    c.update = w.button(8, 8, "Update");
-    c.remove = w.button(8, 16, "Remove", key::Delete);
-    c.firstField = c.lastField = w.entry(9, 2, "@s10", fieldOf(StructureFile(), StructureField::STRUCTURE));
-    c.save = w.button(10, 2, "Save", key::Enter);
-    c.exit = w.button(10, 8, "Exit");
-    c.commit = w.button(10, 14, "Commit", kCommitKey);
-    c.cancel = w.button(10, 22, "Cancel", key::Esc);
-    c.browseEnabled = {c.add, c.cancel};
-    c.editEnabled = {c.firstField, c.exit};
+    for (const auto& [label, told] : {std::pair{"Cancel", "Nothing can be saved: press Cancel."},
+                                      std::pair{" A&bort  |", "Nothing can be saved: press Abort."}}) {
+        SCOPED_TRACE(label);
+        WorkListFormSettings s;
+        s.parent = &ProjectFile();
+        s.family = {&StructureFile(), STR_STRUCTURE_KEY, [] { STR.PROJECT_NO = PRO.PROJECT_NO; },
+                    [] { return STR.PROJECT_NO == PRO.PROJECT_NO; }, [] { return std::string(text(STR.STRUCTURE)); }};
+        s.lineSize = 10;
+        s.headings = {"Name"};
+        s.memoryLimit = 3 * entry;  // the heading and two of the three structures
+        WorkListForm form(std::move(s));
+        Window w(12, 40, Placement::at(1, 1));
+        WorkListControls c;
+        c.list = w.list(2, 2, 5, 10, form.workList(), 1);
+        c.add = w.button(8, 2, "Add", key::Insert);
+        c.update = w.button(8, 8, "Update");
+        c.remove = w.button(8, 16, "Remove", key::Delete);
+        c.firstField = c.lastField = w.entry(9, 2, "@s10", fieldOf(StructureFile(), StructureField::STRUCTURE));
+        c.save = w.button(10, 2, "Save", key::Enter);
+        c.exit = w.button(10, 8, "Exit");
+        c.commit = w.button(10, 14, "Commit", kCommitKey);
+        c.cancel = w.button(10, 22, label, key::Esc);
+        c.browseEnabled = {c.add, c.cancel};
+        c.editEnabled = {c.firstField, c.exit};
 
-    loadProject(1);
-    ui->then([&] {
-          EXPECT_TRUE(ui->showed("Unable to load every entry of this list."));
-          EXPECT_TRUE(ui->showed("Error: " + std::string(statusText(Status::NoMemory))));
-      })
-        .press(key::Enter)  // the message's Ok
-        .press(key::Delete).press(kCommitKey).press(key::Insert)  // all refused
-        .press(key::Esc);
-    form.run(w, c);
-    EXPECT_EQ(structures(), before);
+        loadProject(1);
+        ui->forgetFrames();
+        ui->then([&] {
+              EXPECT_TRUE(ui->showed("Unable to load every entry of this list."));
+              EXPECT_TRUE(ui->showed("Error: " + std::string(statusText(Status::NoMemory))));
+              EXPECT_TRUE(ui->showed(told));
+          })
+            .press(key::Enter)  // the message's Ok
+            .press(key::Delete).press(kCommitKey).press(key::Insert)  // all refused
+            .press(key::Esc);
+        form.run(w, c);
+        EXPECT_EQ(structures(), before);
+    }
 }
 
 }  // namespace

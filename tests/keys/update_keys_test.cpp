@@ -92,6 +92,61 @@ TEST_F(KeyForm, InsertedKeysBelongToTheStructureAndLeaveItsNeighboursAlone) {
     EXPECT_EQ(mine[1].comments, "kept sorted");
 }
 
+// Escape in edit mode is Exit: the list stays as it was and the form shows what was typed, the
+// field being typed in included, until another line is chosen. With no key in the list there is
+// no line to choose: the form is blank again, not showing a key that was never saved.
+TEST_F(KeyForm, ExitKeepsWhatWasTypedUnlessTheListHasNoKeys) {
+    seedKeys({{1, "Employee", "ByNumber", "", "NUMBER", "Ascending", "", ""}});
+    open();
+    ui->press(key::Enter).retype("Renamed").press(key::Tab).press(key::Tab).retype("the typed one").press(key::Esc)
+        .then([&] {
+            const auto& w = ui->lastWait();
+            EXPECT_EQ(listRow(5).substr(0, 8), "ByNumber");
+            EXPECT_EQ(w.bytesAt(14, col(19), 7), "Renamed");
+            EXPECT_EQ(w.bytesAt(15, col(19), 13), "the typed one") << "the field Escape was pressed in";
+        })
+        .press(key::Delete)  // the last key: the list is empty
+        .press(key::Insert).type("Abandoned").press(key::Tab).press(key::Tab).type("half typed").press(key::Esc)
+        .then([&] {
+            const auto& w = ui->lastWait();
+            EXPECT_EQ(w.bytesAt(14, col(19), 40), std::string(40, ' '));
+            EXPECT_EQ(w.bytesAt(15, col(19), 40), std::string(40, ' '));
+        });
+    ui->press(kCommitKey);
+    UpdateKeys();
+    EXPECT_TRUE(keyNamesOf("Employee").empty());
+}
+
+// Escape is Cancel, which throws the deletion away, however soon a "c" follows it; only Escape
+// and "c" sent together, as a terminal sends Alt+C, are Commit.
+TEST_F(KeyForm, EscapeThenALetterIsNoAltLetterUnlessTheTerminalSentThemTogether) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> reads;
+        bool committed;
+        std::size_t left;  // reads the form leaves to whatever comes next
+    };
+    const std::vector<Case> cases = {
+        {"Escape, then c in the next read", {"\x1b", "c"}, false, 1},
+        {"Escape and c in one read: Alt+C", {"\x1b" "c"}, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seedKeys({{1, "Employee", "ByNumber", "", "NUMBER", "Ascending", "", ""}});
+        open();
+        ui->press(key::Delete);
+        for (const std::string& read : c.reads) ui->sends(read);
+        UpdateKeys();
+        EXPECT_EQ(ui->discardScript(), c.left);
+        EXPECT_EQ(keyNamesOf("Employee").empty(), c.committed);
+        if (!c.committed) {  // the deletion was thrown away: delete it for the next case
+            open();
+            ui->press(key::Delete).press(kCommitKey);
+            UpdateKeys();
+        }
+    }
+}
+
 TEST_F(KeyForm, EnterOnTheListChangesTheHighlightedKeyAndTheFormIsClosedInBrowseMode) {
     seedKeys({{1, "Employee", "ByName", "", "NAME", "Ascending", "", ""},
               {1, "Employee", "ByNumber", "", "NUMBER", "Ascending", "", ""}});

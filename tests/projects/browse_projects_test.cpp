@@ -30,6 +30,13 @@ protected:
         (*s)->close();
     }
     std::string listRow(int row) { return ui->bytesAt(row, 4, 50); }
+    // The line the list highlights ("" when none is).
+    std::string highlightedLine() {
+        std::string shown;
+        for (int row = 7; row <= 13; ++row)
+            if (ui->cell(row, 4).attr == colours::kListHighlight) shown = listRow(row);
+        return shown;
+    }
 };
 
 TEST_F(ProjectList, ShowsHeadingsBoxAndOneLinePerProjectInNumberOrder) {
@@ -68,6 +75,25 @@ TEST_F(ProjectList, DetailsFollowTheHighlight) {
             EXPECT_EQ(ui->bytesAt(16, 22, 8), "Testing ");
             EXPECT_EQ(ui->bytesAt(17, 13, 10), "beta notes");
         })
+        .press(key::Esc);
+    BrowseProjects();
+    EXPECT_TRUE(ui->scriptEmpty());
+}
+
+// The Comments box shows the highlighted project: Tab reaches it and the cursor keys scroll a
+// long text, but typing, Backspace and Delete change nothing, neither on the screen nor
+// in the buffer the next form starts from.
+TEST_F(ProjectList, TheCommentsBoxShowsTheProjectButTakesNoTyping) {
+    seedDetailed();
+    ui->press(key::Tab)  // from the list to the Comments box
+        .type("typed").press(key::Backspace).press(key::Delete).press(key::Right).type("x")
+        .then([&] {
+            EXPECT_EQ(ui->bytesAt(17, 13, 13), "alpha notes  ");
+            EXPECT_EQ(ui->cursorRow(), 17) << "the box has the focus";
+            EXPECT_EQ(clip(text(PRO.PROJECT_TEXT)), "alpha notes");
+        })
+        .press(key::ShiftTab).press(key::Down)
+        .then([&] { EXPECT_EQ(ui->bytesAt(17, 13, 12), "beta notes  "); })
         .press(key::Esc);
     BrowseProjects();
     EXPECT_TRUE(ui->scriptEmpty());
@@ -139,15 +165,30 @@ TEST_F(ProjectList, TypedDigitsLocateTheProjectNumberOverTheWholeFile) {
                           Case{"120", "  120 " + kBar + " P120"}, Case{"999", "  120 " + kBar + " P120"},
                           Case{"2", "    2 " + kBar + " P2"}}) {
         ui->type(c.typed)
-            .then([&] {
-                std::string shown;
-                for (int row = 7; row <= 13; ++row)
-                    if (ui->cell(row, 4).attr == colours::kListHighlight) shown = listRow(row);
-                EXPECT_EQ(shown, fit(c.highlighted, 50)) << c.typed;
-            })
+            .then([&] { EXPECT_EQ(highlightedLine(), fit(c.highlighted, 50)) << c.typed; })
             .press(key::Esc);
         BrowseProjects();
         EXPECT_TRUE(ui->scriptEmpty()) << c.typed;
+    }
+}
+
+// Digits typed within a second of each other make one number; after a longer pause a digit
+// starts a new search.
+TEST_F(ProjectList, ThePauseBetweenTwoDigitsDecidesWhetherTheyMakeOneNumber) {
+    std::vector<std::pair<double, std::string>> projects;
+    for (int n : {2, 6, 20, 26, 62, 99}) projects.emplace_back(n, "P" + std::to_string(n));
+    seed(projects);
+    struct Case {
+        int pauseMs;
+        std::string highlighted;
+    };
+    for (const Case& c : {Case{300, "   62 " + kBar + " P62"}, Case{1000, "   62 " + kBar + " P62"},
+                          Case{1500, "    2 " + kBar + " P2"}, Case{3000, "    2 " + kBar + " P2"}}) {
+        ui->type("6").quietFor(c.pauseMs).type("2")
+            .then([&] { EXPECT_EQ(highlightedLine(), fit(c.highlighted, 50)) << c.pauseMs; })
+            .press(key::Esc);
+        BrowseProjects();
+        EXPECT_TRUE(ui->scriptEmpty()) << c.pauseMs;
     }
 }
 

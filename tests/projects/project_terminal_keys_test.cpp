@@ -5,7 +5,6 @@
 
 #include <signal.h>
 
-#include <fstream>
 #include <string>
 
 #include "support/project_files.h"
@@ -87,14 +86,6 @@ TEST_F(ProjectScreen, WithoutColoursTheHighlightedLineIsInReverseVideoAndTheOthe
 }
 
 // The program's own process: the child of the shell that tmux started.
-int programPid(TmuxSession& term) {
-    const std::string shell = term.query("#{pane_pid}");
-    std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
-    int pid = 0;
-    children >> pid;
-    return pid;
-}
-
 class StoppedDuringAnAdd : public ProjectScreen, public ::testing::WithParamInterface<int> {};
 
 TEST_P(StoppedDuringAnAdd, LeavesNoBlankReservedProjectAndGivesTheTerminalBack) {
@@ -108,7 +99,7 @@ TEST_P(StoppedDuringAnAdd, LeavesNoBlankReservedProjectAndGivesTheTerminalBack) 
     ASSERT_TRUE(term->waitFor("Half typed")) << term->screen();
     ASSERT_EQ(sql("PROJECT.db", "SELECT count(*) FROM PROJECT"), "2\n") << "the new number is reserved";
 
-    const int pid = programPid(*term);
+    const int pid = term->programPid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(::kill(pid, GetParam()), 0);
     ASSERT_TRUE(term->waitFor("zebdict-ended-" + std::to_string(128 + GetParam()))) << term->screen();

@@ -1,5 +1,6 @@
 // Two stations on the same PROJECT file: this process runs the project form, a forked child
-// is the other station. Pipes between the two order their steps.
+// is the other station. Pipes between the two order their steps. The conflicts the project form
+// shares with the library item form are in tests/forms/update_protocol_stations_test.cpp.
 #include <gtest/gtest.h>
 
 #include "support/project_files.h"
@@ -57,89 +58,6 @@ protected:
         screen().setLastKey(key::Enter);
     }
 };
-
-TEST_F(TwoStations, SecondCommitOfTheSameProjectShowsTheFirstStationsValuesThenWrites) {
-    seed({{1, "Alpha"}});
-    auto other = otherForm(key::Enter, 1, [](Child&, RecordingBackend& ui) {
-        ui.press(key::Tab).press(key::Tab).press(key::Tab).type("B milestone").press(key::Enter);
-    });
-    change(1);
-    ui->then([&] {
-          other->tellChild();
-          ASSERT_TRUE(other->heardFromChild(kWaitMs));
-      })
-        .retype("A name")
-        .press(key::Enter)
-        .then([&] { EXPECT_TRUE(ui->showed("The Record was changed by another station")); })
-        .press(key::Enter)
-        .then([&] {
-            // The form now shows the other station's project: its milestone, the old name.
-            EXPECT_EQ(ui->bytesAt(11, 23, 11), "B milestone");
-            EXPECT_EQ(ui->bytesAt(7, 36, 6), "Alpha ");
-        })
-        .retype("A name")
-        .press(key::Enter);
-    UpdateProject();
-
-    EXPECT_EQ(other->wait(), 0);
-    const auto projects = stored();
-    ASSERT_EQ(projects.size(), 1u);
-    EXPECT_EQ(projects[0].name, "A name");
-    EXPECT_EQ(projects[0].milestone, "B milestone");
-}
-
-TEST_F(TwoStations, ProjectHeldByTheOtherStationAtCommitIsWrittenOnceItLetsGo) {
-    seed({{1, "Alpha"}});
-    auto other = otherStation([](Child& c, ProjectStation& s) {
-        s.buf.PROJECT_NO = 1;
-        if (s->getByKey(PRO_PROJECT_KEY) != Status::Ok || s->hold(1) != Status::Ok) return false;
-        c.tellParent();
-        if (!c.heardFromParent(kWaitMs)) return false;
-        s->release();
-        c.tellParent();
-        return true;
-    });
-    ASSERT_TRUE(other->heardFromChild(kWaitMs));
-    change(1);
-    ui->retype("A name")
-        .press(key::Enter)
-        .then([&] {
-            EXPECT_TRUE(ui->showed("The Record is locked by another workstation"));
-            EXPECT_TRUE(ui->showed("to try the update again, or CANCEL to abort"));
-            other->tellChild();
-            ASSERT_TRUE(other->heardFromChild(kWaitMs));
-        })
-        .press(key::Enter)  // OK
-        .press(key::Enter); // Commit again
-    UpdateProject();
-
-    EXPECT_EQ(other->wait(), 0);
-    EXPECT_EQ(stored().at(0).name, "A name");
-}
-
-TEST_F(TwoStations, DeletingAProjectTheOtherStationDeletedClosesWithoutAMessage) {
-    seed({{1, "a"}, {2, "b"}});
-    auto other = otherStation([](Child& c, ProjectStation& s) {
-        if (!c.heardFromParent(kWaitMs)) return false;
-        s.buf.PROJECT_NO = 1;
-        const bool gone = s->getByKey(PRO_PROJECT_KEY) == Status::Ok && s->remove() == Status::Ok;
-        c.tellParent();
-        return gone;
-    });
-    loadProject(1);
-    screen().setLastKey(key::Delete);
-    ui->then([&] {
-          other->tellChild();
-          ASSERT_TRUE(other->heardFromChild(kWaitMs));
-      })
-        .press(key::Enter);
-    UpdateProject();
-
-    EXPECT_EQ(other->wait(), 0);
-    EXPECT_TRUE(ui->scriptEmpty());
-    EXPECT_FALSE(ui->showed("Ok"));
-    EXPECT_EQ(numbers(), (std::vector<double>{2}));
-}
 
 // What the other station writes to the project between this station's Delete and its OK.
 struct OtherWriteBeforeDelete {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -53,31 +55,63 @@ void listOfProjectsOnTheScreen(TmuxSession& term) {
     term.sendKeys("M-o");  // Ok
 }
 
-TEST(ReportTerminal, ListOfProjectsOnTheScreenIsViewedAndItsTemporaryFileDeleted) {
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+// The list of projects of one project on the screen, in the viewer, its temporary file in
+// data/tmp.
+class ReportOnTheScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+        fs::create_directory(data / "tmp");
+        addProject(data.path(), 7, "Apollo");
+    }
+    std::unique_ptr<TmuxSession> viewTheReport() {
+        auto term = std::make_unique<TmuxSession>(programIn(data), data.path().string());
+        listOfProjectsOnTheScreen(*term);
+        EXPECT_TRUE(term->waitFor("Viewing: " + temporary.string())) << term->screen();
+        return term;
+    }
     TempDir data;
-    fs::create_directory(data / "tmp");
-    addProject(data.path(), 7, "Apollo");
     const fs::path temporary = data / "tmp" / "RPT00001.$$$";
-    TmuxSession term(programIn(data), data.path().string());
-    ASSERT_NO_FATAL_FAILURE(listOfProjectsOnTheScreen(term));
+};
 
-    ASSERT_TRUE(term.waitFor("Viewing: " + temporary.string())) << term.screen();
-    const std::string viewed = term.screen();
+TEST_F(ReportOnTheScreen, IsViewedAndItsTemporaryFileDeleted) {
+    const auto term = viewTheReport();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string viewed = term->screen();
     EXPECT_NE(viewed.find("COUNTY OF VORNEMARKEN"), std::string::npos) << viewed;
     EXPECT_NE(viewed.find("SOFTWARE DEVELPOMENT SYSTEM"), std::string::npos) << viewed;
     EXPECT_NE(viewed.find("PROJECT NO:    7 Apollo"), std::string::npos) << viewed;
     EXPECT_TRUE(fs::exists(temporary));
 
-    term.sendKeys("Escape");  // Exit of the viewer
-    ASSERT_TRUE(term.waitFor("Project Builder   Reports")) << term.screen();
+    term->sendKeys("Escape");  // Exit of the viewer
+    ASSERT_TRUE(term->waitFor("Project Builder   Reports")) << term->screen();
     EXPECT_TRUE(gone(temporary));
     EXPECT_TRUE(fs::is_empty(data / "tmp"));
 
-    term.sendKeys("Escape");
-    term.sendKeys("x");
-    EXPECT_TRUE(term.waitFor("zebdict-ended-0")) << term.screen();
+    term->sendKeys("Escape");
+    term->sendKeys("x");
+    EXPECT_TRUE(term->waitFor("zebdict-ended-0")) << term->screen();
 }
+
+// Closing the terminal (SIGHUP) or a shutdown (SIGTERM) while the viewer shows the report
+// removes its temporary file, as Exit does.
+class StoppedWhileViewing : public ReportOnTheScreen, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StoppedWhileViewing, RemovesTheTemporaryFile) {
+    const auto term = viewTheReport();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(fs::exists(temporary));
+
+    const int pid = term->programPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    ASSERT_TRUE(term->waitFor("zebdict-ended-" + std::to_string(128 + GetParam()))) << term->screen();
+    EXPECT_TRUE(gone(temporary));
+    EXPECT_TRUE(fs::is_empty(data / "tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedWhileViewing, ::testing::Values(SIGHUP, SIGTERM),
+                         [](const auto& info) { return info.param == SIGHUP ? "Hangup" : "Terminate"; });
 
 // Row `row` (from 1) of the screen shows `text` within ten seconds.
 bool rowShows(const TmuxSession& term, int row, const std::string& text) {

@@ -86,6 +86,32 @@ TEST(MainMenu, ShowsTheBackdropInWhiteOnBlue) {
     EXPECT_EQ(screen.lastWait().cell(25, 80).attr, 0x1F);
 }
 
+// While the menu waits with no window open, the bottom line names the keys; a procedure's
+// window, small or whole-screen, stands on the plain backdrop.
+TEST(MainMenu, TheBottomLineNamesTheKeysOnlyWhileNoWindowIsOpen) {
+    zeb::test::TempDir dir;
+    bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir.path()));
+    auto& screen = zeb::test::useRecordingScreen();
+    const std::string hint = " Arrows move   Enter open or choose   Esc close   x exit";
+    screen.press(' ')
+        .then([&] {
+            EXPECT_EQ(screen.lastWait().row(25), hint + std::string(80 - hint.size(), ' '));
+            EXPECT_EQ(screen.lastWait().cell(25, 2).attr, 0x1E);
+            EXPECT_EQ(screen.lastWait().cell(25, 9).attr, 0x1F);
+        })
+        .press(zeb::key::Right).press(Enter).press(Enter)  // Reports, List of Projects
+        .then([&] {
+            EXPECT_NE(screen.lastWait().rowOf("Destination:"), 0);
+            EXPECT_EQ(screen.lastWait().row(25), std::string(80, ' ')) << "the destination dialog is open";
+        })
+        .press(Esc)
+        .then([&] { EXPECT_EQ(screen.lastWait().row(25).substr(0, hint.size()), hint); })
+        .press('x');
+    MainMenu(zebdictMenu());
+    bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir.path()));
+    EXPECT_TRUE(screen.scriptEmpty());
+}
+
 TEST(MainMenu, TheLogoPauseEndsEarlyOnAKeyThatIsNotPassedOn) {
     auto& screen = zeb::test::useRecordingScreen();
     // 'x' would leave the menu at once if the logo passed it on; Esc and 'x' then do.

@@ -78,5 +78,46 @@ TEST_F(DictionaryTerminal, KeysOfAStructureFromTheMenu) {
               "1.0|Employee|ByName|||Descending\n1.0|Employee|ByNumber|Unique number|NUMBER|Ascending\n");
 }
 
+// Under each TERM people use: keys typed before the window opens reach it; Alt+letter presses
+// its button (the terminal sends Escape and the letter together); Escape alone is Cancel, and
+// a "c" typed after it is a letter, not Alt+C.
+class KeysTerminal : public DictionaryTerminal, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KeysTerminal, TypeAheadAltLettersAndEscapeThenALetter) {
+    seed({{1, "Payroll"}});
+    seedStructures({{1, "Employee", "", "Table", 1, ""}});
+    auto term = start(GetParam());
+    term->sendKeys("4");
+    ASSERT_TRUE(term->waitFor("Employee")) << term->screen();
+    // Typed ahead: the keys window is not open yet when they come.
+    term->sendKeys("Enter");
+    term->sendKeys("Enter");  // Insert, which has the focus while there is no key
+    term->sendKeys("ByNumber", true);
+    term->sendKeys("M-s");  // Save
+    ASSERT_TRUE(term->waitFor("\u2502ByNumber ")) << term->screen();
+    term->sendKeys("M-c");  // Commit
+    ASSERT_TRUE(term->waitFor("Select Structure for Key Entry")) << term->screen();
+    EXPECT_EQ(sql("KEYS_INDX.db", "SELECT KEY_INDEX_NAME FROM KEYS_INDX"), "ByNumber\n");
+
+    term->sendKeys("Enter");
+    ASSERT_TRUE(term->waitFor("\u2502ByNumber ")) << term->screen();
+    term->sendKeys("DC");  // Delete the key ...
+    ASSERT_TRUE(term->waitFor("Key/index Name")) << term->screen();
+    term->sendKeys("Escape");  // ... and Cancel: the deletion is thrown away
+    ASSERT_TRUE(term->waitFor("Select Structure for Key Entry")) << term->screen();
+    term->sendKeys("c", true);
+    term->sendKeys("Escape");
+    quit(*term);
+    EXPECT_EQ(sql("KEYS_INDX.db", "SELECT KEY_INDEX_NAME FROM KEYS_INDX"), "ByNumber\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, KeysTerminal, ::testing::Values("xterm-256color", "screen-256color", "linux", "vt100"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name;
+                         });
+
 }  // namespace
 }  // namespace zeb::test

@@ -173,16 +173,49 @@ TEST_F(StructureForm, RemoveThenCancelLeavesTheFileUntouched) {
     EXPECT_EQ(structures(), before);
 }
 
-TEST_F(StructureForm, ExitInEditModeKeepsTheListAsItWas) {
+// Exit leaves the list as it was and the form showing what was typed, in the fields left with
+// Tab and in the one being typed in alike; the name stays in the buffer and reaches the list only
+// through Update and Save.
+TEST_F(StructureForm, ExitInEditModeKeepsTheListAsItWasAndTheFormAsTyped) {
+    struct Case {
+        const char* what;
+        std::function<void(HeadlessBackend&)> leave;
+    };
+    const std::vector<Case> cases = {
+        {"left with Tab first", [](HeadlessBackend& ui) { ui.press(key::Tab).press(key::Esc); }},
+        {"Escape in the field", [](HeadlessBackend& ui) { ui.press(key::Esc); }},
+        {"Alt+E in the field", [](HeadlessBackend& ui) { ui.press(alt('e')); }},
+    };
     seedStructures({{1, "Alpha", "", "", 0, ""}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        ui->press(alt('u')).retype("Changed", 20);
+        c.leave(*ui);
+        ui->then([&] {
+            EXPECT_EQ(listRow(5).substr(0, 9), "    Alpha");
+            EXPECT_EQ(ui->lastWait().bytesAt(12, col(4), 7), "Changed") << "the form keeps what was typed";
+        });
+        commit();
+        UpdateStructures();
+        EXPECT_EQ(structureNames(), (std::vector<std::pair<double, std::string>>{{1, "Alpha"}}));
+        EXPECT_TRUE(ui->scriptEmpty());
+    }
+}
+
+// Exit and Save do nothing in browse mode and leave the focus where it was: Escape there must
+// not leave it on a button, where a plain "c" would press Commit.
+TEST_F(StructureForm, ButtonsWithoutAnActionInBrowseModeGiveTheFocusBack) {
+    seedStructures({{1, "Alpha", "", "", 0, ""}, {1, "Beta", "", "", 0, ""}});
+    const auto before = structures();
     open();
-    ui->press(alt('u')).retype("Changed", 20).press(key::Tab).press(key::Esc).then([&] {
-        EXPECT_EQ(listRow(5).substr(0, 9), "    Alpha");
-        EXPECT_EQ(ui->lastWait().bytesAt(12, col(4), 7), "Changed") << "the form keeps what was typed";
-    });
-    commit();
+    ui->press(key::Delete)  // Alpha off the list; the focus stays on it
+        .press(key::Esc).type("c")
+        .press(alt('s')).type("c")
+        .then([&] { EXPECT_EQ(structures(), before) << "nothing committed"; });
+    cancel();
     UpdateStructures();
-    EXPECT_EQ(structureNames(), (std::vector<std::pair<double, std::string>>{{1, "Alpha"}}));
+    EXPECT_EQ(structures(), before);
 }
 
 TEST_F(StructureForm, AFailedCommitRollsBackShowsTheLineAndALaterCommitWritesEverything) {

@@ -101,6 +101,14 @@ std::string TmuxSession::query(const std::string& format) const {
     return value;
 }
 
+int TmuxSession::programPid() const {
+    const std::string shell = query("#{pane_pid}");
+    std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+    int pid = 0;
+    children >> pid;
+    return pid;
+}
+
 std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     do {

@@ -32,6 +32,9 @@ public:
 
     // A tmux format evaluated for the pane, e.g. "#{alternate_on}".
     std::string query(const std::string& format) const;
+    // The process the pane's shell runs (the program under test), 0 when there is none; for a
+    // signal sent to the program itself.
+    int programPid() const;
 
     static bool available();  // tmux is installed
 

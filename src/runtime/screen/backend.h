@@ -1,6 +1,7 @@
 #pragma once
 // What draws the screen model and delivers input: a real terminal or the scripted headless
 // stand-in of the tests. The model knows nothing about either.
+#include <chrono>
 #include <optional>
 #include <span>
 
@@ -32,6 +33,14 @@ public:
 
     // Tells the user that what they typed was refused (a terminal rings its bell).
     virtual void alert() {}
+
+    // A clock in milliseconds, for what depends on how long the user paused between keys (the
+    // list locator); only differences between two readings mean anything.
+    virtual long long nowMs() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
 
     // The size of the device the model is shown on (a terminal may be larger or smaller than
     // the model; the model is always 80 columns wide).

@@ -25,6 +25,9 @@ public:
     const std::string& shownLabel() const { return label_.shown; }
     // One more key that presses the button from anywhere in the window.
     void bindKey(KeyCode code);
+    // Pressed by Escape, the button stores what the focused field holds instead of dropping it.
+    void keepTyping() { keepsTyping_ = true; }
+    bool keepsTyping() const override { return keepsTyping_; }
 
     void draw(Canvas& canvas, bool focused) override;
     bool contains(int row, int col) const override;
@@ -40,6 +43,7 @@ private:
     ButtonLabel label_;
     KeyCode bound_;
     std::vector<KeyCode> moreKeys_;
+    bool keepsTyping_ = false;
 };
 
 }  // namespace zeb

@@ -7,13 +7,26 @@
 #include "runtime/text/strings.h"
 
 namespace zeb {
-namespace {
-
-
-}  // namespace
 
 OptionGroup::OptionGroup(FieldRef field, std::vector<Radio> radios)
-    : field_(field), radios_(std::move(radios)) {}
+    : field_(field), radios_(std::move(radios)) {
+    for (const Radio& r : radios_) markCols_.push_back(r.col > 1 ? r.col - 1 : 0);
+}
+
+bool OptionGroup::inRadioText(int row, int col) const {
+    for (const Radio& r : radios_)
+        if (row == r.row && col >= r.col && col < r.col + static_cast<int>(r.text.size())) return true;
+    return false;
+}
+
+void OptionGroup::fitAround(const CellTaken& taken) {
+    for (std::size_t i = 0; i < radios_.size(); ++i) {
+        const Radio& r = radios_[i];
+        const auto free = [&](int col) { return col >= 1 && !taken(r.row, col) && !inRadioText(r.row, col); };
+        const int before = r.col - 1, after = r.col + static_cast<int>(r.text.size());
+        markCols_[i] = free(before) ? before : free(after) ? after : 0;
+    }
+}
 
 int OptionGroup::chosen() const {
     const std::string_view value = stringOf(field_.data, field_.size);
@@ -42,8 +55,8 @@ void OptionGroup::draw(Canvas& canvas, bool focused) {
             attr = colours::kPointed;
         else if (isChosen)
             attr = colours::kChosen;
-        if (radio.col > 1)
-            canvas.put(radio.row, radio.col - 1,
+        if (const int mark = markCols_[i]; mark != 0)
+            canvas.put(radio.row, mark,
                        Cell{isChosen ? colours::kRadioMark : static_cast<unsigned char>(' '),
                             enabled() ? canvas.windowAttr() : colours::kUnavailable});
         canvas.text(radio.row, radio.col, radio.text, attr);
@@ -58,8 +71,8 @@ void OptionGroup::draw(Canvas& canvas, bool focused) {
 int OptionGroup::radioAt(int row, int col) const {
     for (std::size_t i = 0; i < radios_.size(); ++i) {
         const Radio& r = radios_[i];
-        if (row == r.row && col >= r.col - 1 && col < r.col + static_cast<int>(r.text.size()))
-            return static_cast<int>(i);
+        const bool onText = col >= r.col && col < r.col + static_cast<int>(r.text.size());
+        if (row == r.row && (onText || (markCols_[i] != 0 && col == markCols_[i]))) return static_cast<int>(i);
     }
     return -1;
 }

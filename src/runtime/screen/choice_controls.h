@@ -5,6 +5,8 @@
 // included), blank padded to the field; a field that matches no radio shows none chosen.
 // The arrow keys point to the nearest radio that way on the screen (Down: the one below);
 // space, Enter or a click chooses; a letter chooses the next radio that starts with it.
+// The chosen radio carries a mark in the cell before its text; where that cell shows something
+// else (the group's prompt ends there), the mark goes in the cell after the text instead.
 // A check box stores 1 when ticked and 0 when clear in a BYTE field.
 #include <string>
 #include <vector>
@@ -33,9 +35,13 @@ public:
     KeyOutcome key(KeyCode code) override;
     KeyOutcome click(const KeyEvent& event, int row, int col) override;
     void focusGained() override;
+    void fitAround(const CellTaken& taken) override;
+    // The column of radio i's mark, 0 when no cell beside it is free.
+    int markCol(int i) const { return markCols_[static_cast<std::size_t>(i)]; }
 
 private:
     int radioAt(int row, int col) const;
+    bool inRadioText(int row, int col) const;
     // The radio an arrow key points to from the pointed one, by their places on the screen;
     // -1 when there is none that way.
     int neighbour(KeyCode direction) const;
@@ -43,6 +49,7 @@ private:
 
     FieldRef field_;
     std::vector<Radio> radios_;
+    std::vector<int> markCols_;
     int pointed_ = 0;
 };
 

@@ -11,7 +11,8 @@
 //                 pressed) after changing its text and the text was stored in the field;
 //                 text the picture refuses keeps the field as it was and the focus in place.
 //                 A button bound to Escape (Cancel, Exit) drops the typed text instead, so
-//                 that leaving a form never gets stuck on a refused value
+//                 that leaving a form never gets stuck on a refused value, unless the
+//                 window made it keep the typing (Window::keepTyping)
 //   text box      when left after a change (Enter in a text box starts a new line)
 //   option group  when a radio is chosen (click, or space/Enter on the radio pointed at with
 //                 the arrow keys), so that a window can react to the choice at once
@@ -20,6 +21,7 @@
 //                 it is the screen's last key code. Highlight moves are reported to the
 //                 list's owner through its highlight hook, not by completion.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +68,10 @@ public:
     // Takes the field's value afresh (after the program changed the record behind it).
     virtual void reload() {}
     virtual bool contains(int row, int col) const = 0;
+    // Tells the control which cells of its window show something else (a text, a frame,
+    // another control), so that what it adds around its own text covers none of them.
+    using CellTaken = std::function<bool(int row, int col)>;
+    virtual void fitAround(const CellTaken&) {}
 
     // A key for the focused control (never Tab/Shift+Tab or mouse events).
     virtual KeyOutcome key(KeyCode code) = 0;
@@ -86,6 +92,9 @@ public:
     virtual KeyCode boundKey() const { return key::None; }
     virtual bool isBoundTo(KeyCode) const { return false; }
     virtual bool isButton() const { return false; }
+    // Buttons bound to Escape: whether pressing it stores what the focused field holds (see
+    // Window::keepTyping) rather than dropping it.
+    virtual bool keepsTyping() const { return false; }
 
 private:
     bool enabled_ = true;

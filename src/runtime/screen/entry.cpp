@@ -9,6 +9,20 @@ namespace zeb {
 
 namespace {
 
+// What a number picture takes, said as the rule the user must follow: the largest value it
+// shows and how many decimals ("@n6.2": at most 999.99; "@n3": three digits, no point).
+std::string numberRule(const Picture& picture) {
+    if (picture.decimals == 0)
+        return "Type a whole number of at most " + std::to_string(picture.width) + " digits";
+    const int wholeDigits = picture.width - picture.decimals - 1;  // the point takes a character
+    const std::string wholePart = wholeDigits > 0 ? std::string(static_cast<std::size_t>(wholeDigits), '9') : "0";
+    const std::string largest = wholePart + "." + std::string(static_cast<std::size_t>(picture.decimals), '9');
+    const std::string decimals = picture.decimals == 1   ? "one decimal"
+                                 : picture.decimals == 2 ? "two decimals"
+                                                         : std::to_string(picture.decimals) + " decimals";
+    return "Type a number of at most " + largest + ", with up to " + decimals;
+}
+
 int maxLengthOf(const Picture& picture, FieldRef field, EntryWidth width) {
     const bool wholeField = width == EntryWidth::Field && picture.kind == PictureKind::String &&
                             field.type == FieldType::String && field.size > 0;
@@ -79,9 +93,7 @@ std::string Entry::refusalReason() const {
     switch (picture_.kind) {
         case PictureKind::Date: return "Type the date as month/day/year, e.g. 3/15/2026";
         case PictureKind::Number:
-        case PictureKind::ZeroPadded:
-            return "Type a number of at most " + std::to_string(picture_.width) + " characters" +
-                   (picture_.decimals > 0 ? ", e.g. 12.50" : ", e.g. 12");
+        case PictureKind::ZeroPadded: return numberRule(picture_);
         case PictureKind::String: break;
     }
     return {};

@@ -14,7 +14,7 @@ HeadlessBackend::HeadlessBackend(int deviceLines, int deviceCols)
 
 // A look finds nothing and changes nothing while the script is empty or waits for a wait.
 void HeadlessBackend::scriptChanged() {
-    setQuiet(script_.empty() || script_.front().kind == Entry::Kind::Action);
+    setQuiet(parsed_.empty() && (script_.empty() || script_.front().kind == Entry::Kind::Action));
 }
 
 HeadlessBackend& HeadlessBackend::press(KeyCode code) {
@@ -25,6 +25,12 @@ HeadlessBackend& HeadlessBackend::press(KeyCode code) {
 
 HeadlessBackend& HeadlessBackend::type(std::string_view bytes) {
     for (char b : bytes) press(static_cast<unsigned char>(b));
+    return *this;
+}
+
+HeadlessBackend& HeadlessBackend::sends(std::string_view bytes) {
+    script_.push_back({Entry::Kind::Sent, {}, {}, 0, std::string(bytes)});
+    scriptChanged();
     return *this;
 }
 
@@ -46,6 +52,12 @@ HeadlessBackend& HeadlessBackend::idle() {
     return *this;
 }
 
+HeadlessBackend& HeadlessBackend::quietFor(int ms) {
+    script_.push_back({Entry::Kind::Quiet, {}, {}, ms});
+    scriptChanged();
+    return *this;
+}
+
 HeadlessBackend& HeadlessBackend::retype(std::string_view bytes, int width) {
     for (int i = 0; i < width; ++i) press(key::Backspace);
     return type(bytes);
@@ -58,8 +70,9 @@ HeadlessBackend& HeadlessBackend::then(std::function<void()> action) {
 }
 
 std::size_t HeadlessBackend::discardScript() {
-    const std::size_t left = script_.size();
+    const std::size_t left = scriptLeft();
     script_.clear();
+    parsed_.clear();
     scriptChanged();
     return left;
 }
@@ -97,9 +110,37 @@ void HeadlessBackend::present(const Frame& frame) {
     cursorCol_ = frame.cursorCol;
 }
 
+void HeadlessBackend::readSent(const std::string& bytes) {
+    std::vector<KeyEvent> keys;
+    for (const char b : bytes) parser_.feed(static_cast<unsigned char>(b), keys);
+    parser_.endOfRead(keys);
+    // The rest of a longer sequence comes in the reads that follow; whatever does not finish it
+    // is dropped with it, as when the escape delay runs out.
+    while (parser_.pending() && !script_.empty() && script_.front().kind == Entry::Kind::Sent) {
+        const std::string more = std::move(script_.front().bytes);
+        script_.pop_front();
+        for (const char b : more) parser_.feed(static_cast<unsigned char>(b), keys);
+        parser_.endOfRead(keys);
+    }
+    parser_.expire(keys);
+    parsed_.insert(parsed_.end(), keys.begin(), keys.end());
+    scriptChanged();
+}
+
 std::optional<KeyEvent> HeadlessBackend::poll(int timeoutMs) {
-    while (!script_.empty()) {
+    for (;;) {
+        if (!parsed_.empty()) {
+            const KeyEvent event = parsed_.front();
+            parsed_.pop_front();
+            return event;
+        }
+        if (script_.empty()) break;
         if (script_.front().kind == Entry::Kind::Action && timeoutMs >= 0) break;  // not a real wait yet
+        if (Entry& quiet = script_.front(); quiet.kind == Entry::Kind::Quiet && timeoutMs >= 0 && quiet.quietMs > timeoutMs) {
+            quiet.quietMs -= timeoutMs;  // this wait runs out within the quiet time
+            elapsedMs_ += timeoutMs;
+            return std::nullopt;
+        }
         Entry entry = std::move(script_.front());
         script_.pop_front();  // before the action runs, which may add to the script
         scriptChanged();
@@ -108,6 +149,12 @@ std::optional<KeyEvent> HeadlessBackend::poll(int timeoutMs) {
             return entry.event;
         case Entry::Kind::Action:
             entry.action();
+            break;
+        case Entry::Kind::Quiet:
+            elapsedMs_ += entry.quietMs;
+            break;
+        case Entry::Kind::Sent:
+            readSent(entry.bytes);
             break;
         case Entry::Kind::Idle:
             if (timeoutMs >= 0) {  // the user lets this wait run out (or has nothing typed yet)

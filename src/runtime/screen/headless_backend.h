@@ -5,12 +5,18 @@
 // input; an idle entry stands for the user doing nothing for a while: it lets one timed wait
 // (a pause) run out, or makes one look for a waiting key find none. An action entry runs when
 // the program next waits for input without a time limit (to look at the screen at that point,
-// or to let another station act); until then every look or timed wait finds no key.
+// or to let another station act); until then every look or timed wait finds no key. A quiet
+// entry stands for the user doing nothing for so many milliseconds: the clock moves on by that
+// much before the next entry, a timed wait shorter than it running out on the way.
 //
 // When the program waits for input with nothing left in the script, the backend throws
 // `ScriptExhausted`, so a test whose script is too short fails loudly instead of hanging; the
 // test programs fail a test that ends with entries left over, whose script is too long.
 // Timed waits never sleep: they advance a simulated clock (elapsedMs).
+//
+// A sent entry is what a terminal sends in one write, arriving in one read (ASCII bytes, escape
+// sequences included): it becomes keys as the terminal's bytes do, so that a script can tell
+// Alt+C (Escape and "c" in one read) from Escape and then "c".
 #include <deque>
 #include <functional>
 #include <memory>
@@ -20,6 +26,7 @@
 #include <vector>
 
 #include "runtime/screen/backend.h"
+#include "runtime/screen/key_parser.h"
 
 namespace zeb {
 
@@ -35,13 +42,15 @@ public:
     // ---- script
     HeadlessBackend& press(KeyCode code);
     HeadlessBackend& type(std::string_view bytes);  // each byte as its key
+    HeadlessBackend& sends(std::string_view bytes);  // one read of a terminal's bytes
     HeadlessBackend& click(int row, int col);
     HeadlessBackend& doubleClick(int row, int col);
     HeadlessBackend& idle();
+    HeadlessBackend& quietFor(int ms);
     HeadlessBackend& retype(std::string_view bytes, int width = 40);  // empties an entry first
     HeadlessBackend& then(std::function<void()> action);
-    bool scriptEmpty() const { return script_.empty(); }
-    std::size_t scriptLeft() const { return script_.size(); }
+    bool scriptEmpty() const { return script_.empty() && parsed_.empty(); }
+    std::size_t scriptLeft() const { return script_.size() + parsed_.size(); }
     // Drops the entries the program has not used (their actions never run) and says how many.
     std::size_t discardScript();
 
@@ -64,18 +73,25 @@ public:
     void present(const Frame& frame) override;
     std::optional<KeyEvent> poll(int timeoutMs) override;
     void alert() override { ++alerts_; }
+    long long nowMs() const override { return elapsedMs_; }
     int deviceLines() const override { return deviceLines_; }
     int deviceCols() const override { return deviceCols_; }
 
 private:
     struct Entry {
-        enum class Kind { Key, Idle, Action } kind = Kind::Key;
+        enum class Kind { Key, Idle, Quiet, Sent, Action } kind = Kind::Key;
         KeyEvent event;
         std::function<void()> action;
+        long quietMs = 0;
+        std::string bytes;
     };
+    // The keys of a sent entry (and of those after it that finish a sequence it began).
+    void readSent(const std::string& bytes);
     void scriptChanged();
 
     std::deque<Entry> script_;
+    KeyParser parser_;
+    std::deque<KeyEvent> parsed_;  // keys of sent bytes not yet delivered
     int deviceLines_;
     int deviceCols_;
     long elapsedMs_ = 0;

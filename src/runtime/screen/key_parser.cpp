@@ -84,6 +84,10 @@ void KeyParser::finish(std::vector<KeyEvent>& out) {
     if (code != key::None && counts) out.push_back(KeyEvent{code});
 }
 
+void KeyParser::endOfRead(std::vector<KeyEvent>& out) {
+    if (loneEscape()) finish(out);
+}
+
 void KeyParser::expire(std::vector<KeyEvent>& out) {
     if (!sequence_.empty()) {
         // Only Escape alone, or with a letter, is whole after a pause; the rest was cut short.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/screen/colours.h"
+#include "runtime/screen/screen.h"
 
 namespace zeb {
 namespace {
@@ -13,6 +14,8 @@ constexpr int kFar = 2 * ListSource::kShiftToEnd;
 
 // How far Left and Right move the view of lines wider than the list.
 constexpr int kColumnStep = 8;
+// Characters further apart than this start the locator afresh.
+constexpr long long kLocatorPauseMs = 1000;
 
 std::string fitted(std::string text, int from, int width) {
     text.erase(0, std::min(text.size(), static_cast<std::size_t>(from)));
@@ -126,6 +129,10 @@ bool ListControl::contains(int row, int col) const {
 
 KeyOutcome ListControl::key(KeyCode code) {
     if (key::isCharacter(code)) {
+        // A character typed after a pause starts a new search, as the user means by it.
+        const long long at = screen().lastKeyAtMs();
+        if (at - locatorKeyAtMs_ > kLocatorPauseMs) locator_.clear();
+        locatorKeyAtMs_ = at;
         locator_ += static_cast<char>(code);
         int found = source_.locate(locator_, firstData());
         if (found == 0 && locator_.size() > 1) {  // a new first letter starts a new search

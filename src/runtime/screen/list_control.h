@@ -3,8 +3,8 @@
 // lines of the source stand fixed at the top; the lines below them scroll with Up/Down,
 // PgUp/PgDn, Home/End and a click. Lines wider than the list are cut at its right edge; Left
 // and Right move the view across them, headings included. Typed characters form a type-ahead
-// locator that moves the highlight to the first line beginning with them (any other key starts
-// the locator afresh).
+// locator that moves the highlight to the first line beginning with them (any other key, or a
+// pause of a second between two characters, starts the locator afresh).
 #include <functional>
 #include <string>
 
@@ -59,6 +59,7 @@ private:
     int top_ = 0;
     int left_ = 0;  // the first column of the lines in view, 0-based
     std::string locator_;
+    long long locatorKeyAtMs_ = 0;  // when the last character of the locator was typed
     std::function<void(int)> moved_;
 };
 

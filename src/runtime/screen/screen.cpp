@@ -93,7 +93,7 @@ void Screen::pressEvent(KeyEvent event) { pressed_.push_back(event); }
 
 bool Screen::lookForKey() {
     if (auto event = backend_->poll(0)) {
-        typed_.push_back(*event);
+        typed_.push_back({*event, backend_->nowMs()});
         return true;
     }
     return false;
@@ -104,8 +104,10 @@ KeyEvent Screen::nextEvent() {
     if (!pressed_.empty()) {
         event = pressed_.front();
         pressed_.pop_front();
+        lastKeyAtMs_ = backend_->nowMs();
     } else if (!typed_.empty()) {
-        event = typed_.front();
+        event = typed_.front().event;
+        lastKeyAtMs_ = typed_.front().atMs;
         typed_.pop_front();
     } else {
         refresh();
@@ -113,6 +115,7 @@ KeyEvent Screen::nextEvent() {
         while (!(got = backend_->poll(-1))) {
         }
         event = *got;
+        lastKeyAtMs_ = backend_->nowMs();
     }
     refusal_.clear();  // a refusal is shown until the next key
     lastKey_ = event.code;

@@ -77,6 +77,9 @@ public:
     }
     // Waits for the next event (refreshing first) and makes its code the last key.
     KeyEvent nextEvent();
+    // When the last key came from the user, on the backend's clock (Backend::nowMs); a key
+    // the program pressed counts as coming when it was taken.
+    long long lastKeyAtMs() const { return lastKeyAtMs_; }
     KeyCode takeKey() { return nextEvent().code; }
 
     // Waits `hundredths` hundredths of a second; a key pressed meanwhile ends the wait early
@@ -94,7 +97,12 @@ private:
     KeyCode lastKey_ = key::None;
     std::string refusal_;
     std::deque<KeyEvent> pressed_;  // by the program
-    std::deque<KeyEvent> typed_;    // by the user, taken from the backend by keyWaiting
+    struct TypedKey {
+        KeyEvent event;
+        long long atMs;
+    };
+    std::deque<TypedKey> typed_;    // by the user, taken from the backend by keyWaiting
+    long long lastKeyAtMs_ = 0;
 };
 
 // The program's screen. Until a backend is installed it draws on a headless backend with an

@@ -36,8 +36,10 @@ volatile std::sig_atomic_t gCursesActive = 0;
 constexpr char kPasteOn[] = "\033[?2004h";
 constexpr char kPasteOff[] = "\033[?2004l";
 
-// How long the rest of an escape sequence may take to arrive; an Escape alone after it is the
-// Escape key.
+// How long the rest of an escape sequence begun (Escape and "[" or "O") may take to arrive.
+// An Escape alone is the Escape key as soon as nothing more came with it: a terminal sends
+// Alt+letter as Escape and the letter at once, so waiting for a letter typed soon after would
+// take Escape then "c" for Alt+C (Commit).
 constexpr int kEscapeDelayMs = 25;
 
 void writeOut(const char* text, std::size_t size) {
@@ -88,7 +90,9 @@ public:
         noecho();
         nonl();
         keypad(stdscr, TRUE);
-        set_escdelay(kEscapeDelayMs);
+        // Curses matches the sequences of its terminal description only among the characters
+        // already there when the Escape is read, and hands the rest to the parser at once.
+        set_escdelay(0);
         mousemask(BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED, nullptr);
         mouseinterval(300);
         setupColours();
@@ -128,8 +132,9 @@ public:
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
                 wait = left > 0 ? static_cast<int>(left) : 0;
             }
-            // The rest of a sequence begun is waited for, however short the caller's wait.
-            if (parser_.pending()) wait = kEscapeDelayMs;
+            // Whether more came with an Escape alone is looked at without waiting; the rest of a
+            // longer sequence begun is waited for, however short the caller's wait.
+            if (parser_.pending()) wait = parser_.loneEscape() ? 0 : kEscapeDelayMs;
             wint_t ch = 0;
             const Input input = read(wait, ch);
             std::vector<KeyEvent> keys;
@@ -143,6 +148,10 @@ public:
                     continue;
                 case Input::Interrupted: continue;
                 case Input::Nothing:
+                    if (parser_.loneEscape()) {
+                        parser_.endOfRead(keys);
+                        break;
+                    }
                     if (parser_.pending()) {
                         parser_.expire(keys);
                         break;

@@ -22,8 +22,8 @@ int breakAt(const std::string& text, int i) {
 
 }  // namespace
 
-TextBox::TextBox(int row, int col, int rows, int cols, FieldRef memo, bool displayOnly)
-    : row_(row), col_(col), rows_(rows), cols_(std::max(1, cols)), memo_(memo), displayOnly_(displayOnly) {}
+TextBox::TextBox(int row, int col, int rows, int cols, FieldRef memo, TextBoxUse use)
+    : row_(row), col_(col), rows_(rows), cols_(std::max(1, cols)), memo_(memo), use_(use) {}
 
 std::vector<TextBox::VisualLine> TextBox::layout() const {
     std::vector<VisualLine> lines;
@@ -130,6 +130,9 @@ void TextBox::insertBytes(std::string_view bytes) {
 }
 
 KeyOutcome TextBox::key(KeyCode code) {
+    const bool edits = key::isCharacter(code) || code == key::Enter || code == key::PasteBreak ||
+                       code == key::Backspace || code == key::Delete;
+    if (edits && use_ == TextBoxUse::ReadOnly) return KeyOutcome::Ignored;
     if (key::isCharacter(code)) {
         insertBytes(std::string(1, static_cast<char>(code)));
         return KeyOutcome::Used;

@@ -3,8 +3,9 @@
 // (runtime/text/word_wrap.h; a word longer than the box is cut) and scrolled to keep the
 // cursor in view. The wrapping is only how the text is shown: it never changes the text. Line breaks are stored as carriage return
 // + line feed; the text never grows beyond the memo's length. Cursor keys, Home/End (of the
-// line), PgUp/PgDn, Backspace/Delete and Enter (a new line) edit it. A display-only box shows
-// the memo and takes no focus.
+// line), PgUp/PgDn, Backspace/Delete and Enter (a new line) edit it. A read-only box takes the
+// focus so that the cursor keys scroll through a memo longer than the box, but no typing; a
+// display-only box shows the memo and takes no focus.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -14,14 +15,16 @@
 
 namespace zeb {
 
+enum class TextBoxUse { Editable, ReadOnly, DisplayOnly };
+
 class TextBox : public Control {
 public:
-    TextBox(int row, int col, int rows, int cols, FieldRef memo, bool displayOnly = false);
+    TextBox(int row, int col, int rows, int cols, FieldRef memo, TextBoxUse use = TextBoxUse::Editable);
 
     const std::string& text() const { return text_; }
     int cursor() const { return cursor_; }
 
-    bool takesFocus() const override { return !displayOnly_; }
+    bool takesFocus() const override { return use_ != TextBoxUse::DisplayOnly; }
     void draw(Canvas& canvas, bool focused) override;
     void reload() override;
     bool contains(int row, int col) const override;
@@ -46,7 +49,7 @@ private:
 
     int row_, col_, rows_, cols_;
     FieldRef memo_;
-    bool displayOnly_;
+    TextBoxUse use_;
     std::string original_;
     std::string text_;
     int cursor_ = 0;

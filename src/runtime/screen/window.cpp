@@ -118,6 +118,35 @@ void Window::drawItem(Canvas& canvas, const Item& item) {
     }
 }
 
+bool Window::cellTaken(int row, int col, int except) const {
+    if (row < 1 || row > rows_ || col < 1 || col > cols_) return true;
+    for (const Item& item : items_) {
+        const int bottom = item.row + item.height - 1, right = item.col + item.width - 1;
+        if (row < item.row || row > bottom || col < item.col || col > right) continue;
+        switch (item.kind) {
+            case Item::Kind::Text:  // a prompt's trailing blank shows nothing
+                if (item.bytes[static_cast<std::size_t>(col - item.col)] != ' ') return true;
+                break;
+            case Item::Kind::Box:  // only the edges: a box frames other items
+                if (row == item.row || row == bottom || col == item.col || col == right) return true;
+                break;
+            case Item::Kind::Repeat:
+            case Item::Kind::RepeatDown:
+            case Item::Kind::Cells: return true;
+        }
+    }
+    for (int n = 1; n <= lastControl(); ++n) {
+        const Control& c = *controls_[static_cast<std::size_t>(n - 1)];
+        if (n != except && !c.hidden() && c.contains(row, col)) return true;
+    }
+    return false;
+}
+
+void Window::fitControls() {
+    for (int n = 1; n <= lastControl(); ++n)
+        control(n).fitAround([this, n](int row, int col) { return cellTaken(row, col, n); });
+}
+
 // ---- controls
 
 int Window::add(std::unique_ptr<Control> control) {
@@ -145,8 +174,12 @@ int Window::textBox(int row, int col, int rows, int cols, FieldRef memo) {
     return add(std::make_unique<TextBox>(row, col, rows, cols, memo));
 }
 
+int Window::readOnlyTextBox(int row, int col, int rows, int cols, FieldRef memo) {
+    return add(std::make_unique<TextBox>(row, col, rows, cols, memo, TextBoxUse::ReadOnly));
+}
+
 int Window::displayOnlyTextBox(int row, int col, int rows, int cols, FieldRef memo) {
-    return add(std::make_unique<TextBox>(row, col, rows, cols, memo, true));
+    return add(std::make_unique<TextBox>(row, col, rows, cols, memo, TextBoxUse::DisplayOnly));
 }
 
 int Window::optionGroup(FieldRef field, std::vector<Radio> radios) {
@@ -161,6 +194,18 @@ void Window::bindKey(int button, KeyCode code) {
     auto* b = dynamic_cast<Button*>(&control(button));
     if (b == nullptr) misuse("control is no button", std::to_string(button));
     b->bindKey(code);
+}
+
+std::string Window::buttonText(int button) {
+    auto* b = dynamic_cast<Button*>(&control(button));
+    if (b == nullptr) misuse("control is no button", std::to_string(button));
+    return std::string(trim(b->shownLabel()));
+}
+
+void Window::keepTyping(int button) {
+    auto* b = dynamic_cast<Button*>(&control(button));
+    if (b == nullptr) misuse("control is no button", std::to_string(button));
+    b->keepTyping();
 }
 
 Control& Window::control(int n) {
@@ -185,6 +230,7 @@ void Window::open() {
     left_ = where_.col > 0 ? where_.col : std::max(1, (s.cols() - cols_) / 2 + 1);
     beneath_ = s.save(top_, left_, rows_, cols_);
     open_ = true;
+    fitControls();
     if (!usable(focus_)) firstFocus();
     if (focus_ != 0) control(focus_).focusGained();
     display();
@@ -288,6 +334,7 @@ void Window::unhide(int first, int last) { setHidden(first, last, false); }
 void Window::setHidden(int first, int last, bool on) {
     const auto [from, to] = range(first, last);
     for (int n = from; n <= to; ++n) control(n).setHidden(on);
+    fitControls();  // the cells a hidden control leaves may now be free, or taken again
     refocus();
     // A control that went leaves cells that only the window as a whole can fill again.
     if (open_) paint();
@@ -318,16 +365,20 @@ void Window::select(int n, int entry) {
 
 // ---- the event loop
 
-int Window::moveFocus(int target, bool& moved, bool discard) {
+int Window::moveFocus(int target, bool& moved, Typing typing) {
     moved = false;
     const int old = focus_;
     LeaveOutcome outcome = LeaveOutcome::Unchanged;
     if (old != 0 && old != target) {
         Control& c = control(old);
-        if (discard) {
+        if (typing == Typing::Drop) {
             c.abandon();
         } else {
             outcome = c.leave();
+        }
+        if (outcome == LeaveOutcome::Refused && typing == Typing::StoreOrDrop) {
+            c.abandon();
+            outcome = LeaveOutcome::Unchanged;
         }
         if (outcome == LeaveOutcome::Refused) {
             // The focus stays, so the user must be told why.
@@ -348,8 +399,11 @@ int Window::press(int button) {
     focusBeforePress_ = focus_;
     if (button != focus_) {
         bool moved = false;
-        const bool discard = control(button).isBoundTo(key::Esc);
-        const int left = moveFocus(button, moved, discard);
+        const Control& b = control(button);
+        const Typing typing = !b.isBoundTo(key::Esc) ? Typing::Store
+                              : b.keepsTyping()       ? Typing::StoreOrDrop
+                                                      : Typing::Drop;
+        const int left = moveFocus(button, moved, typing);
         if (!moved) return 0;
         if (left != 0) {  // the entry that was left completes first; the press follows
             pending_ = button;
@@ -412,7 +466,7 @@ int Window::handle(const KeyEvent& event) {
         if (n == 0) return 0;
         if (control(n).isButton()) return press(n);
         if (n != focus_) {
-            const int left = moveFocus(n, moved, false);
+            const int left = moveFocus(n, moved);
             if (!moved) return 0;
             if (left != 0) {  // the click reaches its control once the completion is handled
                 screen().pressEvent(event);
@@ -425,7 +479,7 @@ int Window::handle(const KeyEvent& event) {
 
     if (code == key::Tab || code == key::ShiftTab) {
         const int target = nextFocusable(focus_, code == key::Tab ? 1 : -1);
-        return target == 0 || target == focus_ ? 0 : moveFocus(target, moved, false);
+        return target == 0 || target == focus_ ? 0 : moveFocus(target, moved);
     }
 
     if (usable(focus_)) {
@@ -440,7 +494,7 @@ int Window::handle(const KeyEvent& event) {
         if (c.isButton() && (code == key::Left || code == key::Up || code == key::Right || code == key::Down)) {
             const int step = code == key::Left || code == key::Up ? -1 : 1;
             const int target = nextFocusable(focus_, step);
-            if (target != 0) moveFocus(target, moved, false);
+            if (target != 0) moveFocus(target, moved);
             return 0;
         }
     }
@@ -452,7 +506,7 @@ int Window::handle(const KeyEvent& event) {
     if (const int b = buttonForKey(code)) return press(b);
     if (code == key::Enter) {
         const int target = nextFocusable(focus_, 1);
-        return target == 0 || target == focus_ ? 0 : moveFocus(target, moved, false);
+        return target == 0 || target == focus_ ? 0 : moveFocus(target, moved);
     }
     return 0;
 }

@@ -102,6 +102,14 @@ public:
     // also answering the commit key). Aborts when control n is no button. When several buttons
     // answer one key, the first declared is pressed.
     void bindKey(int button, KeyCode code);
+    // A button bound to Escape drops what is being typed in the focused field when it is
+    // pressed. After keepTyping(n), button n stores it instead, as leaving with Tab would, for
+    // the forms that go on showing what was typed; text the picture refuses is still dropped,
+    // so that leaving never gets stuck on it.
+    void keepTyping(int button);
+    // Button n's label as shown, without the blanks around it ("  C&ancel  |": "Cancel"), for
+    // messages that tell the user which button to press. Aborts when control n is no button.
+    std::string buttonText(int button);
     // An invalid picture text is a programming error and aborts with a message. `width`
     // tells how much may be typed: the picture's width, or (for a string) the field's size
     // scrolled within the picture; see entry.h.
@@ -109,6 +117,8 @@ public:
               EntryWidth width = EntryWidth::Picture);
     int displayOnly(int row, int col, std::string_view picture, FieldRef field);
     int textBox(int row, int col, int rows, int cols, FieldRef memo);
+    // A text box that shows a memo for reading: it takes the focus and scrolls, but no typing.
+    int readOnlyTextBox(int row, int col, int rows, int cols, FieldRef memo);
     int displayOnlyTextBox(int row, int col, int rows, int cols, FieldRef memo);
     int optionGroup(FieldRef field, std::vector<Radio> radios);
     int checkBox(int row, int col, std::string_view label, FieldRef flag);
@@ -168,6 +178,11 @@ private:
     int add(std::unique_ptr<Control> control);
     Canvas canvas();
     void drawItem(Canvas& canvas, const Item& item);
+    // Whether the cell shows a static item or a shown control other than `except` (cells
+    // outside the window count as taken).
+    bool cellTaken(int row, int col, int except) const;
+    // Lets every control fit what it adds around its text between what else the window shows.
+    void fitControls();
     void drawControl(int n);
     void placeCursor();
     // Draws the whole window as it stands, without taking the fields afresh.
@@ -181,11 +196,15 @@ private:
     void refocus();
     int nextFocusable(int from, int step) const;
     void firstFocus();
+    // What leaving the focused control does with what was typed in it.
+    enum class Typing {
+        Store,         // stores it; text the picture refuses keeps the focus in place
+        Drop,          // drops it (Escape never gets stuck on text the picture refuses)
+        StoreOrDrop,   // stores it where the picture takes it, drops it otherwise
+    };
     // Leaves the focused control for `target` (or the next/previous one); returns the
     // control that completed by being left, or 0. `moved` tells whether focus moved.
-    // `discard` drops what was typed instead of storing it (Escape never gets stuck on text
-    // the picture refuses).
-    int moveFocus(int target, bool& moved, bool discard);
+    int moveFocus(int target, bool& moved, Typing typing = Typing::Store);
     int press(int button);
     int buttonForKey(KeyCode code) const;
     int buttonForLetter(char letter) const;

@@ -18,11 +18,9 @@ void Browse::start(RecordFile& file, int key, Window& window, int listControl) {
     formatting_.reset();
     line_.clear();
     reported_.reset();
-    completed_ = 0;
     current_.clear();
     shownError_ = Status::Ok;
-    rereadDue_ = true;
-    mayReportEmpty_ = true;
+    stage_ = Stage::ReadPage;
     drawDue_ = true;
 }
 
@@ -33,7 +31,7 @@ void Browse::end() {
     formatting_.reset();
     line_.clear();
     reported_.reset();
-    completed_ = 0;
+    stage_ = Stage::ReadPage;
     current_.clear();
     handedOver_.reset();
     file_ = nullptr;
@@ -116,22 +114,19 @@ BrowseEvent Browse::step() {
         formatting_.reset();
         line_.clear();
     }
-    if (rereadDue_) {
-        rereadDue_ = false;
+    if (stage_ == Stage::ReadPage || stage_ == Stage::ReadPageAgain) {
+        const bool reportEmpty = stage_ == Stage::ReadPage;
+        stage_ = Stage::Browsing;
         reread();
         if (pager_->empty()) {
             reported_.reset();
             window_->display(list_);
             drawDue_ = false;
-            if (mayReportEmpty_) {
-                // The procedure may add a record in answer: look again at the next step, but
-                // do not report the same emptiness twice.
-                mayReportEmpty_ = false;
-                rereadDue_ = true;
+            if (reportEmpty) {
+                // The procedure may add a record in answer: look again at the next step.
+                stage_ = Stage::ReadPageAgain;
                 return BrowseEvent::NothingToList;
             }
-        } else {
-            mayReportEmpty_ = true;
         }
     }
 
@@ -176,17 +171,28 @@ BrowseEvent Browse::step() {
             reported_ = pager_->page()[*row];
             return BrowseEvent::HighlightMoved;
         }
-        if (completed_ != 0) {
-            completed_ = 0;
+        if (stage_ == Stage::ReportControl) {
             handedOver_ = current_;
-            rereadDue_ = true;
-            mayReportEmpty_ = true;
+            stage_ = Stage::ReadPage;  // a form the procedure calls may change any record
             return BrowseEvent::ControlEvent;
         }
         if (waited) return BrowseEvent::CallAgain;
-        completed_ = window_->handleOneEvent();
+        if (window_->handleOneEvent() != 0) stage_ = Stage::ReportControl;  // the window's completed()
         waited = true;
     }
+}
+
+bool Browse::rereadHighlighted() {
+    const std::optional<std::size_t> row = highlightedRow();
+    if (!row) return false;
+    // Asked after a control event, so the next step reads the page afresh anyway.
+    const RecordPager::Current c = pager_->makeCurrent(*row);
+    if (c.status != Status::Ok) {
+        if (c.status != Status::RecordNotFound) reportReadError(c.status);
+        return false;
+    }
+    current_ = pager_->page()[*row].position;
+    return true;
 }
 
 // ---- ListSource

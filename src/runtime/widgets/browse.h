@@ -69,6 +69,11 @@ public:
     void end();
 
     bool started() const { return pager_.has_value(); }
+    // Reads the highlighted record afresh into the file's buffers, for a choice that must be a
+    // record the file still holds: false when the list shows none, or when it has vanished from
+    // the file (another station deleted it), the buffers then holding nothing to choose. The
+    // next step reads the page again in either case.
+    bool rereadHighlighted();
 
     // ---- ListSource (called by the list control)
     int count() override;
@@ -94,15 +99,22 @@ private:
     std::vector<Row> rows_;                  // one per page row
     std::optional<std::size_t> formatting_;  // the row whose FormatLine is outstanding
     std::string line_;
-    bool rereadDue_ = false;
-    bool mayReportEmpty_ = false;
+    // Where the browse stands between two steps.
+    enum class Stage {
+        ReadPage,       // the page is read afresh first (at the start, after a control event);
+                        // a file with nothing to list is reported
+        ReadPageAgain,  // the same after that report, which is not made twice: the procedure's
+                        // answer may have added a record, or left the file empty
+        Browsing,       // the lines, the highlighted record and the user's next event
+        ReportControl,  // a control completed: reported once the highlight is told
+    };
+    Stage stage_ = Stage::ReadPage;
     bool repairing_ = false;  // a keys repair is under way: its own reads report as they are
     bool drawDue_ = false;
     int key_ = 0;
     std::string current_;                    // the record last made current, until the page reads
     std::optional<std::string> handedOver_;  // the record current when a control event was reported
     std::optional<PagedRecord> reported_;    // the record last reported highlighted
-    int completed_ = 0;                      // a completion still to report
     Status shownError_ = Status::Ok;         // the read error last shown to the user
 };
 

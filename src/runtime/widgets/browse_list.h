@@ -86,6 +86,9 @@ public:
     void run();
 
     static ListNext leave() { return ListNext::Leave; }
+    // For a handler that chooses the highlighted record: reads it afresh into the buffers, false
+    // when the list shows none or it has vanished from the file (Browse::rereadHighlighted).
+    bool rereadHighlighted() { return browse_.rereadHighlighted(); }
 
 private:
     ListNext answerEmptyFile();

@@ -123,6 +123,31 @@ TEST_F(FormTest, CancelDropsWhatWasTypedInTheEntry) {
     EXPECT_EQ(name.text().substr(0, 6), "Hello ");
 }
 
+// A button bound to Escape that keeps the typing stores what the focused entry holds, as Tab
+// would, and the entry completes first; text the picture refuses is dropped, so that Escape never
+// gets stuck on it.
+TEST_F(ControlsTest, AnEscapeButtonThatKeepsTheTypingStoresWhatThePictureTakes) {
+    TestField name = TestField::string(20, "Hello");
+    TestField number = TestField::real(42);
+    Window w(6, 60, Placement::at(1, 1));
+    const int nameEntry = w.entry(1, 2, "@s20", name.ref());
+    const int numberEntry = w.entry(2, 2, "@n5", number.ref());
+    const int exit = w.button(4, 2, "  &Exit  |", key::Esc);
+    w.keepTyping(exit);
+    w.open();
+
+    hb.type("!").press(key::Esc);
+    EXPECT_EQ(w.accept(), nameEntry);
+    EXPECT_EQ(w.accept(), exit);
+    EXPECT_EQ(name.text(), "Hello!" + std::string(14, ' '));
+
+    w.select(numberEntry);
+    hb.type("x").press(key::Esc);  // "42x" is no number
+    EXPECT_EQ(w.accept(), exit);
+    EXPECT_EQ(number.real(), 42);
+    EXPECT_EQ(hb.alertCount(), 0) << "nothing refused: the text was dropped";
+}
+
 TEST_F(FormTest, AnEntryCompletesOnlyWhenLeftAfterAChange) {
     hb.press(key::Tab).press(key::ShiftTab).press('!').press(key::Tab);
     w.open();
@@ -423,7 +448,15 @@ TEST_F(ControlsTest, ARefusedNumberOrDateSaysWhyOnTheBottomLineUntilTheNextKey) 
     };
     const Case cases[] = {
         {"@d2", TestField::date(0), "13/45/2026", "Type the date as month/day/year, e.g. 3/15/2026"},
-        {"@n5", TestField::real(0), "12x", "Type a number of at most 5 characters, e.g. 12"},
+        {"@n5", TestField::real(0), "12x", "Type a whole number of at most 5 digits"},
+        // Each fits in the picture's six characters, but not in its three whole digits and two
+        // decimals.
+        {"@n6.2", TestField::real(0), "1000", "Type a number of at most 999.99, with up to two decimals"},
+        {"@n6.2", TestField::real(0), "12345", "Type a number of at most 999.99, with up to two decimals"},
+        {"@n6.2", TestField::real(0), "1234.5", "Type a number of at most 999.99, with up to two decimals"},
+        {"@n6.2", TestField::real(0), "12.345", "Type a number of at most 999.99, with up to two decimals"},
+        {"@n3", TestField::real(0), "1.5", "Type a whole number of at most 3 digits"},
+        {"@n7.1", TestField::real(0), "0.25", "Type a number of at most 99999.9, with up to one decimal"},
     };
     int alerts = hb.alertCount();
     for (Case c : cases) {
@@ -615,6 +648,37 @@ TEST_F(ControlsTest, OptionGroupStoresTheRadioTextAsWrittenWithItsLeadingBlank) 
     w.display();
     EXPECT_EQ(options.chosen(), -1);
     for (int col : {56, 66}) EXPECT_EQ(hb.cell(2, col).ch, ' ');
+}
+
+// The mark of the chosen radio takes the cell before its text unless a prompt, a frame or
+// another control shows there; then the cell after it; and it is chosen by a click there too.
+// A control hidden in that cell leaves it free, and takes it back when shown again.
+TEST_F(ControlsTest, TheRadioMarkCoversNoOtherText) {
+    TestField type = TestField::string(12, "Alpha");
+    TestField status = TestField::string(30, "status");
+    Window w(10, 80, Placement::at(1, 1));
+    w.text(2, 1, "Type:");
+    w.box(4, 1, 6, 30);
+    const int group = w.optionGroup(type.ref(), {{2, 6, "Alpha"}, {2, 20, "Beta"}, {5, 2, "Gamma"}, {7, 12, "Delta"}});
+    const int statusLine = w.displayOnly(7, 1, "@s11", status.ref());
+    w.button(9, 2, "E&xit", key::Esc);
+    w.open();
+    auto& options = static_cast<OptionGroup&>(w.control(group));
+    EXPECT_EQ(hb.bytesAt(2, 1, 11), "Type:Alpha\x07");
+    EXPECT_EQ(options.markCol(1), 19) << "a free cell before";
+    EXPECT_EQ(options.markCol(2), 7) << "after the box's left edge";
+    EXPECT_EQ(options.markCol(3), 17) << "the display field ends where Delta begins";
+
+    hb.click(5, 7);
+    EXPECT_EQ(w.accept(), group);
+    EXPECT_EQ(type.text(), "Gamma       ");
+    EXPECT_EQ(hb.cell(4, 1).ch, 0xDA);
+    EXPECT_EQ(hb.bytesAt(5, 1, 8), "\xB3Gamma\x07 ");
+
+    w.hide(statusLine);
+    EXPECT_EQ(options.markCol(3), 11);
+    w.unhide(statusLine);
+    EXPECT_EQ(options.markCol(3), 17);
 }
 
 TEST_F(ControlsTest, CheckBoxTogglesItsByteAndCompletes) {

@@ -13,12 +13,15 @@
 namespace zeb {
 namespace {
 
-// The keys of `input`, fed one byte at a time; a '|' stands for the escape delay running out.
+// The keys of `input`, fed one byte at a time; a '|' stands for the escape delay running out,
+// a '/' for the end of what the terminal sent in one read.
 std::vector<KeyCode> keysOf(KeyParser& parser, std::string_view input) {
     std::vector<KeyEvent> events;
     for (char c : input) {
         if (c == '|') {
             parser.expire(events);
+        } else if (c == '/') {
+            parser.endOfRead(events);
         } else {
             parser.feed(static_cast<unsigned char>(c), events);
         }
@@ -98,6 +101,25 @@ TEST(KeyParser, ALoneEscapeWaitsForItsDelay) {
     EXPECT_TRUE(parser.pending());
     EXPECT_EQ(keysOf(parser, "|"), std::vector<KeyCode>{key::Esc});
     EXPECT_FALSE(parser.pending());
+}
+
+// Escape is Alt only together with its letter in one read: a letter in the next read, however
+// soon, is typed after the Escape key. A sequence begun in one read ends in the next.
+TEST(KeyParser, WhatArrivesInOneReadDecidesWhetherEscapeIsAlt) {
+    struct Case {
+        const char* reads;
+        std::vector<KeyCode> keys;
+    };
+    const Case cases[] = {
+        {"\x1b" "c/", {key::alt('c')}},
+        {"\x1b/c/", {key::Esc, 'c'}},
+        {"\x1b/\x1b" "c/", {key::Esc, key::alt('c')}},
+        {"\x1b\x1b/", {key::Esc, key::Esc}},
+        {"a\x1b/x/", {'a', key::Esc, 'x'}},
+        {"\x1b[/15~/", {key::fn(5)}},
+        {"\x1b[A/\x1b/", {key::Up, key::Esc}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keysOf(c.reads), c.keys) << c.reads;
 }
 
 TEST(KeyParser, PastedTextIsTextAndItsLineBreaksAreNoEnter) {

@@ -411,6 +411,30 @@ TEST_F(BrowseTest, NothingToListIsReportedOnceAndARecordAddedInAnswerIsShown) {
     EXPECT_TRUE(visible().empty());
 }
 
+// A choice made on a control event is the highlighted record as the file holds it now: none on
+// an empty list, none when another station deleted it, and the record afresh otherwise.
+TEST_F(BrowseTest, TheHighlightedRecordIsReadAfreshForAChoice) {
+    start();
+    backend.press(key::Esc);
+    stepToControl();
+    EXPECT_FALSE(browse.rereadHighlighted()) << "an empty list offers no choice";
+
+    addMany({"A", "B"});
+    backend.press(key::Esc);
+    ASSERT_EQ(stepToControl().highlighted, std::vector<std::string>{"A"});
+    findElsewhere("A");
+    setText(theirs.DATATYPE, "changed");
+    ASSERT_EQ(Status::Ok, other->put());
+    EXPECT_TRUE(browse.rereadHighlighted());
+    EXPECT_EQ(typeOf(mine), "changed");
+
+    deleteElsewhere("A");
+    EXPECT_FALSE(browse.rereadHighlighted()) << "deleted meanwhile";
+    backend.press(key::Esc);
+    stepToControl();
+    EXPECT_EQ(visible(), std::vector<std::string>{"B"});
+}
+
 TEST_F(BrowseTest, TypingLocatesByTheKeyInAnyCase) {
     addMany({"Apple", "Apricot", "Banana", "Blueberry", "Cherry", "Date", "Elderberry", "Fig", "Grape",
              "Kiwi", "Lemon", "Mango", "Orange", "Peach", "Plum"});
