@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Throwaway PostgreSQL servers for the tests and benchmarks, in a directory of their own and
-# reached only through Unix sockets there.
+# reached only through Unix sockets there (one server may listen on a TCP address as well).
 #   pg-test-server.sh start DIR       one server; prints its libpq connection string
+#   pg-test-server.sh start DIR ADDRESS PORT
+#                                     the same, listening on ADDRESS:PORT too and trusting the
+#                                     clients of ADDRESS's own subnet; the string names ADDRESS
 #   pg-test-server.sh start-pair DIR  a primary and a streaming standby with synchronous
 #                                     replication; prints a connection string naming both that
 #                                     reaches whichever is the primary
 #   pg-test-server.sh restart DIR     restarts the (primary) server (pg_ctl restart -m fast)
+#   pg-test-server.sh halt DIR        stops the one server of DIR at once (-m immediate), as a
+#                                     crash would, and keeps DIR
 #   pg-test-server.sh failover DIR    of a pair: stops the primary with -m immediate, promotes the
 #                                     standby, then makes the old primary a standby of the new one
 #   pg-test-server.sh stop DIR        stops every server of DIR and removes DIR
@@ -14,8 +19,10 @@
 set -euo pipefail
 action=${1:-}
 dir=${2:-}
+address=${3:-}
+port=${4:-5432}
 usage() {
-  echo "usage: $0 start|start-pair|restart|failover|stop DIR" >&2
+  echo "usage: $0 start|start-pair|restart|halt|failover|stop DIR [ADDRESS PORT]" >&2
   exit 2
 }
 if [ -z "$action" ] || [ -z "$dir" ]; then usage; fi
@@ -50,12 +57,14 @@ need_server_programs() {
 # Each test process may hold a dozen connections, and ctest runs one process per core.
 connections=$(( $(nproc 2>/dev/null || echo 8) * 25 + 100 ))
 
-# No TCP port: the socket directory is the only way in. Durability against a machine crash is
-# not wanted here (fsync off): a server stopped with -m immediate still finds its writes in the
-# page cache. A pair replicates synchronously, so a commit is acknowledged only once the standby
-# has it.
+# No TCP port unless DIR/tcp names an address and a port: the socket directory is the only way
+# in. Durability against a machine crash is not wanted here (fsync off): a server stopped with
+# -m immediate still finds its writes in the page cache. A pair replicates synchronously, so a
+# commit is acknowledged only once the standby has it.
 server_options() {  # SOCKET_DIR single|pair
-  local options="-c listen_addresses='' -k $1 -c max_connections=$connections -c fsync=off -c full_page_writes=off -c shared_buffers=64MB"
+  local listen="" on=5432
+  if [ -f "$dir/tcp" ]; then read -r listen on <"$dir/tcp"; fi
+  local options="-c listen_addresses='$listen' -c port=$on -k $1 -c max_connections=$connections -c fsync=off -c full_page_writes=off -c shared_buffers=64MB"
   if [ "$2" = pair ]; then
     options="$options -c synchronous_commit=on -c synchronous_standby_names='*' -c wal_retrieve_retry_interval=100ms"
   else
@@ -107,8 +116,12 @@ case "$action" in
     need_server_programs
     make_dir "$dir"
     init_server "$dir/data"
+    if [ -n "$address" ]; then
+      echo "$address $port" >"$dir/tcp"
+      echo "host all all samenet trust" >>"$dir/data/pg_hba.conf"
+    fi
     start_server "$dir/data" "$dir" single
-    echo "host=$dir port=5432 dbname=postgres user=zebdict"
+    echo "host=${address:-$dir} port=$port dbname=postgres user=zebdict"
     ;;
   start-pair)
     need_server_programs
@@ -129,6 +142,10 @@ case "$action" in
     else
       as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/data.log" -w -t 60 -m fast -o "$(server_options "$dir" single)" restart >/dev/null
     fi
+    ;;
+  halt)
+    need_server_programs
+    as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null
     ;;
   failover)
     need_server_programs

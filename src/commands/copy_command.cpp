@@ -33,7 +33,7 @@ struct CopyRequest {
 int runRequest(const CopyRequest& request) {
     const bool toServer = request.toOption->count() > 0;
     std::string why;
-    std::unique_ptr<RecordDriver> server = serverDriver(toServer ? request.to : request.from, why);
+    std::unique_ptr<RecordDriver> server = serverDriver(toServer ? request.to : request.from, toServer ? "--to" : "--from", why);
     if (!server) return CommandMessages("copy").fail(why, 2);
     SqliteDriver local(dataDirectory());
     return runCopy(toServer ? CopyDirection::ToServer : CopyDirection::FromServer, request.replace, local, *server,

@@ -1,42 +1,32 @@
 #include "commands/live_schema_postgres.h"
 
-#include <libpq-fe.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "model/sql_tokens.h"
+#include "runtime/records/postgres_connection.h"
 
 namespace zeb::commands {
 namespace {
 
-struct PgCloser {
-    void operator()(PGconn* c) const { PQfinish(c); }
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using PgConnection = std::unique_ptr<PGconn, PgCloser>;
-using PgResult = std::unique_ptr<PGresult, PgCloser>;
-
-std::string firstLine(const char* message) {
-    std::string s = message ? message : "";
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-    return s;
-}
+// Reading the catalogue waits for no lock of another station's; the bound is only a safeguard.
+constexpr std::chrono::milliseconds kLockTimeout{5000};
 
 class Catalogue {
 public:
-    explicit Catalogue(PGconn* c) : c_(c) {}
+    explicit Catalogue(PgConnection& c) : c_(c) {}
 
     // The rows of `sql` with text parameters $1...; null with the reason kept on failure.
     PgResult query(const char* sql, const std::vector<std::string>& parameters) {
-        std::vector<const char*> values;
-        for (const std::string& p : parameters) values.push_back(p.c_str());
-        PgResult r(PQexecParams(c_, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+        PgParams params;
+        for (const std::string& p : parameters) params.add(p);
+        PgResult r = c_.runOnce(sql, params);
         if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
-            error_ = firstLine(PQerrorMessage(c_));
+            c_.outcome(r.get(), error_);
             return nullptr;
         }
         return r;
@@ -44,7 +34,7 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    PGconn* c_;
+    PgConnection& c_;
     std::string error_;
 };
 
@@ -342,21 +332,20 @@ private:
 
 bool readPostgresSchema(const std::string& conninfo, const std::string& schemaName, model::Schema& out, std::string& error) {
     out = {};
-    PgConnection c(PQconnectdb(conninfo.c_str()));
-    if (!c || PQstatus(c.get()) != CONNECTION_OK) {
-        error = "cannot connect to the PostgreSQL server: " + firstLine(c ? PQerrorMessage(c.get()) : "out of memory");
+    PgConnection c;
+    if (!c.connect(conninfo, kLockTimeout)) {
+        error = "cannot connect to the PostgreSQL server: " + c.why();
         return false;
     }
-    PQsetClientEncoding(c.get(), "UTF8");
-    Catalogue cat(c.get());
+    Catalogue cat(c);
     // One snapshot: the catalogue is read as one moment of the database.
-    PgResult begin(PQexec(c.get(), "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    PgResult begin = c.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     // The server writes an expression's types and functions with their schema unless that schema
     // is the one searched: searching the schema read gives them as its own SQL names them.
     const bool searched = cat.query("SELECT set_config('search_path', quote_ident(COALESCE(NULLIF($1, ''), current_schema())), true)",
                                     {schemaName}) != nullptr;
     const bool read = searched && SchemaReader(cat, schemaName, out).read();
-    PgResult end(PQexec(c.get(), "COMMIT"));
+    PgResult end = c.exec("COMMIT");
     if (!read) {
         error = "reading the PostgreSQL catalogue failed: " + cat.error();
         out = {};

@@ -1,19 +1,15 @@
 #include "commands/server_driver.h"
 
-#include <cstdlib>
-
 #include "runtime/records/storage_choice.h"
 
 namespace zeb::commands {
 
-std::unique_ptr<RecordDriver> serverDriver(const std::string& uri, std::string& why) {
+std::unique_ptr<RecordDriver> serverDriver(const std::string& uri, std::string_view option, std::string& why) {
     if (uri.empty()) {
         why = "the URI of the server is empty";
         return nullptr;
     }
-    // This process works on the server the command names, so it becomes the process's setting.
-    ::setenv(kDatabaseSetting, uri.c_str(), 1);
-    StorageChoice choice = chooseStorage();
+    StorageChoice choice = chooseServer(uri, "the URI of " + std::string(option));
     why = std::move(choice.error);
     return std::move(choice.driver);
 }

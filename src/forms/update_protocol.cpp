@@ -305,6 +305,10 @@ void RecordUpdateForm::cancel() {
 // ---- messages and controls
 
 void RecordUpdateForm::showLocked() {
+    if (file_.heldByEarlierSession()) {
+        ShowHeldByEarlierSession();
+        return;
+    }
     MessageLine1 = "The Record is locked by another workstation ";
     MessageLine2 = "when you return to the entry FORM choose OK ";
     MessageLine3 = "to try the update again, or CANCEL to abort ";

@@ -13,14 +13,9 @@ using zeb::Status;
 
 namespace {
 
-constexpr std::size_t kMessageWidth = 45;
 constexpr std::string_view kUnableToSave = "Unable to save your changes at this time.";
 
-std::string errorLine(std::string_view text) {
-    std::string line = "Error: " + std::string(text);
-    if (line.size() > kMessageWidth) line.resize(kMessageWidth);
-    return line;
-}
+std::string errorLine(std::string_view text) { return "Error: " + std::string(text); }
 
 void showMessage(std::string_view line1, std::string_view line2, std::string_view line3) {
     MessageLine1 = std::string(line1);
@@ -75,7 +70,9 @@ bool WorkListForm::holdParent() {
     const Status s = settings_.parent->hold(settings_.parentWaitSeconds);
     if (s == Status::Ok) return true;
     // Without the hold another station could change the children under the list.
-    if (s == Status::ParentHeld) {
+    if (s == Status::ParentHeld && settings_.parent->heldByEarlierSession()) {
+        ShowHeldByEarlierSession();
+    } else if (s == Status::ParentHeld) {
         showMessage(settings_.heldLine1, settings_.heldLine2, "");
     } else {
         showMessage("This list cannot be opened now.", errorLine(zeb::errorText()), "Try again.");

@@ -1,10 +1,8 @@
 #include "shell/open_file_guard.h"
 
 #include <string>
-#include <vector>
 
 #include "runtime/records/keys_repair.h"
-#include "runtime/reports/text_block.h"
 #include "runtime/system/system.h"
 #include "shell/message_dialogs.h"
 
@@ -22,19 +20,12 @@ void confirmOpenOrEnd(zeb::RecordFile& file) {
 // "Code: " with the last status and its text, as line 2 of a message box.
 std::string codeLine() { return "Code: " + std::to_string(zeb::code(zeb::lastStatus())) + " " + zeb::errorText(); }
 
-// Shows `line2` between the two lines, and the cause of the last status in a box of its own when
-// the line is cut at the box's width before the cause is told.
+// Shows `line2`, the code and cause of the last status, between the two lines; the box wraps a
+// cause longer than its line, so that it is read whole.
 void showWithCause(const std::string& line1, const std::string& line2, const std::string& line3) {
-    const std::string cause = zeb::errorCause();
     MessageLine1 = line1;
     MessageLine2 = line2;
     MessageLine3 = line3;
-    ShowMessage();
-    if (cause.empty() || line2.size() <= kMessageLineWidth) return;
-    const std::vector<std::string> lines = zeb::wrapTextBlock(cause, 3, kMessageLineWidth);
-    MessageLine1 = lines.size() > 0 ? lines[0] : "";
-    MessageLine2 = lines.size() > 1 ? lines[1] : "";
-    MessageLine3 = lines.size() > 2 ? lines[2] : "";
     ShowMessage();
 }
 

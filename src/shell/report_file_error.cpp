@@ -6,7 +6,6 @@
 #include "shell/message_dialogs.h"
 
 namespace {
-constexpr std::size_t kMaxText = 180;
 constexpr std::string_view kLineEnd = "\n\r";
 }  // namespace
 
@@ -19,7 +18,8 @@ bool ReportFileError(std::string_view message) {
     if (!file.empty()) text = std::string{zeb::clip(text)} + "File : " + file + std::string{kLineEnd};
     text = std::string{zeb::clip(text)} + "Error: " + std::to_string(zeb::code(status)) + " - " + zeb::errorText() +
            std::string{kLineEnd};
-    if (text.size() > kMaxText) text.resize(kMaxText);
+    // Not cut: the window wraps a long cause (a server's message, a path) onto as many lines as
+    // it takes, so that the user reads all of it.
 
     zeb::showMessageWindow(text);
     return true;

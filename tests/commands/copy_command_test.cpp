@@ -64,6 +64,19 @@ TEST_F(CopyCommand, AnUnreachableServerIsAFileErrorThatHidesThePassword) {
     EXPECT_EQ(run.err.find("secret"), std::string::npos) << run.err;
 }
 
+// A URI that is not one is named by the option that gave it, not by a setting the user never
+// set, and its password stays hidden.
+TEST_F(CopyCommand, AMalformedUriIsNamedByItsOptionWithoutItsPassword) {
+    for (const char* option : {"--to", "--from"}) {
+        SCOPED_TRACE(option);
+        const CommandRun run =
+            runProgram(std::string("copy ") + option + " 'host=dbhost password=s3cret dbname'", "env -u ZEBDICT_DATABASE");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, std::string("zebdict copy: the URI of ") + option +
+                               " is not a PostgreSQL connection string or URI: host=dbhost password=**** dbname\n");
+    }
+}
+
 TEST_F(CopyCommand, ACopyToAndFromTellsTheRecordsOfEachFile) {
     seedSmallDictionary();
     const Told there = copy(CopyDirection::ToServer, false, driver, server);

@@ -104,6 +104,32 @@ TEST_F(CopyThroughServer, TheCommandCopiesToTheServerAndBack) {
     EXPECT_TRUE(everyOrderOf(driver) == before);
 }
 
+// What the server says beside its answers (here a trigger's warning on each insert) reaches the
+// user on standard error, each line with the program's name, and the copy goes on.
+TEST_F(CopyThroughServer, TheServersNoticesAreToldOnStandardErrorWithTheProgramsName) {
+    ScopedEnv schemaSetting("ZEBDICT_SCHEMA", schema.name());
+    const std::string uri = " '" + testServer() + "'";
+    ASSERT_EQ(runProgram("copy --to" + uri).status, 0);
+    PGconn* pg = PQconnectdb(testServer().c_str());
+    PGresult* made = PQexec(pg, ("CREATE FUNCTION " + schema.name() + ".warn() RETURNS trigger LANGUAGE plpgsql AS "
+                                 "$$BEGIN RAISE WARNING 'the trigger saw project %', NEW.project_no; RETURN NEW; END$$; "
+                                 "CREATE TRIGGER warn BEFORE INSERT ON " + schema.name() +
+                                 ".project FOR EACH ROW EXECUTE FUNCTION " + schema.name() + ".warn()").c_str());
+    EXPECT_EQ(PQresultStatus(made), PGRES_COMMAND_OK) << PQerrorMessage(pg);
+    PQclear(made);
+    PQfinish(pg);
+
+    const CommandRun run = runProgram("copy --replace --to" + uri);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.err);
+    int told = 0;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("zebdict: the database server says: WARNING: the trigger saw project ", 0), 0u) << line;
+        ++told;
+    }
+    EXPECT_EQ(told, 5) << "one line for each of the five projects\n" << run.err;
+}
+
 // A misspelt ZEBDICT_SCHEMA names a schema that does not exist: the copy back is refused and the
 // directory's files keep their records, with --replace too.
 TEST_F(CopyThroughServer, ASchemaThatDoesNotExistIsRefusedAndReplacesNothing) {

@@ -216,7 +216,9 @@ TEST_F(Viewer, ListThatCannotGrowShowsWhatWasLoaded) {
     TextViewer(path, 8 * sizeof(std::uint64_t)).run();  // room for the places of 8 x 64 lines
     EXPECT_TRUE(ui->scriptEmpty());
     EXPECT_TRUE(shown("Error: Not enough memory"));
-    EXPECT_TRUE(shown("This file is too large to be read into memory"));  // the box holds 45
+    // The line is longer than the box's 45 characters: it goes on on the next row.
+    EXPECT_TRUE(shown("This file is too large to be read into"));
+    EXPECT_TRUE(shown("memory."));
     EXPECT_TRUE(shown("The entire file will not be displayed."));
     EXPECT_EQ(lastLineShown(), "line 0512");
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "runtime/core/status.h"
 #include "runtime/screen/screen.h"
@@ -46,8 +48,54 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CentringCase{"Procedure Not Yet Defined",
                                  std::string(10, ' ') + "Procedure Not Yet Defined" + std::string(10, ' ')},
                     CentringCase{std::string(45, 'x'), std::string(45, 'x')},
-                    CentringCase{std::string(50, 'y'), std::string(45, 'y')},
                     CentringCase{"", std::string(45, ' ')}));
+
+// A line longer than its 45 characters (a server's cause, a path) is wrapped between words, and
+// the box grows by the rows it takes: every word is shown, in order, inside the frame, with the
+// Ok button below the text. Blank lines are left out as free rows.
+struct LongLineCase {
+    const char* name;
+    std::string lines[3];
+    std::vector<std::string> rows;  // the text rows expected, trimmed
+};
+
+class ShowMessageLongLines : public testing::TestWithParam<LongLineCase> {};
+
+TEST_P(ShowMessageLongLines, AreWrappedAndTheBoxGrowsToShowThemWhole) {
+    const LongLineCase& c = GetParam();
+    auto& screen = useRecordingScreen();
+    screen.press(zeb::key::Enter);
+    MessageLine1 = c.lines[0];
+    MessageLine2 = c.lines[1];
+    MessageLine3 = c.lines[2];
+    ShowMessage();
+    const int rows = static_cast<int>(std::max<std::size_t>(3, c.rows.size()));
+    const int height = rows + 6;
+    const int top = (25 - height) / 2 + 1;  // centred, as the fixed box (9 rows at row 9)
+    const auto& shown = screen.lastWait();
+    for (int i = 0; i < rows; ++i) {
+        const std::string expected = i < static_cast<int>(c.rows.size()) ? c.rows[static_cast<std::size_t>(i)] : "";
+        EXPECT_EQ(zeb::centre(expected, 45), shown.bytesAt(top + 2 + i, 18, 45)) << "row " << i;
+    }
+    EXPECT_EQ("  Ok  ", shown.bytesAt(top + height - 3, 14 + 23, 6)) << "the button below the text";
+    EXPECT_EQ(std::string(53, '\xdc').substr(1, 51), shown.bytesAt(top + height - 1, 15, 51)) << "the frame closes it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ShowMessageLongLines,
+    testing::Values(
+        LongLineCase{"ACauseOnTheThirdLine",
+                     {"Error attempting to CHANGE Record", "Unable to save your changes",
+                      "Code:91: Input/output error (the connection to the database server was lost (terminating "
+                      "connection due to administrator command))"},
+                     {"Error attempting to CHANGE Record", "Unable to save your changes",
+                      "Code:91: Input/output error (the connection", "to the database server was lost (terminating",
+                      "connection due to administrator command))"}},
+        LongLineCase{"BlankLinesAreFreeRows",
+                     {"", "Error: the connection to the database server was lost", ""},
+                     {"Error: the connection to the database server", "was lost"}},
+        LongLineCase{"OneLongWordIsCutIntoPieces", {std::string(50, 'y'), "", ""}, {std::string(45, 'y'), "yyyyy"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShowMessage, EscapeAcknowledgesTheBoxLikeOk) {
     auto& screen = useRecordingScreen();
@@ -137,16 +185,19 @@ TEST(ReportFileError, LeavesOutTheFileLineWhenNoFileIsNamed) {
     EXPECT_EQ(screen.allScreens().find("File :"), std::string::npos);
 }
 
-TEST(ReportFileError, CutsTheTextAtOneHundredEightyCharacters) {
+TEST(ReportFileError, ShowsALongCauseWhole) {
     auto& screen = useRecordingScreen();
     screen.press(zeb::key::Enter);
-    zeb::setStatus(zeb::Status::IoError, "PROJECT");
-    ReportFileError(std::string(170, 'c'));
-    const std::string shown = screen.allScreens();
-    // 7 + 170 + 2 line-end characters leave one character of "File : ..." within the 180.
-    EXPECT_NE(shown.find("Cause: "), std::string::npos);
-    EXPECT_EQ(shown.find("Error:"), std::string::npos);
-    EXPECT_EQ(shown.find("File :"), std::string::npos);
+    const std::string cause = "cannot connect to the database server postgresql://team:****@127.0.0.1:55432/dictionary: "
+                              "connection to server at \"127.0.0.1\", port 55432 failed: Connection refused";
+    zeb::setStatus(zeb::Status::IoError, "PROJECT", cause);
+    ReportFileError("File could not be opened " + std::string(100, 'c'));
+    std::string shown;  // the window's rows joined, so that wrapped words read on
+    const auto& wait = screen.lastWait();
+    for (int row = 1; row <= 25; ++row) shown += std::string(zeb::trim(wait.bytesAt(row, 4, 74))) + " ";
+    for (const std::string_view word : {"cccc ", "File : PROJECT", "Error: 91 - Input/output error", "55432/dictionary:",
+                                        "Connection refused)"})
+        EXPECT_NE(shown.find(word), std::string::npos) << word << "\n" << shown;
 }
 
 }  // namespace

@@ -183,20 +183,20 @@ TEST(OpenFileGuard, AListThatMeetsDamagedKeysGetsThemRebuilt) {
     sqlite3_close(handle);
 }
 
-// The cause does not fit the 45 characters of line 2: a second box tells it whole.
+// The cause does not fit the 45 characters of line 2: the box wraps it and tells it whole.
 TEST(OpenFileGuard, EndsWithStatus47WhenTheTableDoesNotMatchAndTellsWhy) {
     TempDir dir;
     createProjectFile(dir.path());
     sql(dir / "PROJECT.db", "ALTER TABLE PROJECT DROP COLUMN DATE_COMPLETED; "
                             "ALTER TABLE PROJECT ADD COLUMN DATE_COMPLETED TEXT");
 
-    const GuardRun run = runGuard(dir.path(), 2);
+    const GuardRun run = runGuard(dir.path(), 1);
     EXPECT_EQ(run.exitStatus, kExitLayoutInvalid);
     EXPECT_NE(run.screens.find("Error accessing: PROJECT"), std::string::npos);
-    EXPECT_NE(run.screens.find("Code: 47 Invalid record declaration (the colu"), std::string::npos);
+    EXPECT_NE(run.screens.find("Code: 47 Invalid record declaration (the"), std::string::npos) << run.screens;
     EXPECT_NE(run.screens.find("Press OK to return to DOS"), std::string::npos);
     // Wrapped at the blank before the word that does not fit.
-    EXPECT_NE(run.screens.find("the column DATE_COMPLETED is TEXT, not"), std::string::npos) << run.screens;
+    EXPECT_NE(run.screens.find("column DATE_COMPLETED is TEXT, not"), std::string::npos) << run.screens;
     EXPECT_NE(run.screens.find("INTEGER"), std::string::npos);
 }
 
@@ -208,13 +208,15 @@ TEST(OpenFileGuard, ARebuildThatFailsForAnotherReasonNamesIt) {
     sql(dir / "PROJECT.db", "DROP INDEX PROJECT_KEY; INSERT INTO PROJECT (PROJECT_NO) VALUES (1); "
                             "INSERT INTO PROJECT (PROJECT_NO) VALUES (1)");
 
-    const GuardRun run = runGuard(dir.path(), 3);  // the rebuild's box, the failure, its cause
+    const GuardRun run = runGuard(dir.path(), 2);  // the rebuild's box, the failure with its cause
     EXPECT_EQ(run.exitStatus, kExitKeysUnrepairable);
     EXPECT_NE(run.screens.find("PROJECT The file cannot be repaired"), std::string::npos);
     EXPECT_EQ(run.screens.find("while other stations are using it"), std::string::npos);
     EXPECT_NE(run.screens.find("Code: 40 "), std::string::npos);
-    EXPECT_NE(run.screens.find("records share a value of the unique key"), std::string::npos) << run.screens;
-    EXPECT_NE(run.screens.find("PROJECT_KEY; the key cannot be built"), std::string::npos) << run.screens;
+    // The cause, wrapped onto the box's rows.
+    EXPECT_NE(run.screens.find("(records share"), std::string::npos) << run.screens;
+    EXPECT_NE(run.screens.find("a value of the unique key PROJECT_KEY; the"), std::string::npos) << run.screens;
+    EXPECT_NE(run.screens.find("key cannot be built)"), std::string::npos) << run.screens;
 }
 
 struct UnopenableCase {

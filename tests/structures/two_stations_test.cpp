@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "keys/update_keys.h"
+#include "runtime/records/postgres_connection.h"
 #include "runtime/screen/screen.h"
 #include "support/dictionary_files.h"
 #include "support/form_in_child.h"
 #include "structures/update_structures.h"
+#include "support/earlier_session.h"
+#include "support/test_storage.h"
 
 namespace zeb::test {
 namespace {
@@ -55,6 +58,24 @@ TEST_F(StructureStations, ASecondStationIsToldTheProjectIsBeingUpdated) {
     UpdateStructures();
     other->tellChild();
     EXPECT_EQ(other->wait(), 0);
+}
+
+// On a server, a session of this very station that the program lost (its network went and came
+// back) may still hold the project until the server ends it: the user is told it is their own
+// earlier connection, not another user.
+TEST_F(StructureStations, AProjectHeldByThisStationsLostSessionIsToldAsItsOwn) {
+    if (!onPostgres()) GTEST_SKIP() << "PostgreSQL only: SQLite's holds end with the station's process";
+    HoldingSession lost(getenv("ZEB_TEST_PG"), stationName(), testSchema(dir.path()) + ".project", "project_no = 1");
+    ASSERT_EQ("", lost.why());
+    loadProject(1);
+    ui->then([&] {
+          EXPECT_TRUE(ui->showed("This entry is held by this station's own"));
+          EXPECT_TRUE(ui->showed("earlier connection, which the server ends"));
+          EXPECT_FALSE(ui->showed("by another user."));
+          EXPECT_FALSE(ui->showed("Update Child Structures of Parent Project"));
+      })
+        .press(key::Enter);
+    UpdateStructures();
 }
 
 TEST_F(StructureStations, AStationKilledWhileHoldingTheProjectFreesItAtOnce) {

@@ -18,7 +18,12 @@ constexpr int kProgramsMissing = 3;  // the script's status when PostgreSQL is n
 
 }  // namespace
 
-PrivateServer::PrivateServer(Kind kind) {
+PrivateServer::PrivateServer(Kind kind) : PrivateServer(kind == Kind::Pair ? "start-pair" : "start", "") {}
+
+PrivateServer::PrivateServer(const std::string& address, int port)
+    : PrivateServer("start", "'" + address + "' " + std::to_string(port)) {}
+
+PrivateServer::PrivateServer(const std::string& action, const std::string& arguments) {
     // A short path: a Unix socket's path has room for about a hundred characters.
     char name[] = "/tmp/zebdict-pgt-XXXXXX";
     if (!mkdtemp(name)) {
@@ -27,7 +32,7 @@ PrivateServer::PrivateServer(Kind kind) {
     }
     dir_ = name;
     std::string out;
-    started_ = script(kind == Kind::Pair ? "start-pair" : "start", &out);
+    started_ = script(action, &out, arguments);
     while (!out.empty() && out.back() == '\n') out.pop_back();
     if (started_) conninfo_ = out;
 }
@@ -36,8 +41,9 @@ PrivateServer::~PrivateServer() {
     if (!dir_.empty()) script("stop");
 }
 
-bool PrivateServer::script(const std::string& action, std::string* output) {
-    const std::string command = "'" ZEB_SOURCE_DIR "/scripts/pg-test-server.sh' " + action + " '" + dir_ + "' 2>&1";
+bool PrivateServer::script(const std::string& action, std::string* output, const std::string& arguments) {
+    const std::string command =
+        "'" ZEB_SOURCE_DIR "/scripts/pg-test-server.sh' " + action + " '" + dir_ + "' " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
         why_ = "cannot run " + command;
@@ -57,6 +63,8 @@ bool PrivateServer::script(const std::string& action, std::string* output) {
 }
 
 bool PrivateServer::restart() { return script("restart"); }
+
+bool PrivateServer::halt() { return script("halt"); }
 
 bool PrivateServer::failover() { return script("failover"); }
 

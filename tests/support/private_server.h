@@ -1,8 +1,9 @@
 #pragma once
 // A PostgreSQL server of one test's own (one server, or a primary with a streaming standby),
-// made by scripts/pg-test-server.sh in a temporary directory and reached only through Unix
-// sockets there, so that the test may restart it, end its sessions or fail it over without
-// disturbing the tests that share the run's server. It is stopped and removed with the object.
+// made by scripts/pg-test-server.sh in a temporary directory and reached through Unix sockets
+// there (one server also on a TCP address, when given one), so that the test may restart it,
+// stop it, end its sessions or fail it over without disturbing the tests that share the run's
+// server. It is stopped and removed with the object.
 #include <functional>
 #include <span>
 #include <string>
@@ -13,6 +14,8 @@ class PrivateServer {
 public:
     enum class Kind { Single, Pair };
     explicit PrivateServer(Kind kind);
+    // One server, listening on `address`:`port` as well; the connection string names the address.
+    PrivateServer(const std::string& address, int port);
     ~PrivateServer();
     PrivateServer(const PrivateServer&) = delete;
     PrivateServer& operator=(const PrivateServer&) = delete;
@@ -25,12 +28,14 @@ public:
     const std::string& conninfo() const { return conninfo_; }
 
     bool restart();   // pg_ctl restart -m fast
+    bool halt();      // pg_ctl stop -m immediate: the sessions are told and cut, as in a crash
     bool failover();  // the primary stopped with -m immediate, the standby promoted
     // Ends, with pg_terminate_backend, every session of the server but the one asking.
     bool endSessions();
 
 private:
-    bool script(const std::string& action, std::string* output = nullptr);
+    PrivateServer(const std::string& action, const std::string& arguments);
+    bool script(const std::string& action, std::string* output = nullptr, const std::string& arguments = "");
 
     std::string dir_;
     std::string conninfo_;

@@ -1,9 +1,28 @@
 #include "runtime/records/postgres_connection.h"
 
-#include <cstring>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <fstream>
+#include <unordered_set>
 
 namespace zeb {
 namespace {
+
+constexpr std::string_view kServerKeepalives =
+    "-c tcp_keepalives_idle=10 -c tcp_keepalives_interval=5 -c tcp_keepalives_count=4 -c tcp_user_timeout=30000";
+constexpr std::string_view kStationPrefix = "zebdict ";
+
+// The server processes of the sessions this program holds now.
+std::unordered_set<int>& liveSessions() {
+    static std::unordered_set<int> pids;
+    return pids;
+}
 
 // A server error's SQLSTATE, or "" when the result carries none.
 std::string_view sqlState(const PGresult* r) {
@@ -11,11 +30,96 @@ std::string_view sqlState(const PGresult* r) {
     return s ? std::string_view{s} : std::string_view{};
 }
 
+// A message of the server or of libpq as one line: without its severity, and its line breaks
+// with the indent after them made one blank, so that a message box shows it whole.
 std::string trimmedMessage(const char* text) {
-    std::string m = text ? text : "";
-    while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
-    if (m.rfind("ERROR:  ", 0) == 0) m.erase(0, 8);
+    std::string m;
+    for (const char* p = text ? text : ""; *p != '\0'; ++p) {
+        if (*p != '\n') {
+            m += *p;
+            continue;
+        }
+        while (p[1] == '\t' || p[1] == ' ') ++p;
+        m += ' ';
+    }
+    while (!m.empty() && m.back() == ' ') m.pop_back();
+    for (std::string_view severity : {"ERROR:  ", "FATAL:  "})
+        if (m.rfind(severity, 0) == 0) m.erase(0, severity.size());
     return m;
+}
+
+// The first line of a libpq message, which names the cause, without its severity.
+std::string firstLine(const char* text) {
+    const std::string_view all = text ? text : "";
+    return trimmedMessage(std::string(all.substr(0, all.find('\n'))).c_str());
+}
+
+// What the connection string says of where the server is and what it sends it.
+struct Target {
+    bool overTcp = false;  // some host is reached over TCP, not a Unix socket
+    std::string options;   // the string's server options or, as libpq would take them, PGOPTIONS
+};
+
+// Whether a host list ("dbhost,/run/postgresql") names a host reached over TCP.
+bool namesTcpHost(std::string_view hosts) {
+    for (std::size_t start = 0; start <= hosts.size();) {
+        const std::size_t end = std::min(hosts.find(',', start), hosts.size());
+        const std::string_view host = hosts.substr(start, end - start);
+        if (!host.empty() && host.front() != '/' && host.front() != '@') return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+Target targetOf(const std::string& conninfo) {
+    char* error = nullptr;
+    PQconninfoOption* parsed = PQconninfoParse(conninfo.c_str(), &error);
+    PQfreemem(error);
+    Target t;
+    std::string host, hostaddr;
+    bool optionsGiven = false;
+    for (PQconninfoOption* o = parsed; o && o->keyword; ++o) {
+        if (!o->val) continue;
+        const std::string_view keyword = o->keyword;
+        if (keyword == "options") {
+            t.options = o->val;
+            optionsGiven = true;
+        }
+        if (keyword == "host") host = o->val;
+        if (keyword == "hostaddr") hostaddr = o->val;
+    }
+    PQconninfoFree(parsed);
+    const auto fromEnvironment = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    };
+    if (!optionsGiven) t.options = fromEnvironment("PGOPTIONS");
+    if (host.empty() && hostaddr.empty()) {
+        host = fromEnvironment("PGHOST");
+        hostaddr = fromEnvironment("PGHOSTADDR");
+    }
+    // Without a host libpq takes the local Unix socket.
+    t.overTcp = !hostaddr.empty() || namesTcpHost(host);
+    return t;
+}
+
+// A machine name as the application name may carry it: printable ASCII only, no blanks.
+std::string machineName() {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0) return "unknown";
+    std::string name;
+    for (const char* p = host; *p != '\0' && name.size() < 32; ++p)
+        if ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') || *p == '.' || *p == '-')
+            name += *p;
+    return name.empty() ? "unknown" : name;
+}
+
+// The start of the running kernel's boot id: two machines of the same name are told apart.
+std::string bootId() {
+    std::ifstream in("/proc/sys/kernel/random/boot_id");
+    std::string id;
+    std::getline(in, id);
+    return id.size() >= 8 ? id.substr(0, 8) : "00000000";
 }
 
 // A libpq URI: scheme://[user[:password]@]host...: the password part is masked.
@@ -39,6 +143,32 @@ std::string maskedUri(std::string_view uri) {
 }
 
 }  // namespace
+
+std::string serverOptions(std::string_view given) {
+    std::string options{kServerKeepalives};
+    if (!given.empty()) options += " " + std::string(given);
+    return options;
+}
+
+std::string stationName() {
+    static const std::string machine = machineName() + " " + bootId() + " ";
+    return std::string(kStationPrefix) + machine + std::to_string(::getpid());
+}
+
+bool isEarlierSessionOfThisStation(std::string_view applicationName, int pid) {
+    const std::string own = stationName();
+    if (applicationName == own) return !PgConnection::isLiveSession(pid);
+    // Another process of this machine's: an earlier run of the program if that process is gone.
+    const std::size_t processAt = own.rfind(' ') + 1;
+    if (applicationName.substr(0, processAt) != std::string_view(own).substr(0, processAt)) return false;
+    const std::string_view process = applicationName.substr(processAt);
+    int other = 0;
+    const auto [end, error] = std::from_chars(process.data(), process.data() + process.size(), other);
+    if (error != std::errc{} || end != process.data() + process.size() || other <= 0) return false;
+    return ::kill(other, 0) != 0 && errno == ESRCH;
+}
+
+bool PgConnection::isLiveSession(int pid) { return liveSessions().contains(pid); }
 
 const char* const* PgParams::pointers() {
     pointers_.resize(values_.size());
@@ -74,19 +204,34 @@ std::string maskedConninfo(std::string_view conninfo) {
 
 bool PgConnection::connect(const std::string& conninfo, std::chrono::milliseconds lockTimeout) {
     close();
-    // Keepalives: a station whose machine vanishes is noticed by the server within about 30 s
-    // (10 s idle, then 4 probes 5 s apart), and its connection ends with its holds. The user's
-    // connection string comes last, so its own settings win.
-    const char* keywords[] = {"keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count",
-                              "tcp_user_timeout", "connect_timeout", "application_name", "client_encoding",
-                              "dbname", nullptr};
-    const char* values[] = {"1", "10", "5", "4", "30000", "10", "zebdict", "UTF8", conninfo.c_str(), nullptr};
-    conn_ = PQconnectdbParams(keywords, values, 1);
+    // Keepalives on the station's side: a server that vanishes is noticed within about 30 s
+    // (10 s idle, then 4 probes 5 s apart). The user's connection string comes after them, so
+    // its own settings win. The server's side (serverOptions) follows the connection string,
+    // since it carries the string's own options at its end; it is asked for only over TCP,
+    // where it has a meaning (a local socket's peer is known gone at once). The application
+    // name is this station's, so that its sessions can be told from other stations'.
+    const Target target = targetOf(conninfo);
+    const std::string options = serverOptions(target.options);
+    const std::string station = stationName();
+    std::vector<const char*> keywords = {"keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count",
+                                         "tcp_user_timeout", "connect_timeout", "client_encoding", "dbname",
+                                         "application_name"};
+    std::vector<const char*> values = {"1", "10", "5", "4", "30000", "10", "UTF8", conninfo.c_str(), station.c_str()};
+    if (target.overTcp) {
+        keywords.push_back("options");
+        values.push_back(options.c_str());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_ = PQconnectdbParams(keywords.data(), values.data(), 1);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         why_ = conn_ ? trimmedMessage(PQerrorMessage(conn_)) : std::string("out of memory");
         close();
         return false;
     }
+    PQsetNoticeReceiver(conn_, onNotice, this);
+    backendPid_ = PQbackendPID(conn_);
+    liveSessions().insert(backendPid_);
     // A row another station keeps locked is waited for as long as a write waits, no longer.
     PgResult r{PQexec(conn_, ("SET lock_timeout = " + std::to_string(lockTimeout.count()) +
                               "; SET client_min_messages = warning").c_str())};
@@ -102,11 +247,25 @@ bool PgConnection::connect(const std::string& conninfo, std::chrono::millisecond
 void PgConnection::close() {
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
+    liveSessions().erase(backendPid_);
+    backendPid_ = 0;
     prepared_.clear();
+    notices_.clear();
+}
+
+void PgConnection::onNotice(void* self, const PGresult* notice) {
+    const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY);
+    const char* primary = PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY);
+    const std::string text = primary ? trimmedMessage(primary) : trimmedMessage(PQresultErrorMessage(notice));
+    std::fprintf(stderr, "zebdict: the database server says: %s: %s\n", severity ? severity : "NOTICE", text.c_str());
+    std::string& kept = static_cast<PgConnection*>(self)->notices_;
+    if (!kept.empty()) kept += "; ";
+    kept += text;
 }
 
 PgResult PgConnection::run(const std::string& name, const std::function<std::string()>& sql, PgParams& params) {
     if (!conn_) return nullptr;
+    startStatement();
     if (!prepared_.contains(name)) {
         PgResult r{PQprepare(conn_, name.c_str(), sql().c_str(), 0, nullptr)};
         if (!succeeded(r.get())) return r;
@@ -117,22 +276,26 @@ PgResult PgConnection::run(const std::string& name, const std::function<std::str
 
 PgResult PgConnection::runOnce(const std::string& sql, PgParams& params) {
     if (!conn_) return nullptr;
+    startStatement();
     return PgResult{PQexecParams(conn_, sql.c_str(), params.size(), nullptr, params.pointers(), nullptr, nullptr, 0)};
 }
 
 PgResult PgConnection::exec(const std::string& sql) {
     if (!conn_) return nullptr;
+    startStatement();
     return PgResult{PQexec(conn_, sql.c_str())};
 }
 
 Status PgConnection::outcome(const PGresult* r, std::string& detail) const {
     if (succeeded(r)) return Status::Ok;
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+    // A failure the server gave no SQLSTATE for is libpq's own: the connection failed under the
+    // statement, even where libpq still calls the connection good (a server shut down at once).
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK || sqlState(r).empty()) {
+        // A session the server ends says why in a warning just before; libpq only knows that the
+        // connection closed.
         detail = "the connection to the database server was lost";
-        if (conn_) {
-            const std::string m = trimmedMessage(PQerrorMessage(conn_));
-            if (!m.empty()) detail += " (" + m + ")";
-        }
+        const std::string cause = !notices_.empty() ? notices_ : conn_ ? firstLine(PQerrorMessage(conn_)) : "";
+        if (!cause.empty()) detail += " (" + cause + ")";
         return Status::IoError;
     }
     detail = r ? trimmedMessage(PQresultErrorMessage(r)) : trimmedMessage(PQerrorMessage(conn_));

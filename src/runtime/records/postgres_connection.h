@@ -1,9 +1,11 @@
 #pragma once
-// One libpq connection of a station: connecting with TCP keepalives, prepared statements made
-// on first use, text parameters, and the mapping of server errors to runtime statuses.
+// One libpq connection of a station: connecting with TCP keepalives on both ends, the server's
+// notices kept off the screen, prepared statements made on first use, text parameters, and the
+// mapping of server errors to runtime statuses. Every connection the program opens is one of these.
 #include <libpq-fe.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +42,22 @@ private:
 // The connection string as it may be shown: any password replaced by "****".
 std::string maskedConninfo(std::string_view conninfo);
 
+// The server options (`-c name=value ...`) every connection asks for ahead of the user's own:
+// the server probes a silent station after 10 s, every 5 s, gives up after 4 unanswered probes,
+// and drops unacknowledged data after 30 s, so that a station whose machine or network
+// vanished loses its session and its holds within about 30 s. `userOptions` (the connection
+// string's or PGOPTIONS') come after them, so a setting given there wins.
+std::string serverOptions(std::string_view userOptions);
+
+// The application name by which this program's sessions are known on the server: "zebdict",
+// the machine and the process. A session of this process that the program no longer has (its
+// network went and came back) is told from another station's by it.
+std::string stationName();
+// Whether the server session `pid` named `applicationName` is an earlier session of this
+// station that the program has lost: this process's own, or that of an earlier run of the
+// program on this machine that has ended.
+bool isEarlierSessionOfThisStation(std::string_view applicationName, int pid);
+
 class PgConnection {
 public:
     PgConnection() = default;
@@ -54,6 +72,10 @@ public:
     // True once a statement found the connection gone; the next connect starts afresh.
     bool lost() const { return conn_ != nullptr && PQstatus(conn_) != CONNECTION_OK; }
     const std::string& why() const { return why_; }
+    // The server process of this session, 0 when not connected.
+    int backendPid() const { return conn_ ? PQbackendPID(conn_) : 0; }
+    // Whether `pid` is the server process of a session this program holds now.
+    static bool isLiveSession(int pid);
 
     // Runs the prepared statement `name`, prepared from sql() on first use on this connection.
     PgResult run(const std::string& name, const std::function<std::string()>& sql, PgParams& params);
@@ -67,9 +89,17 @@ public:
     Status outcome(const PGresult* result, std::string& detail) const;
 
 private:
+    // The server's notices and warnings: on standard error with the program's prefix (while the
+    // screen is up that is the file the screen keeps for it), and kept for the statement that
+    // meets them, since a session the server ends says why only in a warning.
+    static void onNotice(void* self, const PGresult* notice);
+    void startStatement() { notices_.clear(); }
+
     PGconn* conn_ = nullptr;
+    int backendPid_ = 0;
     std::unordered_set<std::string> prepared_;
     std::string why_;
+    std::string notices_;
 };
 
 // True when the result is rows or a finished command.

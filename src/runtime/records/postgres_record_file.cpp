@@ -134,7 +134,9 @@ Status PostgresRecordFile::connectAgain() {
         // Only a server that cannot be reached is waited for; a refused open is final.
         if (s != Status::IoError || std::chrono::steady_clock::now() >= deadline) {
             reconnectGaveUp_ = s == Status::IoError;
-            return s;
+            return s == Status::IoError ? fail(s, "the connection to the database server was lost, and connecting "
+                                                  "again failed: " + errorCause())
+                                        : s;
         }
         std::this_thread::sleep_for(kReconnectPoll);
     }

@@ -30,6 +30,7 @@ public:
     PostgresRecordFile& operator=(const PostgresRecordFile&) = delete;
 
     Status create() override;
+    bool heldByEarlierSession() const override { return heldByEarlierSession_; }
 
 private:
     using Query = keyed_sql::Query;
@@ -88,6 +89,8 @@ private:
     void dropRows() override;
     Status tryClaim(std::int64_t id, int seconds, bool& claimed, bool& readAfresh) override;
     Status takeHold(std::int64_t id, int seconds) override;
+    // Whether the session that keeps the lock on record `id` is an earlier one of this station.
+    bool holderIsEarlierSession(std::int64_t id);
     void endHold(std::int64_t id) override;
     Status countRecords(long& count) override;
     Status findOther(int key, std::span<const field_values::StoredValue> values, std::int64_t id, bool& found) override;
@@ -113,6 +116,7 @@ private:
     // program ends that transaction no write may go through as if it were part of it.
     bool transactionLost_ = false;
     std::string heldVersion_;       // of held_, as it was when the hold was taken
+    bool heldByEarlierSession_ = false;  // the last hold refused was kept by such a session
     bool reconnectGaveUp_ = false;  // the last reconnect's wait ran out
 
     // The page read: the server's rows, decoded into the buffers as they are delivered.

@@ -124,10 +124,15 @@ Status PostgresRecordFile::fetchRecordId(std::int64_t id, std::size_t& rows) {
 // start, which may be before the write of a station that let go while the statement ran, and a
 // form would then write over that write unseen.
 Status PostgresRecordFile::tryClaim(std::int64_t id, int seconds, bool& claimed, bool& readAfresh) {
+    heldByEarlierSession_ = false;
     readAfresh = false;
     if (const Status s = lockWithin(lockSql("pg_try_advisory_lock", id), std::chrono::seconds{std::max(seconds, 0)}, claimed);
-        s != Status::Ok || !claimed)
+        s != Status::Ok)
         return s;
+    if (!claimed) {
+        heldByEarlierSession_ = holderIsEarlierSession(id);
+        return Status::Ok;
+    }
     params_.clear();
     params_.add(static_cast<long long>(id));
     PgResult r;

@@ -1,5 +1,6 @@
 #include "runtime/records/postgres_record_file.h"
 
+#include <cstdlib>
 #include <thread>
 
 #include "runtime/records/postgres_codec.h"
@@ -209,16 +210,34 @@ Status PostgresRecordFile::deleteRecord(std::int64_t id) {
 // ---- holds ----------------------------------------------------------------------------------
 
 Status PostgresRecordFile::takeHold(std::int64_t id, int seconds) {
+    heldByEarlierSession_ = false;
     bool got = false;
     if (const Status s = lockWithin(lockSql("pg_try_advisory_lock", id), std::chrono::seconds{std::max(seconds, 0)}, got);
         s != Status::Ok)
         return s;
-    if (!got) return fail(Status::ParentHeld, "another station holds the record");
+    if (!got) {
+        heldByEarlierSession_ = holderIsEarlierSession(id);
+        return fail(Status::ParentHeld, holderText());
+    }
     if (const Status s = noteHeldVersion(id); s != Status::Ok) {
         endHold(id);
         return s;
     }
     return Status::Ok;
+}
+
+bool PostgresRecordFile::holderIsEarlierSession(std::int64_t id) {
+    // The lock of the two-number form: the table's key as classid, the record id as objid.
+    PgParams p;
+    p.add(static_cast<long long>(lockKey_));
+    p.add(static_cast<long long>(id));
+    const PgResult r = conn_.runOnce(
+        "SELECT a.pid, a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+        "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 2 AND l.classid = $1::int4::oid "
+        "AND l.objid = $2::bigint::oid AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())",
+        p);
+    if (!succeeded(r.get()) || PQntuples(r.get()) != 1) return false;
+    return isEarlierSessionOfThisStation(PQgetvalue(r.get(), 0, 1), std::atoi(PQgetvalue(r.get(), 0, 0)));
 }
 
 }  // namespace zeb

@@ -82,6 +82,11 @@ public:
 
     virtual Status hold(int seconds) = 0;
     virtual Status release() = 0;
+    // Whether the last hold refused was kept by an earlier session of this very station that
+    // the server has not ended yet (its network went and came back; the server ends such a
+    // session within its keepalive time), rather than by another station. Always false for a
+    // driver whose holds end with the station's process.
+    virtual bool heldByEarlierSession() const { return false; }
     // Whether the hold this station took is still in force, asked of the storage itself so that
     // a connection lost unnoticed is found (and the hold taken again) now. Ok when it is; then
     // `resumed` tells whether it was had back after its connection was lost: what the record

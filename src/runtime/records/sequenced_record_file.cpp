@@ -248,7 +248,7 @@ Status SequencedRecordFile::claimIfArmed(Status whenGone) {
         current_ = 0;
         return fail(whenGone, "the record was deleted by another station");
     }
-    return claimed ? ok() : fail(Status::RecordHeld, "another station holds the record");
+    return claimed ? ok() : fail(Status::RecordHeld, holderText());
 }
 
 Status SequencedRecordFile::read(bool forward) {

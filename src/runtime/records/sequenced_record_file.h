@@ -139,6 +139,11 @@ protected:
     std::span<const int> sequenceFields() const { return keyFields(seqKey_); }
     bool soundId(std::int64_t id) const { return id >= 1 && id <= maxRecordId_; }
     Status refuseUnsound();
+    // Why a hold was refused: another station, or this station's own earlier session.
+    std::string_view holderText() const {
+        return heldByEarlierSession() ? "an earlier connection of this station still holds the record, until the server ends it"
+                                      : "another station holds the record";
+    }
     // Makes `id` the record held: an earlier hold ends, and a hold lost before is forgotten.
     void keepHold(std::int64_t id);
     // HoldLost when `id` is the record whose hold went with a lost connection.

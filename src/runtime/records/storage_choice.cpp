@@ -31,13 +31,16 @@ StorageChoice chooseStorage() {
         if (refuseNetworkDrive(dataDirectory(), "") != Status::Ok) return {nullptr, errorText()};
         return {std::make_unique<SqliteDriver>(dataDirectory()), {}};
     }
+    return chooseServer(database, kDatabaseSetting);
+}
 
+StorageChoice chooseServer(const std::string& database, std::string_view origin) {
     char* error = nullptr;
     PQconninfoOption* options = PQconninfoParse(database.c_str(), &error);
     if (!options) {
         // libpq's message may quote the string, and so a password in it: it is not shown.
         PQfreemem(error);
-        return {nullptr, std::string(kDatabaseSetting) + " is not a PostgreSQL connection string or URI: " +
+        return {nullptr, std::string(origin) + " is not a PostgreSQL connection string or URI: " +
                              maskedConninfo(database)};
     }
     PQconninfoFree(options);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "runtime/records/record_file.h"
 
@@ -20,6 +21,9 @@ struct StorageChoice {
 };
 
 StorageChoice chooseStorage();
+// The PostgreSQL driver for `conninfo`, with the checks of chooseStorage; `origin` names where
+// the string came from in a message about it (the setting, or a command's option).
+StorageChoice chooseServer(const std::string& conninfo, std::string_view origin);
 
 // The directory of the SQLite files: the current directory unless the command line names
 // another (`--data DIR`). Set before the storage is chosen.

@@ -22,6 +22,7 @@
 #include "runtime/screen/monochrome.h"
 #include "runtime/screen/screen.h"
 #include "runtime/system/shutdown.h"
+#include "runtime/system/standard_error_file.h"
 #include "runtime/system/system.h"
 
 namespace zeb {
@@ -51,6 +52,7 @@ void restoreTerminal() {
         gCursesActive = 0;
         writeOut(kPasteOff, sizeof kPasteOff - 1);
         endwin();
+        restoreStandardError();
     }
 }
 
@@ -86,6 +88,7 @@ public:
     explicit TerminalBackend(SCREEN* term) : term_(term) {
         gCursesActive = 1;
         installRestoreHooks();
+        divertStandardError();
         raw();
         noecho();
         nonl();

@@ -68,7 +68,7 @@ bool Browse::reportReadError(Status s) {
     if (s != shownError_) {
         shownError_ = s;
         showMessageWindow("The list of " + file_->name() + " could not be read.\n\r" + "Error: " +
-                          std::to_string(code(s)) + " - " + std::string(statusText(s)) + "\n\r");
+                          std::to_string(code(s)) + " - " + errorText() + "\n\r");
     }
     return true;
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "runtime/records/postgres_driver.h"
 #include "runtime/records/sqlite_driver.h"
 #include "runtime/records/storage_choice.h"
+#include "support/earlier_session.h"
 #include "support/station.h"
 #include "support/temp_dir.h"
 
@@ -132,6 +135,7 @@ TEST_F(PostgresServer, ALostConnectionIsReportedAndTheNextOperationConnectsAgain
     ASSERT_EQ(Status::Ok, a->hold(1));
     ASSERT_EQ(Status::Ok, read(b, 2));
     ASSERT_EQ(Status::ParentHeld, b->hold(0));
+    EXPECT_FALSE(b->heldByEarlierSession()) << "a's hold is another station's, though in the same process";
     endSessions();  // both stations' sessions
 
     EXPECT_EQ(Status::IoError, read(a, 1));
@@ -180,6 +184,49 @@ TEST_F(PostgresServer, AKilledStationLeavesNoHoldBehind) {
     ASSERT_EQ(Status::ParentHeld, a->hold(0));
     child.kill();
     EXPECT_EQ(Status::Ok, a->hold(5)) << "the server frees the hold when the station's connection ends";
+}
+
+// A hold refused because of a session the server keeps for this very station (the program lost
+// it when its network went) is told as that, not as another user's; any other holder is another
+// station.
+TEST_F(PostgresServer, AHoldKeptByAnEarlierSessionOfThisStationIsToldAsSuch) {
+    const std::string own = stationName();
+    const std::string machine = own.substr(0, own.rfind(' ') + 1);  // "zebdict <machine> <boot> "
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    waitpid(ended, nullptr, 0);
+    const struct {
+        const char* name;
+        std::string applicationName;
+        bool earlier;
+    } cases[] = {
+        {"this process's lost session", own, true},
+        {"an earlier run of the program on this machine", machine + std::to_string(ended), true},
+        {"another run on this machine that still lives", machine + std::to_string(getppid()), false},
+        {"the same process number on another machine", "zebdict othermachine 00000000 " + std::to_string(getpid()), false},
+        {"another program", "psql", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoldingSession holder(getenv("ZEB_TEST_PG"), c.applicationName, schema + ".project", "project_no = 2");
+        ASSERT_EQ("", holder.why());
+        ASSERT_EQ(Status::Ok, read(a, 2));
+        EXPECT_EQ(Status::ParentHeld, a->hold(0));
+        EXPECT_EQ(c.earlier, a->heldByEarlierSession());
+        EXPECT_NE(std::string::npos, errorText().find(c.earlier ? "an earlier connection of this station" : "another station"))
+            << errorText();
+    }
+    ASSERT_EQ(Status::Ok, read(a, 2));
+    EXPECT_EQ(Status::Ok, a->hold(2)) << "the record is free once those sessions ended";
+}
+
+// Every connection asks the server to probe a silent station, unless the connection string
+// says otherwise; the string's own server options follow ours, so a setting there wins.
+TEST(PostgresServerOptions, KeepalivesComeFirstAndTheUsersOwnOptionsWin) {
+    const std::string ours =
+        "-c tcp_keepalives_idle=10 -c tcp_keepalives_interval=5 -c tcp_keepalives_count=4 -c tcp_user_timeout=30000";
+    EXPECT_EQ(ours, serverOptions(""));
+    EXPECT_EQ(ours + " -c tcp_keepalives_idle=60 -c search_path=team", serverOptions("-c tcp_keepalives_idle=60 -c search_path=team"));
 }
 
 }  // namespace
