@@ -90,7 +90,6 @@ void BM_BrowseFirstPage(benchmark::State& state) {
         list.browse.end();
     }
 }
-BENCHMARK(BM_BrowseFirstPage)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // Raw SQLite reading the same ten projects in key order from the same file.
 void BM_RawSqliteFirstPage(benchmark::State& state) {
@@ -110,7 +109,6 @@ void BM_RawSqliteFirstPage(benchmark::State& state) {
     }
     sqlite3_close(db);
 }
-BENCHMARK(BM_RawSqliteFirstPage)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // One key press on an open list until it and the detail fields are drawn again. At the end of
 // the file the next press goes Home, so the list keeps moving.
@@ -129,12 +127,15 @@ void keyPresses(benchmark::State& state, zeb::KeyCode k) {
 }
 void BM_BrowseLineDown(benchmark::State& state) { keyPresses(state, zeb::key::Down); }
 void BM_BrowsePageDown(benchmark::State& state) { keyPresses(state, zeb::key::PgDn); }
-BENCHMARK(BM_BrowseLineDown)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BrowsePageDown)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto sizes = [](benchmark::internal::Benchmark* b) { b->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond); };
+    zeb::bench::registerRounds({{"BM_BrowseFirstPage", BM_BrowseFirstPage, sizes},
+                                {"BM_RawSqliteFirstPage", BM_RawSqliteFirstPage, sizes},
+                                {"BM_BrowseLineDown", BM_BrowseLineDown, sizes},
+                                {"BM_BrowsePageDown", BM_BrowsePageDown, sizes}});
     return zeb::bench::runWithComparisons(
         argc, argv,
         {{"first page, 1,000,000 vs 1,000 projects", "BM_BrowseFirstPage/1000000", "BM_BrowseFirstPage/1000", 1.2},

@@ -81,12 +81,10 @@ void SqliteShellToFile(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(SqliteShellToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(ElementReportToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-
 int main(int argc, char** argv) {
+    zeb::bench::registerRounds({{"SqliteShellToFile", SqliteShellToFile, zeb::bench::timedOnce}, {"ElementReportToFile", ElementReportToFile, zeb::bench::timedOnce}});
     return zeb::bench::runWithComparisons(argc, argv,
                                           {{"element report to a file / sqlite3 shell to a file",
-                                            "ElementReportToFile/repeats:5/real_time",
-                                            "SqliteShellToFile/repeats:5/real_time", 2.0}});
+                                            "ElementReportToFile" + zeb::bench::kTimedOnce,
+                                            "SqliteShellToFile" + zeb::bench::kTimedOnce, 2.0}});
 }

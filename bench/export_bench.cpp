@@ -54,15 +54,14 @@ void SqliteShellJson(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(SqliteShellJson)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(ExportJson)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(ExportMarkdown)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-
 int main(int argc, char** argv) {
+    zeb::bench::registerRounds({{"SqliteShellJson", SqliteShellJson, zeb::bench::timedOnce},
+                                {"ExportJson", ExportJson, zeb::bench::timedOnce},
+                                {"ExportMarkdown", ExportMarkdown, zeb::bench::timedOnce}});
+    const std::string& oneRun = zeb::bench::kTimedOnce;
     return zeb::bench::runWithComparisons(
         argc, argv,
-        {{"export as JSON / sqlite3 -json of the same rows", "ExportJson/repeats:5/real_time",
-          "SqliteShellJson/repeats:5/real_time", 2.0},
-         {"export as Markdown / sqlite3 -json of the same rows", "ExportMarkdown/repeats:5/real_time",
-          "SqliteShellJson/repeats:5/real_time", 2.0}});
+        {{"export as JSON / sqlite3 -json of the same rows", "ExportJson" + oneRun, "SqliteShellJson" + oneRun, 2.0},
+         {"export as Markdown / sqlite3 -json of the same rows", "ExportMarkdown" + oneRun, "SqliteShellJson" + oneRun,
+          2.0}});
 }

@@ -77,19 +77,17 @@ void popup(benchmark::State& state, zeb::KeyCode key) {
 void BM_PopupFirstPage(benchmark::State& state) { popup(state, zeb::key::None); }
 void BM_PopupLineDown(benchmark::State& state) { popup(state, zeb::key::Down); }
 void BM_PopupPageDown(benchmark::State& state) { popup(state, zeb::key::PgDn); }
-BENCHMARK(BM_PopupFirstPage)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BM_PopupLineDown)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BM_PopupPageDown)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto sizes = [](benchmark::internal::Benchmark* b) { b->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond); };
+    zeb::bench::registerRounds({{"BM_PopupFirstPage", BM_PopupFirstPage, sizes},
+                                {"BM_PopupLineDown", BM_PopupLineDown, sizes},
+                                {"BM_PopupPageDown", BM_PopupPageDown, sizes}});
     return zeb::bench::runWithComparisons(
         argc, argv,
-        {{"pop-up first page, 100,000 vs 100 entries", "BM_PopupFirstPage/100000/repeats:5",
-          "BM_PopupFirstPage/100/repeats:5", 1.2},
-         {"pop-up + Down, 100,000 vs 100 entries", "BM_PopupLineDown/100000/repeats:5",
-          "BM_PopupLineDown/100/repeats:5", 1.2},
-         {"pop-up + PgDn, 100,000 vs 100 entries", "BM_PopupPageDown/100000/repeats:5",
-          "BM_PopupPageDown/100/repeats:5", 1.2}});
+        {{"pop-up first page, 100,000 vs 100 entries", "BM_PopupFirstPage/100000", "BM_PopupFirstPage/100", 1.2},
+         {"pop-up + Down, 100,000 vs 100 entries", "BM_PopupLineDown/100000", "BM_PopupLineDown/100", 1.2},
+         {"pop-up + PgDn, 100,000 vs 100 entries", "BM_PopupPageDown/100000", "BM_PopupPageDown/100", 1.2}});
 }

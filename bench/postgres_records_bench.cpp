@@ -261,11 +261,6 @@ void BrowseFirstPage(benchmark::State& state) {
     }
 }
 
-constexpr int kRepetitions = 3;
-constexpr int kScanRepetitions = 7;  // a scan is short and its time varies with the machine's load
-constexpr int kReadRepetitions = 5;  // a run of point reads is about a second
-constexpr int kCommitRepetitions = 5;
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -273,32 +268,22 @@ int main(int argc, char** argv) {
         std::printf("PostgreSQL benchmarks skipped: ZEB_BENCH_PG is not set (scripts/bench.sh starts a server)\n");
         return 0;
     }
+    using zeb::bench::registerRounds;
+    const auto once = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->Iterations(1); };
+    // A scan is short and its time varies with the machine's load: seven rounds.
+    registerRounds({{"ScanRecordFile", ScanRecordFile, once}, {"ScanRawLibpq", ScanRawLibpq, once}}, 7);
+    // A run of point reads is about a second.
+    registerRounds({{"GetByKeyRecordFile", GetByKeyRecordFile, once}, {"GetByKeyRawLibpq", GetByKeyRawLibpq, once}});
+    const auto us = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMicrosecond); };
+    registerRounds({{"RawLibpqUpdate", RawLibpqUpdate, us}, {"ProtocolCommit", ProtocolCommit, us}});
+    registerRounds({{"BrowseFirstPage", BrowseFirstPage,
+                     [](benchmark::internal::Benchmark* b) { b->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond); }}});
     const std::string oneRun = "/iterations:1";
-    const std::string repeats = "/repeats:" + std::to_string(kRepetitions);
-    const std::string commitRepeats = "/repeats:" + std::to_string(kCommitRepetitions);
-    // The two scans, and the two point-read runs, take turns, so that the server's and the
-    // machine's changing load falls on both.
-    for (int r = 0; r < kScanRepetitions; ++r)
-        for (auto [name, fn] : {std::pair{"ScanRecordFile", &ScanRecordFile}, std::pair{"ScanRawLibpq", &ScanRawLibpq}})
-            benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Iterations(1);
-    for (int r = 0; r < kReadRepetitions; ++r)
-        for (auto [name, fn] :
-             {std::pair{"GetByKeyRecordFile", &GetByKeyRecordFile}, std::pair{"GetByKeyRawLibpq", &GetByKeyRawLibpq}})
-            benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Iterations(1);
-    for (auto [name, fn] : {std::pair{"RawLibpqUpdate", &RawLibpqUpdate}, std::pair{"ProtocolCommit", &ProtocolCommit}})
-        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMicrosecond)->Repetitions(kCommitRepetitions);
-    benchmark::RegisterBenchmark("BrowseFirstPage", &BrowseFirstPage)
-        ->Arg(1000)
-        ->Arg(1000000)
-        ->Unit(benchmark::kMicrosecond)
-        ->Repetitions(kRepetitions);
     return zeb::bench::runWithComparisons(
         argc, argv,
         {{"PostgreSQL next() scan, 100,000 records / raw keyset pages", "ScanRecordFile" + oneRun,
           "ScanRawLibpq" + oneRun, 1.2},
          {"PostgreSQL getByKey / raw prepared SELECT", "GetByKeyRecordFile" + oneRun, "GetByKeyRawLibpq" + oneRun, 1.2},
-         {"PostgreSQL commit of a change (3 round trips) / raw UPDATE", "ProtocolCommit" + commitRepeats,
-          "RawLibpqUpdate" + commitRepeats, 1.5},
-         {"PostgreSQL first page, 1,000,000 vs 1,000 projects", "BrowseFirstPage/1000000" + repeats,
-          "BrowseFirstPage/1000" + repeats, 1.2}});
+         {"PostgreSQL commit of a change (3 round trips) / raw UPDATE", "ProtocolCommit", "RawLibpqUpdate", 1.5},
+         {"PostgreSQL first page, 1,000,000 vs 1,000 projects", "BrowseFirstPage/1000000", "BrowseFirstPage/1000", 1.2}});
 }

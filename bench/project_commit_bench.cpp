@@ -81,15 +81,13 @@ void RawSqliteUpdate(benchmark::State& state) {
     sqlite3_close_v2(raw);
 }
 
-constexpr int kRepetitions = 5;
-BENCHMARK(RawSqliteUpdate)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
-BENCHMARK(ProtocolCommit)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Both wait mostly for the disk, which the machine's other work slows by the second: many
+    // short rounds, so that both sides meet the same disk.
+    const auto us = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMicrosecond)->MinTime(0.05); };
+    zeb::bench::registerRounds({{"RawSqliteUpdate", RawSqliteUpdate, us}, {"ProtocolCommit", ProtocolCommit, us}}, 15);
     return zeb::bench::runWithComparisons(
-        argc, argv,
-        {{"commit of a change / raw SQLite UPDATE", "ProtocolCommit/repeats:" + std::to_string(kRepetitions),
-          "RawSqliteUpdate/repeats:" + std::to_string(kRepetitions), 1.5}});
+        argc, argv, {{"commit of a change / raw SQLite UPDATE", "ProtocolCommit/min_time:0.050", "RawSqliteUpdate/min_time:0.050", 1.5}});
 }

@@ -152,21 +152,18 @@ void ScanRawSqlite(benchmark::State& state, int count, Order order) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-constexpr int kScanRepetitions = 7;  // a scan of 100,000 is short, and its time varies with the machine's load
-
 // The scans of every file, each against the raw scan of the same file.
 std::vector<zeb::bench::Comparison> registerScans() {
     std::vector<zeb::bench::Comparison> goals;
     for (const int count : {100000, 1000000}) {
         for (const Order order : {Order::Key, Order::Shuffled}) {
             const std::string file = std::to_string(count) + "/" + nameOf(order);
-            // The two scans take turns, so that the machine's changing load falls on both.
-            for (int r = 0; r < kScanRepetitions; ++r)
-                for (auto [name, run] :
-                     {std::pair{"ScanRecordFile/", &ScanRecordFile}, std::pair{"ScanRawSqlite/", &ScanRawSqlite}})
-                    benchmark::RegisterBenchmark((name + file).c_str(), run, count, order)
-                        ->Unit(benchmark::kMillisecond)
-                        ->Iterations(1);
+            const auto once = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->Iterations(1); };
+            // A scan of 100,000 is short, and its time varies with the machine's load: seven rounds.
+            zeb::bench::registerRounds(
+                {{"ScanRecordFile/" + file, [=](benchmark::State& s) { ScanRecordFile(s, count, order); }, once},
+                 {"ScanRawSqlite/" + file, [=](benchmark::State& s) { ScanRawSqlite(s, count, order); }, once}},
+                7);
             goals.push_back({"next() scan, " + std::to_string(count) + " records, " + nameOf(order) +
                                  ": record files / raw SQLite",
                              "ScanRecordFile/" + file + "/iterations:1", "ScanRawSqlite/" + file + "/iterations:1", 1.2});
@@ -265,15 +262,15 @@ void AddRawSqlite(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kAdds);
 }
 
-BENCHMARK(GetByKeyRecordFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(GetByKeyRawSqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK(AddRecordFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(AddRawSqlite)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<zeb::bench::Comparison> goals = registerScans();
+    const auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
+    zeb::bench::registerRounds({{"GetByKeyRecordFile", GetByKeyRecordFile, ms},
+                                {"GetByKeyRawSqlite", GetByKeyRawSqlite, ms},
+                                {"AddRecordFile", AddRecordFile, ms},
+                                {"AddRawSqlite", AddRawSqlite, ms}});
     goals.insert(goals.end(),
         {{"getByKey: record files / raw SQLite", "GetByKeyRecordFile", "GetByKeyRawSqlite", 1.2},
          {"add in a transaction: record files / raw SQLite", "AddRecordFile", "AddRawSqlite", 1.5}});

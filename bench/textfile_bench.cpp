@@ -54,7 +54,6 @@ void BM_TextFileReadAllLines(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(lines);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));
 }
-BENCHMARK(BM_TextFileReadAllLines)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_WcL(benchmark::State& state) {
     const std::string command = "LC_ALL=C wc -l '" + benchFile().string() + "' > /dev/null";
@@ -66,15 +65,15 @@ void BM_WcL(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(benchFile())));
 }
-BENCHMARK(BM_WcL)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); };
+    zeb::bench::registerRounds({{"BM_TextFileReadAllLines", BM_TextFileReadAllLines, ms}, {"BM_WcL", BM_WcL, ms}});
     const int status = zeb::bench::runWithComparisons(
         argc, argv,
-        {{"text-file services / wc -l", "BM_TextFileReadAllLines/min_time:2.000/real_time",
-          "BM_WcL/min_time:2.000/real_time", 3.0}});
+        {{"text-file services / wc -l", "BM_TextFileReadAllLines/real_time", "BM_WcL/real_time", 3.0}});
     fs::remove(benchFile());
     return status;
 }

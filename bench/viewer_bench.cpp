@@ -186,19 +186,18 @@ void printPeakMemoryGoal() {
 
 }  // namespace
 
-// Five runs of each, so that the goal lines tell their spread.
-BENCHMARK(WcLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(ViewerOpenFresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(ViewerOpenInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], kViewFlag) == 0) {  // the fresh viewing process
         viewOnce(argv[2]);
         return 0;
     }
+    zeb::bench::registerRounds({{"WcLines", WcLines, zeb::bench::timedOnce},
+                                {"ViewerOpenFresh", ViewerOpenFresh, zeb::bench::timedOnce},
+                                {"ViewerOpenInProcess", ViewerOpenInProcess, zeb::bench::timedOnce}});
+    const std::string& oneRun = zeb::bench::kTimedOnce;
     const int result = zeb::bench::runWithComparisons(
         argc, argv,
-        {{"viewer opening a report (fresh process) / wc -l (fresh)", "ViewerOpenFresh/repeats:5/real_time", "WcLines/repeats:5/real_time", 2.0}});
+        {{"viewer opening a report (fresh process) / wc -l (fresh)", "ViewerOpenFresh" + oneRun, "WcLines" + oneRun, 2.0}});
     printPeakMemoryGoal();
     return result;
 }

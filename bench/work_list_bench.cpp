@@ -10,9 +10,16 @@
 // The commits are checked as another connection sees them: one changed child is exactly one
 // delete and one add, an unchanged list writes no row. The files are written with their usual
 // durability (WAL, synchronous=FULL).
+// Then the element list of a structure with 1,000, 10,000 and 100,000 elements as the user opens
+// it, in a fresh process, against the sqlite3 shell selecting the same rows; and the same loads
+// in this process against the raw SELECT, with the cost and the memory per element.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,8 +42,6 @@
 
 namespace {
 
-constexpr int kRepetitions = 5;
-
 void failCheck(benchmark::State& state, const std::string& what) { zeb::bench::failCheck(state, "work_list_bench", what); }
 
 void copyText(sqlite3_stmt* st, int col, char* out, std::size_t size) {
@@ -55,6 +60,17 @@ std::string trimmed(std::string_view field) {
 std::string textOf(const std::string& start, const char* sentence, std::size_t length) {
     std::string out = start;
     while (out.size() < length) out += sentence;
+    return out;
+}
+
+// 12345 as "12,345".
+std::string withThousands(int n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
     return out;
 }
 
@@ -166,12 +182,14 @@ struct Structures {
     static void change(Buffer& b) { flipText(b.DESCRIPTION); }
 };
 
-// A structure's elements, through the element family on the dictionary files.
-struct Elements {
+// The elements of a structure with `Children` elements, through the element family on the
+// dictionary files.
+template <int Children>
+struct ElementsOf {
     using Buffer = ElementsBuffer;
-    static constexpr const char* kName = "Elements";
-    static constexpr const char* kLabel = "5,000 elements";
-    static constexpr int kChildren = 5000;
+    static inline const std::string kName = "Elements/" + std::to_string(Children);
+    static inline const std::string kLabel = withThousands(Children) + " elements";
+    static constexpr int kChildren = Children;
     static constexpr double kParentProject = 5;
     static constexpr const char* kParentStructure = "Orders";
     static constexpr std::size_t kLineSize = kElementLineSize;
@@ -357,17 +375,27 @@ struct Observer {
 
 // ---- loading ------------------------------------------------------------------------------------
 
+// Each load makes a new list as a form opening does; the time per child shows how the cost grows
+// with the list, and the bytes of its entries how its memory does.
 template <class F>
 void LoadWorkList(benchmark::State& state) {
     Station<F> station;
     std::unique_ptr<WorkList> list;
     for (auto _ : state) {
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
         if (!station.load(list)) {
             failCheck(state, "the work list did not load the parent's " + std::to_string(F::kChildren) + " children");
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * F::kChildren);
+    state.counters["per_child"] =
+        benchmark::Counter(static_cast<double>(F::kChildren), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (list) {
+        state.counters["list_MB"] = static_cast<double>(list->entries() * list->entryBytes()) / 1e6;
+        state.counters["bytes_per_child"] = static_cast<double>(list->entryBytes());
+    }
 }
 
 // The load's reads alone: the same children through the record-file services, each with its
@@ -498,31 +526,149 @@ void CommitUnchanged(benchmark::State& state) {
     }
 }
 
-// The five benchmarks of a family, and its three goals.
+// ---- opening a structure's element list in a fresh process --------------------------------------
+//
+// What the user waits for when the element list of a structure opens: the program's files bound,
+// the list loaded (its memory new from the system, as in a program that just started) and the
+// first element read into the form's buffers. The child process tells through a pipe when it is
+// there; its peak memory shows beside the time. Against the sqlite3 shell selecting the same
+// rows and columns in key order into a file.
+
+constexpr char kOpenFlag[] = "--open-element-list";
+
+// The child: exit status 1 when the list did not load the `children` elements.
+int openElementListOnce(const char* dir, int children, int readyFd) {
+    ElementsOf<1000>::Station station{dir};  // the parent structure and family are those of every size
+    if (station.file().open(zeb::OpenMode::Shared) != zeb::Status::Ok) return 1;
+    WorkList list(ElementsLayout, ELE_ELEMENT_KEY, kElementLineSize);
+    for (const std::string& heading : elementHeadings()) list.addHeading(heading);
+    if (loadChildren(list, station.family()) != zeb::Status::Ok ||
+        list.entries() != list.headings() + static_cast<std::size_t>(children) ||
+        list.read(list.firstChild(), ElementsFile().buffers()) != zeb::Status::Ok)
+        return 1;
+    if (::write(readyFd, "!", 1) != 1) return 1;
+    ::pause();  // until the benchmark ends it
+    return 0;
+}
+
+std::string selfPath;  // this program, started again for the fresh process
+
+template <int N>
+void OpenElementListFresh(benchmark::State& state) {
+    const std::string dir = database<ElementsOf<N>>().dir.string();
+    double peak = 0;
+    for (auto _ : state) {
+        int ready[2];
+        if (::pipe(ready) != 0) {
+            failCheck(state, "no pipe");
+            break;
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            ::execl(selfPath.c_str(), selfPath.c_str(), kOpenFlag, dir.c_str(), std::to_string(N).c_str(),
+                    std::to_string(ready[1]).c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool opened = child > 0 && ::read(ready[0], &byte, 1) == 1;
+        state.PauseTiming();
+        ::close(ready[0]);
+        if (child > 0) {
+            ::kill(child, SIGTERM);
+            int status = 0;
+            rusage usage{};
+            ::wait4(child, &status, 0, &usage);
+            peak = static_cast<double>(usage.ru_maxrss) * 1024.0;  // kilobytes on Linux
+        }
+        if (!opened) failCheck(state, "the element list of " + std::to_string(N) + " elements did not open");
+        state.ResumeTiming();
+        if (!opened) break;
+    }
+    state.counters["per_child"] =
+        benchmark::Counter(N, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["peak_MB"] = peak / 1e6;
+}
+
+template <int N>
+void SqliteShellSelect(benchmark::State& state) {
+    const std::filesystem::path dir = database<ElementsOf<N>>().dir;
+    // The raw SELECT with its parameters written in, as one word of the shell's command line.
+    const auto with = [](const std::string& sql, std::string_view parameter, const std::string& value) {
+        const std::size_t at = sql.find(parameter);
+        return sql.substr(0, at) + value + sql.substr(at + parameter.size());
+    };
+    const std::string select =
+        with(with(ElementsOf<N>::kRawSelect, "?1", std::to_string(static_cast<int>(ElementsOf<N>::kParentProject))), "?2",
+             "'" + std::string(ElementsOf<N>::kParentStructure) + "'");
+    std::string word = "'";
+    for (const char c : select) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    word += "'";
+    const std::string command =
+        "sqlite3 '" + (dir / "ELEMENTS.db").string() + "' " + word + " > '" + (dir / "sqlite.txt").string() + "'";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            failCheck(state, "sqlite3 failed");
+            break;
+        }
+    }
+}
+
+template <int N>
+void registerOpening(std::vector<zeb::bench::Comparison>& goals) {
+    const std::string suffix = "<" + ElementsOf<N>::kName + ">";
+    zeb::bench::registerRounds({{"SqliteShellSelect" + suffix, SqliteShellSelect<N>, zeb::bench::timedOnce},
+                                {"OpenElementListFresh" + suffix, OpenElementListFresh<N>, zeb::bench::timedOnce}},
+                               7);
+    const std::string& oneRun = zeb::bench::kTimedOnce;
+    goals.push_back({"element list of " + ElementsOf<N>::kLabel + " opened (fresh) / sqlite3 shell",
+                     "OpenElementListFresh" + suffix + oneRun, "SqliteShellSelect" + suffix + oneRun, 1.5});
+}
+
+// The load, its reads alone and the raw SELECT of a family, taking turns round after round.
+template <class F>
+std::vector<zeb::bench::Contender> loads() {
+    const std::string suffix = "<" + std::string(F::kName) + ">";
+    const auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
+    return {{"RawSelect" + suffix, RawSelect<F>, ms},
+            {"LoadWorkList" + suffix, LoadWorkList<F>, ms},
+            {"ReadChildren" + suffix, ReadChildren<F>, ms}};
+}
+
+// The loads and commits of a family and their goals: the load against the raw SELECT, the two
+// commits against the load.
 template <class F>
 void registerFamily(std::vector<zeb::bench::Comparison>& goals) {
-    const std::string suffix = std::string("<") + F::kName + ">";
-    const auto add = [&](const char* name, void (*fn)(benchmark::State&)) {
-        benchmark::RegisterBenchmark((name + suffix).c_str(), fn)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-    };
-    add("RawSelect", RawSelect<F>);
-    add("LoadWorkList", LoadWorkList<F>);
-    add("ReadChildren", ReadChildren<F>);
-    add("CommitOneChanged", CommitOneChanged<F>);
-    add("CommitUnchanged", CommitUnchanged<F>);
-    const std::string r = suffix + "/repeats:" + std::to_string(kRepetitions);
+    const std::string suffix = "<" + std::string(F::kName) + ">";
+    const auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
+    std::vector<zeb::bench::Contender> contenders = loads<F>();
+    contenders.push_back({"CommitOneChanged" + suffix, CommitOneChanged<F>, ms});
+    contenders.push_back({"CommitUnchanged" + suffix, CommitUnchanged<F>, ms});
+    zeb::bench::registerRounds(contenders);
     const std::string label = F::kLabel;
-    goals.push_back({"load of " + label + " / raw SQLite SELECT", "LoadWorkList" + r, "RawSelect" + r, 2.0});
-    goals.push_back({label + ": commit, one child changed / load", "CommitOneChanged" + r, "LoadWorkList" + r, 1.5});
-    goals.push_back({label + ": commit, nothing changed / load", "CommitUnchanged" + r, "LoadWorkList" + r, 1.5});
+    goals.push_back({"load of " + label + " / raw SQLite SELECT", "LoadWorkList" + suffix, "RawSelect" + suffix, 2.0});
+    goals.push_back({label + ": commit, one child changed / load", "CommitOneChanged" + suffix, "LoadWorkList" + suffix, 1.5});
+    goals.push_back({label + ": commit, nothing changed / load", "CommitUnchanged" + suffix, "LoadWorkList" + suffix, 1.5});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], kOpenFlag) == 0) return openElementListOnce(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    std::error_code error;
+    selfPath = std::filesystem::read_symlink("/proc/self/exe", error).string();
     std::vector<zeb::bench::Comparison> goals;
     registerFamily<Structures>(goals);
-    registerFamily<Elements>(goals);
+    registerFamily<ElementsOf<5000>>(goals);
+    // A structure's element list as it opens, small to very large; and in this process, without
+    // a goal, the load's cost per element as the list grows.
+    registerOpening<1000>(goals);
+    registerOpening<10000>(goals);
+    registerOpening<100000>(goals);
+    zeb::bench::registerRounds(loads<ElementsOf<1000>>());
+    zeb::bench::registerRounds(loads<ElementsOf<10000>>());
+    zeb::bench::registerRounds(loads<ElementsOf<100000>>());
     zeb::bench::runWithComparisons(argc, argv, std::move(goals));
     return zeb::bench::checksFailed() ? 1 : 0;
 }

@@ -24,8 +24,8 @@ zeb::ListKey WorkList::orderOfChildren() const {
     return zeb::ListKey([this](const std::byte* a, const std::byte* b) { return compareEntries(a, b); });
 }
 
-void WorkList::compose(Kind kind, std::string_view line, const zeb::RecordBuffers& from, std::string_view position) {
-    std::byte* e = scratch_.data();
+void WorkList::compose(std::byte* e, Kind kind, std::string_view line, const zeb::RecordBuffers& from,
+                       std::string_view position) const {
     e[0] = std::byte{static_cast<unsigned char>(kind)};
     zeb::assignString(e + lineAt(), lineSize_, line);
     std::memcpy(e + recordAt(), from.record.data(), layout_.recordSize);
@@ -45,7 +45,7 @@ Status WorkList::addHeading(std::string_view line) {
     std::vector<std::byte> memo(layout_.memo.size);
     zeb::clearRecord(layout_, record);
     zeb::clearMemo(memo);
-    compose(Kind::Heading, line, {record, memo}, "");
+    compose(scratch_.data(), Kind::Heading, line, {record, memo}, "");
     const Status s = list_.addInKeyOrder(scratch_);
     if (s == Status::Ok) ++headings_;
     return s;
@@ -53,8 +53,9 @@ Status WorkList::addHeading(std::string_view line) {
 
 Status WorkList::add(std::string_view line, const zeb::RecordBuffers& from, std::string_view position,
                      std::vector<zeb::StoredText> texts) {
-    compose(Kind::Child, line, from, position);
-    const Status s = list_.addInKeyOrder(scratch_);
+    // Composed in its place in the list: a load of thousands of long entries copies each once.
+    const Status s =
+        list_.addInKeyOrderWith([&](std::span<std::byte> e) { compose(e.data(), Kind::Child, line, from, position); });
     if (s == Status::Ok && !texts.empty() && !position.empty()) storedTexts_[std::string(position)] = std::move(texts);
     return s;
 }
@@ -68,7 +69,7 @@ std::span<const zeb::StoredText> WorkList::storedTexts(std::size_t n) const {
 Status WorkList::putBack(std::string_view line, const zeb::RecordBuffers& from) {
     if (current() <= headings_) return zeb::setStatus(Status::InvalidRequest, {}, "no child entry is current");
     const std::string kept = position(current());
-    compose(Kind::Child, line, from, kept);
+    compose(scratch_.data(), Kind::Child, line, from, kept);
     return list_.putBack(scratch_);
 }
 

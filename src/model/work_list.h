@@ -94,7 +94,9 @@ private:
     std::size_t entrySize() const { return memoAt() + layout_.memo.size; }
 
     // Fills the scratch entry from a line, record buffers and position.
-    void compose(Kind kind, std::string_view line, const zeb::RecordBuffers& from, std::string_view position);
+    // Writes an entry of `kind` into `e` (entrySize bytes).
+    void compose(std::byte* e, Kind kind, std::string_view line, const zeb::RecordBuffers& from,
+                 std::string_view position) const;
     zeb::ListKey orderOfChildren() const;
 
     const zeb::RecordLayout& layout_;

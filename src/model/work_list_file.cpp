@@ -1,5 +1,8 @@
 #include "model/work_list_file.h"
 
+#include <bit>
+#include <cstring>
+
 #include "runtime/records/layout.h"
 #include "runtime/records/records_met.h"
 
@@ -33,7 +36,13 @@ CommitOutcome failure(CommitOutcome::Result result, std::size_t entry, Status s)
 }  // namespace
 
 void ChildrenPrint::fold(std::span<const std::byte> bytes) {
-    for (const std::byte b : bytes) hash_ = (hash_ ^ static_cast<std::uint64_t>(b)) * 1099511628211ull;
+    // Eight bytes at a time, as a whole list's records pass here on every load and commit.
+    std::size_t i = 0;
+    for (std::uint64_t word; i + sizeof word <= bytes.size(); i += sizeof word) {
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        hash_ = (std::rotl(hash_, 29) ^ word) * 0x9E3779B97F4A7C15ull;
+    }
+    for (; i < bytes.size(); ++i) hash_ = (hash_ ^ static_cast<std::uint64_t>(bytes[i])) * 1099511628211ull;
 }
 
 void ChildrenPrint::add(const zeb::RecordBuffers& child, std::string_view position) {
@@ -107,7 +116,8 @@ CommitOutcome commitChildren(WorkList& list, const ChildFamily& family, int wait
         // A read error is not the end of the children: taking it for one would add records
         // that are still there.
         if (read != Status::Ok) return rolledBack(list.firstChild(), read);
-        inFile.add(file.buffers(), file.position(family.key));
+        // The print tells a lost hold's changes; without a hold there is none to compare.
+        if (parent) inFile.add(file.buffers(), file.position(family.key));
         if (const std::size_t kept = list.findUnmarkedEqual(file.buffers()); kept != 0) {
             if (const Status s = list.markUnchanged(kept); s != Status::Ok) return rolledBack(list.firstChild(), s);
         } else if (const Status s = file.remove(); s != Status::Ok) {

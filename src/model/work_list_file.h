@@ -34,7 +34,7 @@ public:
 
 private:
     void fold(std::span<const std::byte> bytes);
-    std::uint64_t hash_ = 14695981039346656037ull;  // FNV-1a
+    std::uint64_t hash_ = 14695981039346656037ull;
     std::size_t children_ = 0;
 };
 

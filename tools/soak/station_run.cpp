@@ -99,18 +99,20 @@ private:
         StationState intended = state_;
         bool ready = false;
         report(std::string("S ") + formName(form));
-        switch (form) {
-            case Form::Home: ready = home(intended); break;
-            case Form::Add: ready = add(intended); break;
-            case Form::Delete: ready = remove(intended); break;
-            case Form::Structures: ready = structures(intended); break;
-        }
-        if (!ready) return false;
-        const StationState expected = commit ? intended : state_;
-        ui_->then([this, expected] { reportAndWait("I " + encode(expected)); });
-        finish(form, commit);
-        if (faults()) ui_->then([this, form] { recover(form); });
+        // The session's setting up waits for keys too (a file that will not open shows a message):
+        // a wait with no keys left is reported like the form's own, never left to end the station.
         try {
+            switch (form) {
+                case Form::Home: ready = home(intended); break;
+                case Form::Add: ready = add(intended); break;
+                case Form::Delete: ready = remove(intended); break;
+                case Form::Structures: ready = structures(intended); break;
+            }
+            if (!ready) return false;
+            const StationState expected = commit ? intended : state_;
+            ui_->then([this, expected] { reportAndWait("I " + encode(expected)); });
+            finish(form, commit);
+            if (faults()) ui_->then([this, form] { recover(form); });
             if (form == Form::Structures) {
                 UpdateStructures();
             } else {

@@ -1,6 +1,8 @@
 #include "runtime/core/cp437.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 namespace zeb::cp437 {
@@ -43,14 +45,18 @@ const std::unordered_map<char32_t, unsigned char>& reverseTable() {
     return table;
 }
 
-// Where the run of ASCII bytes starting at `from` ends. Text is mostly ASCII, which both
-// directions copy unchanged, so whole runs are appended at once instead of byte by byte.
+}  // namespace
+
 std::size_t asciiRunEnd(std::string_view text, std::size_t from) {
+    // Eight bytes at a time while none of them has its high bit set.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (std::uint64_t word; from + sizeof word <= text.size(); from += sizeof word) {
+        std::memcpy(&word, text.data() + from, sizeof word);
+        if (word & kHighBits) break;
+    }
     while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80) ++from;
     return from;
 }
-
-}  // namespace
 
 int byteOf(char32_t cp) {
     if (cp < 0x80) return static_cast<int>(cp);
@@ -84,9 +90,7 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-std::string toUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 4);
+void appendUtf8(std::string& out, std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         const std::size_t run = asciiRunEnd(bytes, i);
@@ -94,7 +98,21 @@ std::string toUtf8(std::string_view bytes) {
         i = run;
         if (i < bytes.size()) appendUtf8(out, kHigh[static_cast<unsigned char>(bytes[i++]) - 0x80]);
     }
+}
+
+std::string toUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    appendUtf8(out, bytes);
     return out;
+}
+
+bool isStorageFormOf(char byte, std::string_view utf8) {
+    const auto b = static_cast<unsigned char>(byte);
+    if (b < 0x80) return utf8.size() == 1 && utf8[0] == byte;
+    std::string form;  // two or three bytes: no allocation
+    appendUtf8(form, kHigh[b - 0x80]);
+    return utf8 == form;
 }
 
 namespace {

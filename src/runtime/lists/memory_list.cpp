@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include <sys/mman.h>
 #include <new>
 #include <stdexcept>
 
@@ -33,20 +32,11 @@ bool ListKey::fits(std::size_t entrySize) const {
 namespace {
 // The first block takes about this many bytes, so that a short list stays small.
 constexpr std::size_t kFirstBlockBytes = 16 * 1024;
-// Blocks of at least this size are aligned to it and asked to be backed by huge pages: a list
-// of thousands of long entries then fills a few pages instead of taking a page fault for every
-// few entries, which cost more than the entries' own copying.
-constexpr std::size_t kHugePage = 2 * 1024 * 1024;
-
-std::byte* allocateBlock(std::size_t bytes) {
-    if (bytes < kHugePage) return static_cast<std::byte*>(std::malloc(bytes));
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = std::aligned_alloc(kHugePage, rounded);
-#ifdef MADV_HUGEPAGE
-    if (p) madvise(p, rounded, MADV_HUGEPAGE);  // only advice: without it the block still works
-#endif
-    return static_cast<std::byte*>(p);
-}
+// Blocks come from malloc without a hint for transparent huge pages: the hint made a large list
+// load a little faster on average here, but each huge page could stall its first touch for
+// milliseconds while the kernel compacted memory for it, and opening a list of 100,000 entries
+// then took anything from 80 ms to a second; without it, steadily about 130 ms.
+std::byte* allocateBlock(std::size_t bytes) { return static_cast<std::byte*>(std::malloc(bytes)); }
 
 // Room for one more element, growing by half again when full: reserving exactly one more each
 // time would copy the whole vector on every insert.
@@ -88,7 +78,24 @@ Status MemoryList::addInKeyOrder(std::span<const std::byte> entry) {
     return place(keyPosition(entry.data()), entry.data());
 }
 
+Status MemoryList::addInKeyOrderWith(const std::function<void(std::span<std::byte>)>& fill) {
+    if (entrySize_ == 0 || key_.empty()) return setStatus(Status::InvalidRequest);
+    if (const Status s = makeRoom(); s != Status::Ok) return s;
+    std::byte* entry = slot(static_cast<std::uint32_t>(count()));
+    fill({entry, entrySize_});
+    enter(keyPosition(entry));
+    return setStatus(Status::Ok);
+}
+
 Status MemoryList::place(std::size_t position, const std::byte* entry) {
+    if (const Status s = makeRoom(); s != Status::Ok) return s;
+    // Blocks never move, so `entry` may be one of this list's own entries.
+    std::memmove(slot(static_cast<std::uint32_t>(count())), entry, entrySize_);
+    enter(position);
+    return setStatus(Status::Ok);
+}
+
+Status MemoryList::makeRoom() {
     if (count() + 1 > maxBytes_ / entrySize_ || count() >= UINT32_MAX) return setStatus(Status::NoMemory);
     const auto free = static_cast<std::uint32_t>(count());
     try {
@@ -107,11 +114,13 @@ Status MemoryList::place(std::size_t position, const std::byte* entry) {
     } catch (const std::length_error&) {  // more than a vector can address
         return setStatus(Status::NoMemory);
     }
-    // Blocks never move, so `entry` may be one of this list's own entries.
-    std::memmove(slot(free), entry, entrySize_);
-    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(position - 1), free);  // room reserved above
+    return Status::Ok;
+}
+
+void MemoryList::enter(std::size_t position) {
+    const auto free = static_cast<std::uint32_t>(count());
+    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(position - 1), free);  // room made beforehand
     current_ = position;
-    return setStatus(Status::Ok);
 }
 
 std::size_t MemoryList::keyPosition(const std::byte* entry) const {

@@ -66,6 +66,10 @@ public:
     Status insertAt(std::size_t position, std::span<const std::byte> entry);
     // Inserts after the last entry whose key is not greater, so equal keys keep their order.
     Status addInKeyOrder(std::span<const std::byte> entry);
+    // The same for an entry that `fill` writes straight into the list's room for it (entrySize
+    // bytes), saving the copy of one composed elsewhere. `fill` is not called when there is no
+    // room (NoMemory, the list unchanged).
+    Status addInKeyOrderWith(const std::function<void(std::span<std::byte>)>& fill);
 
     // Copies the entry at `position` into `out` (entrySize bytes) and makes it current.
     Status get(std::size_t position, std::span<std::byte> out);
@@ -112,6 +116,10 @@ private:
     std::byte* at(std::size_t position) const { return slot(order_[position - 1]); }
     bool wrongSize(std::size_t size) const { return size != entrySize_ || entrySize_ == 0; }
     Status place(std::size_t position, const std::byte* entry);
+    // Room for one more entry in slot count(), which it leaves unwritten: Ok or NoMemory.
+    Status makeRoom();
+    // Enters the entry written in slot count() at `position`.
+    void enter(std::size_t position);
     // The position at which an entry with this key goes: after every entry not greater.
     std::size_t keyPosition(const std::byte* entry) const;
     // Whether the entry at `position` is in key order with its neighbours.

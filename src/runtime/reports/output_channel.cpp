@@ -13,8 +13,6 @@
 namespace zeb {
 namespace {
 
-constexpr std::size_t kFlushSize = 64 * 1024;
-
 Status openFailed(int error, const std::string& what, Target target) {
     const Failure failure = describeFailure(error, target);
     return setStatus(failure.status, what, failure.detail);
@@ -124,12 +122,6 @@ Status OutputChannel::fail(Status status, std::string detail) {
 Status OutputChannel::failure() const {
     if (failure_ == Status::Ok) return Status::Ok;
     return setStatus(failure_, name_, failureDetail_);
-}
-
-Status OutputChannel::write(std::string_view bytes) {
-    if (failure_ != Status::Ok) return failure();
-    pending_.append(bytes);
-    return pending_.size() >= kFlushSize ? flush() : Status::Ok;
 }
 
 Status OutputChannel::flush() {

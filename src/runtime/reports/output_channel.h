@@ -20,7 +20,17 @@ public:
     std::string_view lineEnd() const { return crlf_ ? "\r\n" : "\n"; }
 
     // Adds bytes; they are written once enough have gathered. Returns the sticky status.
-    Status write(std::string_view bytes);
+    Status write(std::string_view bytes) {
+        return writeWith([bytes](std::string& out) { out.append(bytes); });
+    }
+    // Adds what `fill` appends to the string it is given (the bytes gathered so far), so that a
+    // caller composing its output writes it there at once instead of into a copy of its own.
+    template <class Fill>
+    Status writeWith(Fill&& fill) {
+        if (failure_ != Status::Ok) return failure();
+        fill(pending_);
+        return pending_.size() >= kFlushSize ? flush() : Status::Ok;
+    }
     // The first failure again (status and text), or Ok.
     Status failure() const;
     // Writes what is left and closes the channel, reporting every failure on the way.
@@ -38,6 +48,7 @@ protected:
     Status fail(Status status, std::string detail);
 
 private:
+    static constexpr std::size_t kFlushSize = 64 * 1024;
     Status flush();
 
     std::string name_;

@@ -166,21 +166,27 @@ const Report::StoredCells* Report::storedCellsOf(int section, std::size_t item) 
     if (!lookup || !channel_->utf8()) return nullptr;
     const std::optional<std::string_view> stored = lookup();
     if (!stored) return nullptr;
-    storedCells_.bytes.clear();
-    storedCells_.utf8.clear();
-    for (std::size_t i = 0; i < stored->size();) {
+    const std::string_view text = *stored;
+    std::string& bytes = storedCells_.bytes;
+    bytes.clear();
+    storedCells_.unshown.clear();
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t run = cp437::asciiRunEnd(text, i);
+        bytes.append(text, i, run - i);  // an ASCII character is its own byte
+        i = run;
+        if (i == text.size()) break;
         char byte;
-        const std::size_t length = cp437::readCharacter(*stored, i, byte);
-        const std::string_view utf8 = stored->substr(i, length);
+        const std::size_t length = cp437::readCharacter(text, i, byte);
+        const std::string_view utf8 = text.substr(i, length);
         // A byte that is no UTF-8 prints as the '?' it reads as, never as itself, and so does a
         // control character of the range U+0080..U+009F: data never drives the printer.
         const bool control = length == 2 && utf8[0] == '\xC2' && static_cast<unsigned char>(utf8[1]) < 0xA0;
-        const bool shown = length == 1 || control || cp437::toUtf8(std::string_view(&byte, 1)) == utf8;
+        const bool shown = length == 1 || control || cp437::isStorageFormOf(byte, utf8);
         // The byte of a glyph such as a smiling face is a control byte, which would print as a
         // blank: the cell holds a '?' while it is laid out.
         if (control || (!shown && printableChar(byte) != byte)) byte = '?';
-        storedCells_.bytes += byte;
-        storedCells_.utf8.push_back(shown ? std::string_view() : utf8);
+        if (!shown) storedCells_.unshown.push_back({bytes.size(), utf8});
+        bytes += byte;
         i += length;
     }
     return &storedCells_;
@@ -213,10 +219,11 @@ void Report::render(int index, std::vector<Line>& lines) {
         const auto padding = std::transform(text.begin(), text.end(), dest, printableChar);
         std::fill(padding, dest + static_cast<std::ptrdiff_t>(cells), ' ');
         std::erase_if(target.stored, [&](const StoredCell& c) { return c.at >= at && c.at < at + cells; });
-        for (std::size_t k = 0; stored && k < text.size(); ++k) {
-            if (stored->utf8[from + k].empty()) continue;
-            target.stored.push_back({at + k, stored->utf8[from + k]});
-        }
+        if (!stored) return;
+        const auto& unshown = stored->unshown;
+        auto c = std::lower_bound(unshown.begin(), unshown.end(), from,
+                                  [](const StoredCell& cell, std::size_t place) { return cell.at < place; });
+        for (; c != unshown.end() && c->at < from + text.size(); ++c) target.stored.push_back({at + c->at - from, c->utf8});
     };
     for (std::size_t i = 0; i < section.items.size(); ++i) {
         const ReportItem& item = section.items[i];
@@ -288,40 +295,46 @@ void Report::writeLine(const Line& line) {
         ++pendingEmptyLines_;
         return;
     }
-    // One buffer for every line, and a line of plain ASCII needs no conversion to UTF-8 (those
-    // bytes stay themselves), so that writing a line allocates nothing.
-    std::string& out = lineOut_;
-    out.clear();
-    if (!text.empty()) {
-        for (int i = 0; i < pendingEmptyLines_; ++i) out += channel_->lineEnd();
-        if (!line.stored.empty()) {
-            writeWithStoredCells(line, text, out);
-        } else if (channel_->utf8() && !isAscii(text)) {
-            out += cp437::toUtf8(text);
-        } else {
-            out += text;
+    // The line goes straight into the channel's output, converted on the way where it must be:
+    // a line of plain ASCII is its own UTF-8.
+    const bool utf8 = channel_->utf8();
+    const std::string_view lineEnd = channel_->lineEnd();
+    channel_->writeWith([&](std::string& out) {
+        if (!text.empty()) {
+            for (int i = 0; i < pendingEmptyLines_; ++i) out += lineEnd;
+            if (!line.stored.empty()) {
+                appendWithStoredCells(line, text, out);
+            } else if (utf8) {
+                cp437::appendUtf8(out, text);
+            } else {
+                out += text;
+            }
+            out += lineEnd;
         }
-        out += channel_->lineEnd();
-    }
+        if (line.formFeed) out += '\f';
+    });
     pendingEmptyLines_ = 0;
-    if (line.formFeed) out += '\f';
     lastWasFormFeed_ = line.formFeed;
-    channel_->write(out);
 }
 
 // A line with characters of stored texts, for a device that takes UTF-8: those characters as
 // stored, the others converted.
-void Report::writeWithStoredCells(const Line& line, std::string_view text, std::string& out) {
-    std::vector<StoredCell> cells = line.stored;
-    std::sort(cells.begin(), cells.end(), [](const StoredCell& a, const StoredCell& b) { return a.at < b.at; });
+void Report::appendWithStoredCells(const Line& line, std::string_view text, std::string& out) {
+    // The cells come in place order unless the line's items were not laid out left to right.
+    const auto byPlace = [](const StoredCell& a, const StoredCell& b) { return a.at < b.at; };
+    std::vector<StoredCell> sorted;
+    if (!std::is_sorted(line.stored.begin(), line.stored.end(), byPlace)) {
+        sorted = line.stored;
+        std::sort(sorted.begin(), sorted.end(), byPlace);
+    }
     std::size_t done = 0;
-    for (const StoredCell& c : cells) {
+    for (const StoredCell& c : sorted.empty() ? line.stored : sorted) {
         if (c.at >= text.size()) break;
-        out += cp437::toUtf8(text.substr(done, c.at - done));
+        cp437::appendUtf8(out, text.substr(done, c.at - done));
         out += c.utf8;
         done = c.at + 1;
     }
-    out += cp437::toUtf8(text.substr(std::min(done, text.size())));
+    cp437::appendUtf8(out, text.substr(std::min(done, text.size())));
 }
 
 void Report::publishCounters() {

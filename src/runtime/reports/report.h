@@ -94,10 +94,11 @@ private:
         bool formFeed = false;
         std::vector<StoredCell> stored;
     };
-    // A stored text as one byte a character, and each character's UTF-8 where that byte is not it.
+    // A stored text as one byte a character, and the UTF-8 of the characters those bytes cannot
+    // show, by their place among the bytes, in order. Such characters are few in any text.
     struct StoredCells {
         std::string bytes;
-        std::vector<std::string_view> utf8;  // empty where the byte shows the character itself
+        std::vector<StoredCell> unshown;
     };
     const StoredCells* storedCellsOf(int section, std::size_t item);
     Status prepare();
@@ -109,7 +110,7 @@ private:
     void startPage();
     void endPage();
     void writeLine(const Line& line);
-    void writeWithStoredCells(const Line& line, std::string_view text, std::string& out);
+    static void appendWithStoredCells(const Line& line, std::string_view text, std::string& out);
     void publishCounters();
 
     ReportLayout layout_;
@@ -129,7 +130,6 @@ private:
     std::vector<Line> detailLines_;
     std::vector<Line> pageLines_;  // the page header or footer
     TextBlockWrapper wrapper_;
-    std::string lineOut_;
     StoredTextSource storedText_;
     std::vector<std::vector<StoredTextLookup>> storedLookups_;  // of each section's items
     StoredCells storedCells_;

@@ -15,6 +15,44 @@ TEST(Cp437, EveryByteGoesToUtf8AndBack) {
     EXPECT_EQ(all, cp437::fromUtf8(cp437::toUtf8(all)));
 }
 
+// The ASCII run is found eight bytes at a time: a byte with its high bit set is found wherever it
+// stands, at the start, inside or at the end of a word of eight, in texts of every length.
+TEST(Cp437, AnAsciiRunEndsAtTheFirstHighByteWhereverItStands) {
+    for (std::size_t length = 0; length <= 20; ++length) {
+        const std::string ascii(length, 'a');
+        EXPECT_EQ(cp437::asciiRunEnd(ascii, 0), length);
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string text = ascii;
+            text[at] = '\x82';
+            for (std::size_t from = 0; from <= at; ++from)
+                EXPECT_EQ(cp437::asciiRunEnd(text, from), at) << "length " << length << ", high byte at " << at;
+            EXPECT_EQ(cp437::asciiRunEnd(text, at + 1), length);
+            // The run and the conversion agree: the letter becomes its two bytes, the rest stays.
+            std::string out = "x";
+            cp437::appendUtf8(out, text);
+            EXPECT_EQ(out, "x" + std::string(at, 'a') + "\xC3\xA9" + std::string(length - at - 1, 'a'));
+        }
+    }
+}
+
+TEST(Cp437, TheStorageFormOfAByteIsItsUtf8AndNothingElse) {
+    struct Case {
+        char byte;
+        std::string utf8;
+        bool storageForm;
+    } cases[] = {
+        {'a', "a", true},
+        {'\x82', "\xC3\xA9", true},        // e-acute
+        {'\xE1', "\xC3\x9F", true},        // sharp s
+        {'\x82', "e", false},               // its look-alike
+        {'-', "\xE2\x80\x93", false},      // an en dash reads as '-' but is not its form
+        {'a', "ab", false},
+        {'\x82', "\xC3\xA9x", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cp437::isStorageFormOf(c.byte, c.utf8), c.storageForm) << static_cast<int>(static_cast<unsigned char>(c.byte));
+}
+
 TEST(Cp437, ACharacterTheCodePageLacksReadsAsALookAlikeOrAQuestionMark) {
     struct Case {
         const char* utf8;

@@ -285,6 +285,27 @@ TEST(MemoryListTest, AppendingAViewOfItsOwnEntryCopiesIt) {
     for (std::size_t p = 1; p <= list.count(); ++p) ASSERT_EQ(text(list.view(p)), "first");
 }
 
+// An entry written in place goes where addInKeyOrder puts the same entry; without room the
+// writer is not called and nothing changes.
+TEST(MemoryListTest, AnEntryWrittenInPlaceTakesItsKeyOrderPlace) {
+    MemoryList list = byName(4 * kEntrySize);
+    const std::pair<const char*, const char*> adds[] = {{"mango", "1"}, {"apple", "2"}, {"mango", "3"}, {"", "4"}};
+    for (auto [name, tag] : adds) {
+        const Entry e = entry(name, tag);
+        ASSERT_EQ(list.addInKeyOrderWith([&](std::span<std::byte> room) {
+            ASSERT_EQ(room.size(), kEntrySize);
+            std::memcpy(room.data(), e.data(), kEntrySize);
+        }),
+                  Status::Ok);
+        EXPECT_EQ(text(list.view(list.current())), text(e));  // the added entry is current
+    }
+    EXPECT_EQ(contents(list), (std::vector<std::string>{"        4", "apple   2", "mango   1", "mango   3"}));
+    bool called = false;
+    EXPECT_EQ(list.addInKeyOrderWith([&](std::span<std::byte>) { called = true; }), Status::NoMemory);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(list.count(), 4u);
+}
+
 TEST(MemoryListTest, RunningOutOfMemoryIsStatus8AndChangesNothing) {
     MemoryList list = byName(3 * kEntrySize);
     for (auto name : {"c", "a", "b"}) ASSERT_EQ(list.addInKeyOrder(entry(name)), Status::Ok);

@@ -306,6 +306,29 @@ TEST_F(ReportLayoutTest, TextsStoredBeyondCodePage437PrintAsStoredOnAFile) {
         << out;
 }
 
+// Stored texts of two fields on one line, the later item laid out left of the earlier one: each
+// character prints where its field put it.
+TEST_F(ReportLayoutTest, StoredTextsOfFieldsLaidOutRightToLeftPrintInTheirPlaces) {
+    char left[12];
+    char right[12];
+    assignString(reinterpret_cast<std::byte*>(left), sizeof left, "Oresund -");
+    assignString(reinterpret_cast<std::byte*>(right), sizeof right, "\"quoted\"");
+    const std::string leftStored = "\xC3\x98resund \xE2\x80\x93";         // Øresund –
+    const std::string rightStored = "\xE2\x80\x9Cquoted\xE2\x80\x9D";    // “quoted”
+    ReportLayout layout;
+    layout.sections.push_back(
+        {SectionRole::Detail, 1, {fieldItem(1, 20, stringField(right)), fieldItem(1, 1, stringField(left))}});
+    Report report(layout);
+    report.setStoredTextSource([&](const FieldRef& f) -> Report::StoredTextLookup {
+        const std::string& stored = f.data == reinterpret_cast<std::byte*>(left) ? leftStored : rightStored;
+        return [&stored] { return std::optional<std::string_view>(stored); };
+    });
+    ASSERT_EQ(report.open(path()), Status::Ok);
+    ASSERT_EQ(report.print(1), Status::Ok);
+    ASSERT_EQ(report.close(), Status::Ok);
+    EXPECT_EQ(readBytes(path()), leftStored + std::string(10, ' ') + rightStored + "\n");
+}
+
 TEST_F(ReportLayoutTest, FaultyLayoutsAndRequestsAreRefused) {
     char value[8];
     double number = 0;
