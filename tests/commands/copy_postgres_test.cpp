@@ -106,13 +106,13 @@ TEST_F(CopyThroughServer, TheCommandCopiesToTheServerAndBack) {
 
 // What the server says beside its answers (here a trigger's warning on each insert) reaches the
 // user on standard error, each line with the program's name, and the copy goes on.
-TEST_F(CopyThroughServer, TheServersNoticesAreToldOnStandardErrorWithTheProgramsName) {
+TEST_F(CopyThroughServer, TheServersNoticesAreToldOnStandardErrorWithTheProgramsNameAndWrittenOut) {
     ScopedEnv schemaSetting("ZEBDICT_SCHEMA", schema.name());
     const std::string uri = " '" + testServer() + "'";
     ASSERT_EQ(runProgram("copy --to" + uri).status, 0);
     PGconn* pg = PQconnectdb(testServer().c_str());
     PGresult* made = PQexec(pg, ("CREATE FUNCTION " + schema.name() + ".warn() RETURNS trigger LANGUAGE plpgsql AS "
-                                 "$$BEGIN RAISE WARNING 'the trigger saw project %', NEW.project_no; RETURN NEW; END$$; "
+                                 "$$BEGIN RAISE WARNING 'the trigger saw project % %', NEW.project_no, chr(27) || '[2J'; RETURN NEW; END$$; "
                                  "CREATE TRIGGER warn BEFORE INSERT ON " + schema.name() +
                                  ".project FOR EACH ROW EXECUTE FUNCTION " + schema.name() + ".warn()").c_str());
     EXPECT_EQ(PQresultStatus(made), PGRES_COMMAND_OK) << PQerrorMessage(pg);
@@ -125,6 +125,9 @@ TEST_F(CopyThroughServer, TheServersNoticesAreToldOnStandardErrorWithThePrograms
     int told = 0;
     for (std::string line; std::getline(lines, line);) {
         EXPECT_EQ(line.rfind("zebdict: the database server says: WARNING: the trigger saw project ", 0), 0u) << line;
+        // The escape sequence in the notice (it would clear the terminal) is written out.
+        EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+        EXPECT_NE(line.find(" \\x1b[2J"), std::string::npos) << line;
         ++told;
     }
     EXPECT_EQ(told, 5) << "one line for each of the five projects\n" << run.err;

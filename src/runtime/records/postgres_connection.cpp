@@ -11,6 +11,8 @@
 #include <fstream>
 #include <unordered_set>
 
+#include "runtime/text/printable.h"
+
 namespace zeb {
 namespace {
 
@@ -257,7 +259,9 @@ void PgConnection::onNotice(void* self, const PGresult* notice) {
     const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY);
     const char* primary = PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY);
     const std::string text = primary ? trimmedMessage(primary) : trimmedMessage(PQresultErrorMessage(notice));
-    std::fprintf(stderr, "zebdict: the database server says: %s: %s\n", severity ? severity : "NOTICE", text.c_str());
+    // A notice may quote what a client stored (a name, a value): it reaches the terminal written out.
+    std::fprintf(stderr, "zebdict: the database server says: %s: %s\n", printable(severity ? severity : "NOTICE").c_str(),
+                 printable(text).c_str());
     std::string& kept = static_cast<PgConnection*>(self)->notices_;
     if (!kept.empty()) kept += "; ";
     kept += text;
