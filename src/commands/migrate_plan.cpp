@@ -96,6 +96,12 @@ public:
                 if (!d.table.empty() && model::findTable(live_, d.table) && model::findTable(design_, d.table) &&
                     needsRebuild(d))
                     rebuilt_[d.table].push_back(&d);
+        // A rebuild makes the whole table as designed: it mends every other difference of it too.
+        for (const SchemaDifference& d : differences)
+            if (auto rebuilt = rebuilt_.find(d.table); rebuilt != rebuilt_.end() && d.kind != Kind::MissingTable &&
+                                                       d.kind != Kind::ExtraTable &&
+                                                       std::find(rebuilt->second.begin(), rebuilt->second.end(), &d) == rebuilt->second.end())
+                rebuilt->second.push_back(&d);
         // The phases, in the order the database takes them.
         for (const SchemaDifference& d : differences) types(d);
         for (const SchemaDifference& d : differences) dropsFirst(d);
