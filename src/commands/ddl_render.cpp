@@ -8,12 +8,6 @@ namespace {
 
 using model::SqlDialect;
 
-std::string nameList(const std::vector<std::string>& names) {
-    std::string out;
-    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + quoteName(n);
-    return out;
-}
-
 std::string indexParts(const std::vector<model::IndexColumn>& columns) {
     std::string out;
     for (const model::IndexColumn& c : columns) {
@@ -161,9 +155,9 @@ public:
     }
 
     std::string foreignKey(const model::ForeignKey& fk) {
-        std::string out = "CONSTRAINT " + quoteName(fk.name) + " FOREIGN KEY (" + nameList(fk.columns) + ") REFERENCES " +
+        std::string out = "CONSTRAINT " + quoteName(fk.name) + " FOREIGN KEY (" + quotedNames(fk.columns) + ") REFERENCES " +
                           quoteName(fk.table);
-        if (!fk.referenced.empty()) out += " (" + nameList(fk.referenced) + ")";
+        if (!fk.referenced.empty()) out += " (" + quotedNames(fk.referenced) + ")";
         if (fk.matchFull && dialect_ == SqlDialect::Postgresql) out += " MATCH FULL";
         if (fk.onDelete != model::ReferentialAction::NoAction) out += std::string(" ON DELETE ") + model::actionText(fk.onDelete);
         if (fk.onUpdate != model::ReferentialAction::NoAction) out += std::string(" ON UPDATE ") + model::actionText(fk.onUpdate);
@@ -194,7 +188,7 @@ public:
                 line("CONSTRAINT " + quoteName(i.name) + " PRIMARY KEY (" + indexParts(i.columns) + ")");
             if (i.kind == model::IndexKind::Unique && i.constraint) {
                 std::string unique = "CONSTRAINT " + quoteName(i.name) + " UNIQUE (" + indexParts(i.columns) + ")";
-                if (!i.include.empty() && dialect_ == SqlDialect::Postgresql) unique += " INCLUDE (" + nameList(i.include) + ")";
+                if (!i.include.empty() && dialect_ == SqlDialect::Postgresql) unique += " INCLUDE (" + quotedNames(i.include) + ")";
                 line(unique);
             }
         }
@@ -221,7 +215,7 @@ public:
         if (dialect_ == SqlDialect::Postgresql) {
             if (!i.method.empty()) out += " USING " + i.method;
             out += " (" + indexParts(i.columns) + ")";
-            if (!i.include.empty()) out += " INCLUDE (" + nameList(i.include) + ")";
+            if (!i.include.empty()) out += " INCLUDE (" + quotedNames(i.include) + ")";
         } else {
             std::vector<model::IndexColumn> parts = i.columns;
             for (model::IndexColumn& c : parts) {
@@ -274,6 +268,12 @@ std::string DdlPieces::defaultValue(const std::string& expression) const {
     return Renderer(schema_, dialect_, notes_).defaultValue(expression);
 }
 std::string DdlPieces::parts(const std::vector<model::IndexColumn>& columns) const { return indexParts(columns); }
+
+std::string quotedNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + quoteName(n);
+    return out;
+}
 
 std::string quoteName(std::string_view name) {
     std::string out = "\"";

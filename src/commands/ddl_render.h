@@ -15,6 +15,8 @@ namespace zeb::commands {
 
 // "name" in double quotes, a double quote inside doubled.
 std::string quoteName(std::string_view name);
+// Names quoted and joined by commas: "a", "b".
+std::string quotedNames(const std::vector<std::string>& names);
 
 // What the dialect cannot say as the schema has it is written without, with a line in `notes`.
 std::string renderDdl(const model::Schema& schema, model::SqlDialect dialect, std::vector<std::string>& notes);

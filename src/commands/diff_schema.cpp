@@ -11,12 +11,7 @@ namespace {
 
 using Kind = SchemaDifference::Kind;
 
-template <class T>
-const T* findNamed(const std::vector<T>& items, const std::string& name) {
-    for (const T& item : items)
-        if (item.name == name) return &item;
-    return nullptr;
-}
+using model::findNamed;
 
 const model::SchemaIndex* counterpart(const model::SchemaTable& t, const model::SchemaIndex& i) {
     if (i.kind != model::IndexKind::Primary) {

@@ -12,12 +12,7 @@ namespace {
 using Kind = SchemaDifference::Kind;
 using model::SqlDialect;
 
-template <class T>
-const T* findNamed(const std::vector<T>& items, const std::string& name) {
-    for (const T& item : items)
-        if (item.name == name) return &item;
-    return nullptr;
-}
+using model::findNamed;
 
 const model::SchemaColumn* columnOf(const model::SchemaTable* t, const std::string& name) {
     return t ? findNamed(t->columns, name) : nullptr;
@@ -64,12 +59,6 @@ bool narrows(const model::ColumnType& from, const model::ColumnType& to) {
     if (from.kind == ColumnKind::Real && to.kind == ColumnKind::Double) return false;
     if (from.kind == ColumnKind::Date && to.kind == ColumnKind::Timestamp) return false;
     return true;
-}
-
-std::string columnList(const std::vector<std::string>& names) {
-    std::string out;
-    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + q(n);
-    return out;
 }
 
 std::vector<std::string> plainParts(const model::SchemaIndex& index) {
@@ -178,7 +167,7 @@ private:
         for (const model::SchemaColumn& c : b.columns) (columnOf(&d, c.name) ? kept : dropped).push_back(c.name);
         std::vector<std::string> statements = {trimmed(pieces_.createTable(d, fresh))};
         if (!kept.empty())
-            statements.push_back("INSERT INTO " + q(fresh) + " (" + columnList(kept) + ") SELECT " + columnList(kept) +
+            statements.push_back("INSERT INTO " + q(fresh) + " (" + quotedNames(kept) + ") SELECT " + quotedNames(kept) +
                                  " FROM " + q(table));
         statements.push_back("DROP TABLE " + q(table));
         statements.push_back("ALTER TABLE " + q(fresh) + " RENAME TO " + q(table));
@@ -345,7 +334,7 @@ private:
                 sql = "ALTER TABLE " + q(d.table) + " ADD CONSTRAINT " + q(i->name) + " PRIMARY KEY (" + pieces_.parts(i->columns) + ")";
             } else if (isTableConstraint(*i)) {
                 sql = "ALTER TABLE " + q(d.table) + " ADD CONSTRAINT " + q(i->name) + " UNIQUE (" + pieces_.parts(i->columns) + ")";
-                if (!i->include.empty()) sql += " INCLUDE (" + columnList(i->include) + ")";
+                if (!i->include.empty()) sql += " INCLUDE (" + quotedNames(i->include) + ")";
             } else {
                 sql = trimmed(pieces_.index(*t, *i));
             }

@@ -3,17 +3,6 @@
 #include <algorithm>
 
 namespace zeb::model {
-namespace {
-
-template <class T>
-const T* findNamed(const std::vector<T>& items, const std::string& name) {
-    for (const T& item : items)
-        if (item.name == name) return &item;
-    return nullptr;
-}
-
-}  // namespace
-
 void orderIndexes(SchemaTable& table) {
     std::stable_sort(table.indexes.begin(), table.indexes.end(), [](const SchemaIndex& a, const SchemaIndex& b) {
         const bool aPrimary = a.kind == IndexKind::Primary, bPrimary = b.kind == IndexKind::Primary;

@@ -118,6 +118,13 @@ struct Schema {
 void orderIndexes(SchemaTable& table);
 
 const SchemaTable* findTable(const Schema& schema, const std::string& name);
+// The item of `items` (columns, indexes, foreign keys, ...) called `name`, or null.
+template <class T>
+const T* findNamed(const std::vector<T>& items, const std::string& name) {
+    for (const T& item : items)
+        if (item.name == name) return &item;
+    return nullptr;
+}
 const UserType* findType(const Schema& schema, const std::string& name);
 const SchemaIndex* primaryKey(const SchemaTable& table);
 
