@@ -34,6 +34,7 @@
 #include "model/work_list.h"
 #include "model/work_list_file.h"
 #include "elements/element_family.h"
+#include "structures/structure_family.h"
 #include "bench_support.h"
 #include "ratio_reporter.h"
 #include "support/temp_dir.h"
@@ -98,10 +99,10 @@ struct Structures {
     // The other projects' structures, added among the parent's: one after every kOtherEvery.
     static constexpr double kOtherProjects[] = {1, 3, 7, 9};
     static constexpr int kOtherEvery = 4;
-    static constexpr std::size_t kLineSize = 60;
+    static constexpr std::size_t kLineSize = kStructureLineSize;
     static const zeb::RecordLayout& layout() { return StructureLayout; }
     static constexpr int kKey = STR_STRUCTURE_KEY;
-    static std::vector<std::string> headings() { return {"     Structure Name" + std::string(26, ' ') + "Category"}; }
+    static std::vector<std::string> headings() { return structureHeadings(); }
 
     static std::string childName(int n) {
         char name[32];
@@ -136,29 +137,25 @@ struct Structures {
         }
     }
 
-    static std::string line(const Buffer& b) {
-        return "    " + std::string(text(b.STRUCTURE)) + " " + std::string(text(b.CATEGORY));
-    }
-
-    // A STRUCTURE file with a buffer of its own, configured as the structure form does.
+    // The dictionary files on the directory, the parent project in the PROJECT buffer, and the
+    // structure family on them, as the structure list uses it.
     class Station {
     public:
         explicit Station(const std::filesystem::path& dir) {
-            zeb::SqliteDriver driver{dir};
-            file_ = driver.bind(StructureLayout, buffersOf(buf_));
-            family_.file = file_.get();
-            family_.key = STR_STRUCTURE_KEY;
-            family_.copyParentKey = [this] { buf_.PROJECT_NO = kParent; };
-            family_.ofParent = [this] { return buf_.PROJECT_NO == kParent; };
-            family_.displayLine = [this] { return Structures::line(buf_); };
+            bindDictionaryFiles(std::make_unique<zeb::SqliteDriver>(dir));
+            zeb::clearBuffers(ProjectFile());
+            PRO.PROJECT_NO = kParent;
+            family_ = structureFamily();
         }
-        zeb::RecordFile& file() { return *file_; }
+        zeb::RecordFile& file() { return StructureFile(); }
         const ChildFamily& family() const { return family_; }
-        std::string line(const Buffer& b) const { return Structures::line(b); }
+        // The structure list's line for `b`, made in the STRUCTURE buffer.
+        std::string line(const Buffer& b) const {
+            STR = b;
+            return structureLine();
+        }
 
     private:
-        Buffer buf_{};
-        std::unique_ptr<zeb::RecordFile> file_;
         ChildFamily family_;
     };
 

@@ -15,6 +15,7 @@ ChildFamily structureChildren(zeb::RecordFile& children, int key, std::function<
     ChildFamily f;
     f.file = file;
     f.key = key;
+    f.parentFields = 2;
     f.copyParentKey = [file] {
         zeb::storeReal(zeb::fieldOf(*file, kProjectNo).data, STR.PROJECT_NO);
         const zeb::FieldRef name = zeb::fieldOf(*file, kStructure);
@@ -33,6 +34,7 @@ ChildFamily projectStructures(std::function<std::string()> line) {
     ChildFamily f;
     f.file = &StructureFile();
     f.key = STR_STRUCTURE_KEY;
+    f.parentFields = 1;
     f.copyParentKey = [] { STR.PROJECT_NO = PRO.PROJECT_NO; };
     f.ofParent = [] { return STR.PROJECT_NO == PRO.PROJECT_NO; };
     f.displayLine = std::move(line);

@@ -10,23 +10,26 @@ using zeb::Status;
 
 namespace {
 
-// Clears the child buffers and positions the file before the parent's first child.
+// Clears the child buffers and positions the file before the parent's first child, in a
+// sequence of the parent's children only.
 Status seekFirstChild(const ChildFamily& family) {
     zeb::RecordFile& file = *family.file;
     const zeb::RecordBuffers b = file.buffers();
     zeb::clearRecord(file.layout(), b.record);
     zeb::clearMemo(b.memo);
     family.copyParentKey();
-    return file.setAt(family.key);
+    return file.setWithin(family.key, family.parentFields);
 }
 
-// The next child of the parent: Ok with it in the buffers, NoRecord past the last one, or the
-// status of a failed read (a child the pass has met before among them).
-Status nextChild(const ChildFamily& family, zeb::RecordsMet& met) {
+// The next child of the parent: Ok with it in the buffers and its position in `position`,
+// NoRecord past the last one, or the status of a failed read (a child the pass has met before
+// among them).
+Status nextChild(const ChildFamily& family, zeb::RecordsMet& met, std::string& position) {
     const Status s = family.file->next();
     if (s != Status::Ok) return s;
     if (!family.ofParent()) return Status::NoRecord;
-    return met.meet(*family.file);
+    position = family.file->position(family.key);
+    return met.meet(*family.file, position);
 }
 
 CommitOutcome failure(CommitOutcome::Result result, std::size_t entry, Status s) {
@@ -60,11 +63,11 @@ Status loadChildren(WorkList& list, const ChildFamily& family, const std::functi
     zeb::RecordFile& file = *family.file;
     if (const Status s = seekFirstChild(family); s != Status::Ok) return s;
     zeb::RecordsMet met;
+    std::string position;
     for (;;) {
-        const Status read = nextChild(family, met);
+        const Status read = nextChild(family, met, position);
         if (read == Status::NoRecord) return zeb::setStatus(Status::Ok);
         if (read != Status::Ok) return read;
-        const std::string position = file.position(family.key);
         if (loaded) loaded->add(file.buffers(), position);
         if (const Status s = list.add(family.displayLine(), file.buffers(), position, zeb::storedTextsOf(file)); s != Status::Ok)
             return s;
@@ -110,14 +113,15 @@ CommitOutcome commitChildren(WorkList& list, const ChildFamily& family, int wait
     ChildrenPrint inFile;
     if (const Status s = seekFirstChild(family); s != Status::Ok) return rolledBack(list.firstChild(), s);
     zeb::RecordsMet met;
+    std::string position;
     for (;;) {
-        const Status read = nextChild(family, met);
+        const Status read = nextChild(family, met, position);
         if (read == Status::NoRecord) break;
         // A read error is not the end of the children: taking it for one would add records
         // that are still there.
         if (read != Status::Ok) return rolledBack(list.firstChild(), read);
         // The print tells a lost hold's changes; without a hold there is none to compare.
-        if (parent) inFile.add(file.buffers(), file.position(family.key));
+        if (parent) inFile.add(file.buffers(), position);
         if (const std::size_t kept = list.findUnmarkedEqual(file.buffers()); kept != 0) {
             if (const Status s = list.markUnchanged(kept); s != Status::Ok) return rolledBack(list.firstChild(), s);
         } else if (const Status s = file.remove(); s != Status::Ok) {

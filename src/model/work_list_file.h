@@ -16,6 +16,7 @@
 struct ChildFamily {
     zeb::RecordFile* file = nullptr;
     int key = 0;  // the child file's unique key; its leading fields are the parent's key
+    int parentFields = 0;  // how many of them: the file reads no record past the parent's children
     // Puts the parent's key fields into the child record buffer.
     std::function<void()> copyParentKey;
     // Whether the record in the child buffer belongs to the parent.

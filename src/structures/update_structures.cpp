@@ -3,29 +3,21 @@
 #include <string>
 
 #include "model/files.h"
-#include "model/structure_children.h"
+#include "structures/structure_family.h"
 #include "forms/work_list_form.h"
 #include "runtime/screen/glyphs.h"
 #include "runtime/screen/window.h"
 
 namespace {
 
-constexpr std::size_t kLineSize = 60;
-
-// Four blanks, the whole name, a blank and the category: the category stands under the
-// heading's "Category".
-std::string structureLine() {
-    return "    " + std::string(text(STR.STRUCTURE)) + " " + std::string(text(STR.CATEGORY));
-}
-
 WorkListFormSettings structureSettings() {
     WorkListFormSettings s;
     s.parent = &ProjectFile();
     s.heldLine1 = "This Project Entry is being updated";
     s.heldLine2 = "by another user.    Try again later. ";
-    s.family = projectStructures(structureLine);
-    s.lineSize = kLineSize;
-    s.headings = {"     Structure Name" + std::string(26, ' ') + "Category"};
+    s.family = structureFamily();
+    s.lineSize = kStructureLineSize;
+    s.headings = structureHeadings();
     return s;
 }
 

@@ -25,6 +25,7 @@ public:
     Status getByRecordNumber(long number) override { return file_.getByRecordNumber(number); }
     Status set(int key) override { return file_.set(key); }
     Status setAt(int key) override { return file_.setAt(key); }
+    Status setWithin(int key, int leadingFields) override { return file_.setWithin(key, leadingFields); }
     Status next() override { return file_.next(); }
     Status previous() override { return file_.previous(); }
     std::string position(int key) override { return file_.position(key); }

@@ -17,6 +17,7 @@ public:
 
     Status set(int key) override { return restart(key, file_.set(key)); }
     Status setAt(int key) override { return restart(key, file_.setAt(key)); }
+    Status setWithin(int key, int leadingFields) override { return restart(key, file_.setWithin(key, leadingFields)); }
     Status reset(int key, const std::string& position) override { return restart(key, file_.reset(key, position)); }
     Status next() override { return read(true); }
     Status previous() override { return read(false); }

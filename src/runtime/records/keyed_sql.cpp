@@ -1,11 +1,12 @@
 #include "runtime/records/keyed_sql.h"
 
+#include <algorithm>
 #include <span>
 
 namespace zeb::keyed_sql {
 
 std::string select(const RecordLayout& layout, int key, Query query, bool forward, std::string_view columnsRead,
-                   std::string_view table, const Dialect& dialect, std::size_t limit) {
+                   std::string_view table, const Dialect& dialect, std::size_t limit, std::size_t within) {
     const std::span<const int> fields =
         key < 0 ? std::span<const int>{} : layout.keys[static_cast<std::size_t>(key)].fields;
     const bool unique = key >= 0 && layout.keys[static_cast<std::size_t>(key)].unique;
@@ -43,12 +44,22 @@ std::string select(const RecordLayout& layout, int key, Query query, bool forwar
             columns += name;
             params += value;
         };
-        for (std::size_t i = 0; i < fields.size(); ++i) both(column(i), param(i + 1));
+        // Within leading fields, those equal their values and the rest of the key continues
+        // from its own: the form an index seeks to directly.
+        const std::size_t kept = std::min(within, fields.size() - (unique ? 1 : 0));
+        std::string bounds;
+        for (std::size_t i = 0; i < kept; ++i) {
+            bounds += column(i);
+            bounds += " = ";
+            bounds += param(i + 1);
+            bounds += " AND ";
+        }
+        for (std::size_t i = kept; i < fields.size(); ++i) both(column(i), param(i + 1));
         if (!unique) both(id, param(fields.size() + 1));
         std::string op = forward ? ">" : "<";
         if (query == Query::From) op += "=";
         const std::size_t next = fields.size() + (unique ? 1 : 2);
-        return from + " WHERE (" + columns + ") " + op + " (" + params + ")" + orderBy + " LIMIT " +
+        return from + " WHERE " + bounds + "(" + columns + ") " + op + " (" + params + ")" + orderBy + " LIMIT " +
                (limit ? std::to_string(limit) : param(next));
     }
     std::string where;

@@ -61,7 +61,8 @@ private:
 
     // Prepared statements, named per use.
     Status runStatement(const std::string& name, const std::function<std::string()>& sql, PgResult& result);
-    std::string readSql(int key, Query query, bool forward, std::size_t limit) const;
+    // `within`: the number of leading key fields a bounded sequence keeps to.
+    std::string readSql(int key, Query query, bool forward, std::size_t limit, std::size_t within = 0) const;
     void bindValues(std::span<const field_values::StoredValue> values);
     // With `asStored`, kept texts whose fields are unchanged are bound as stored.
     Status bindRecord(bool asStored, std::string& why);

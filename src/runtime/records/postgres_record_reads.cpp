@@ -31,11 +31,11 @@ Status PostgresRecordFile::runStatement(const std::string& name, const std::func
     return succeeded(result.get()) ? Status::Ok : failResult(result.get());
 }
 
-std::string PostgresRecordFile::readSql(int key, Query query, bool forward, std::size_t limit) const {
+std::string PostgresRecordFile::readSql(int key, Query query, bool forward, std::size_t limit, std::size_t within) const {
     // The limit is part of the statement: as a parameter the server would plan for any limit,
     // and for a large one a sort of the whole table can look cheaper than the index.
     return keyed_sql::select(layout_, key, query, forward, selectColumns_, table_,
-                             {sql_names::Case::Lower, '$'}, limit);
+                             {sql_names::Case::Lower, '$'}, limit, within);
 }
 
 void PostgresRecordFile::bindValues(std::span<const field_values::StoredValue> values) {
@@ -156,13 +156,16 @@ Status PostgresRecordFile::tryClaim(std::int64_t id, int seconds, bool& claimed,
 Status PostgresRecordFile::fetchRows(const RowsWanted& wanted, std::size_t& rows) {
     params_.clear();
     bindValues(wanted.values);
-    if ((wanted.query == Query::After || wanted.query == Query::From) && !uniqueKey(wanted.key))
-        params_.add(static_cast<long long>(wanted.id));
+    const bool ranged = wanted.query == Query::After || wanted.query == Query::From;
+    if (ranged && !uniqueKey(wanted.key)) params_.add(static_cast<long long>(wanted.id));
+    const std::size_t within = ranged ? wanted.within : 0;
     const std::size_t limit = wanted.query == Query::Equal ? 1 : wanted.limit;
     const std::string name = std::string(queryName(static_cast<int>(wanted.query))) + std::to_string(wanted.key) +
-                             (wanted.forward ? "f" : "b") + std::to_string(limit);
+                             (wanted.forward ? "f" : "b") + std::to_string(limit) +
+                             (within ? "w" + std::to_string(within) : "");
     PgResult r;
-    if (const Status s = runStatement(name, [&] { return readSql(wanted.key, wanted.query, wanted.forward, limit); }, r);
+    if (const Status s =
+            runStatement(name, [&] { return readSql(wanted.key, wanted.query, wanted.forward, limit, within); }, r);
         s != Status::Ok)
         return s;
     takePage(std::move(r), 0, rows);

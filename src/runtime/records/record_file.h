@@ -3,8 +3,9 @@
 // one station's view of one keyed file, bound to that file's record and memo buffers. Every
 // operation sets the last status (runtime/core/status.h) and returns it.
 //
-// Sequences: set/setAt/reset position a key-ordered cursor; next/previous read along it. Keys
-// are numbered in the order of RecordLayout::keys; ties are broken by the record id, so equal
+// Sequences: set/setAt/reset position a key-ordered cursor; next/previous read along it;
+// setWithin is setAt for the records that share the buffer's first key fields (a parent's
+// children), so that a driver reads no record past them. Keys are numbered in the order of RecordLayout::keys; ties are broken by the record id, so equal
 // keys keep a stable order. key = -1 means record-id order.
 //
 // Holds: hold(seconds) right after a read claims the record just read (ParentHeld when another
@@ -74,6 +75,11 @@ public:
     virtual Status getByRecordNumber(long number) = 0;  // 0: reads nothing, ends this station's hold
     virtual Status set(int key) = 0;       // before the first record in key order
     virtual Status setAt(int key) = 0;     // before the first record not below the buffer's key
+    // As setAt, in a sequence of only the records whose first `leadingFields` key fields equal
+    // the buffer's: next and previous say NoRecord past them, as at the end of the file. set,
+    // setAt and reset start unbounded sequences again. InvalidRequest unless the count is 0
+    // (setAt) or fewer than the key's fields.
+    virtual Status setWithin(int key, int leadingFields) = 0;
     virtual Status next() = 0;
     virtual Status previous() = 0;
     virtual std::string position(int key = -1) = 0;  // opaque; "" when there is no current record
@@ -100,6 +106,9 @@ public:
     // than fits) and the field still holds what was read of it; nullopt otherwise, and always
     // for a driver that keeps no such texts. Valid until the next operation on the file.
     virtual std::optional<std::string_view> storedText(int /*field*/) const { return std::nullopt; }
+    // Whether storedText may give any text for the current record: false for nearly every
+    // record, which then needs no look at its fields one by one.
+    virtual bool keepsStoredTexts() const { return false; }
 
     // A transaction covers this one file: its writes become visible all at once or not at all.
     virtual Status beginTransaction(int seconds) = 0;
@@ -120,6 +129,7 @@ inline FieldRef memoOf(RecordFile& file) {
 // its buffers hold them as.
 inline std::vector<StoredText> storedTextsOf(const RecordFile& file) {
     std::vector<StoredText> texts;
+    if (!file.keepsStoredTexts()) return texts;
     const RecordBuffers b = file.buffers();
     for (int field = kMemoField; field < static_cast<int>(file.layout().fields.size()); ++field) {
         const std::optional<std::string_view> stored = file.storedText(field);

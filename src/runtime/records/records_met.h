@@ -17,23 +17,26 @@ public:
     // Ok, remembering the file's current record, when the pass has not met it before;
     // KeysInvalid naming the file and the record when it has (the last status says so).
     Status meet(RecordFile& file);
+    // The same for a caller that has the current record's position at hand.
+    Status meet(const RecordFile& file, const std::string& position);
     // Remembers a record by its position: true when the pass had not met it before.
     bool remember(std::string_view position);
 
 private:
     // Every record of a pass comes here, so the positions met are kept without an allocation for
-    // each: their bytes one after the other, and an open-addressing table of their hashes.
+    // each: their bytes one after the other, where each one ends, and an open-addressing table
+    // of eight-byte slots (part of the hash, and which position) that stays small enough for
+    // the processor's caches when a pass meets a hundred thousand records.
     struct Slot {
-        std::uint64_t hash = 0;
-        std::size_t at = 0;
-        std::uint32_t size = 0;
-        bool used = false;
+        std::uint32_t tag = 0;   // the hash's upper half
+        std::uint32_t which = 0;  // 1 + the position's number; 0: the slot is free
     };
+    std::string_view positionNumber(std::uint32_t n) const;
     void grow();
 
     std::string bytes_;
+    std::vector<std::uint32_t> ends_;  // where each position's bytes end
     std::vector<Slot> slots_;
-    std::size_t count_ = 0;
 };
 
 }  // namespace zeb

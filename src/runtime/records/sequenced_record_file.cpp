@@ -73,6 +73,7 @@ void SequencedRecordFile::forgetState() {
     positioned_ = false;
     cursor_ = Cursor::Start;
     seqKey_ = -1;
+    within_.clear();
 }
 
 void SequencedRecordFile::closeAll() {
@@ -128,6 +129,7 @@ Status SequencedRecordFile::startSequence(int key, Cursor cursor) {
     if (!validKey(key)) return fail(Status::InvalidRequest, "no such key");
     seqKey_ = key;
     cursor_ = cursor;
+    within_.clear();
     positioned_ = true;
     return ok();
 }
@@ -140,6 +142,18 @@ Status SequencedRecordFile::setAt(int key) {
         cursor_ = Cursor::Start;
         return s;
     }
+    return ok();
+}
+
+Status SequencedRecordFile::setWithin(int key, int leadingFields) {
+    const bool fewerThanTheKeys =
+        leadingFields == 0 || (leadingFields > 0 && static_cast<std::size_t>(leadingFields) < keyFields(key).size());
+    if (validKey(key) && !fewerThanTheKeys) {
+        discardBatch();
+        return fail(Status::InvalidRequest, "the key has fewer fields than the sequence is to keep");
+    }
+    if (const Status s = setAt(key); s != Status::Ok) return s;
+    within_.assign(anchorKey_.begin(), anchorKey_.begin() + leadingFields);
     return ok();
 }
 
@@ -293,6 +307,12 @@ Status SequencedRecordFile::read(bool forward) {
     if (cursor_ != Cursor::Start) {
         wanted.query = cursor_ == Cursor::AtKey && uniqueKey(seqKey_) ? keyed_sql::Query::From : keyed_sql::Query::After;
         wanted.values = anchorKey_;
+        if (!within_.empty()) {
+            boundedAnchor_ = anchorKey_;
+            std::copy(within_.begin(), within_.end(), boundedAnchor_.begin());
+            wanted.values = boundedAnchor_;
+            wanted.within = within_.size();
+        }
         // From a key value the sequence starts at its first record or, going back, at its last
         // (whatever ids another tool stored).
         wanted.id = cursor_ == Cursor::AfterRecord ? anchorId_

@@ -29,6 +29,7 @@ public:
     RecordBuffers buffers() const final { return buffers_; }
     std::string name() const final { return std::string(layout_.fileName); }
     std::optional<std::string_view> storedText(int field) const final;
+    bool keepsStoredTexts() const final { return !kept_.empty(); }
 
     Status open(OpenMode mode) final;
     Status close() final;
@@ -44,6 +45,7 @@ public:
     Status getByRecordNumber(long number) final;
     Status set(int key) final;
     Status setAt(int key) final;
+    Status setWithin(int key, int leadingFields) final;
     Status next() final;
     Status previous() final;
     std::string position(int key = -1) final;
@@ -73,7 +75,8 @@ protected:
 
     // The rows a key-ordered read asks for: `query` (First, After, From or Equal) on `key` in
     // one direction, from the stored `values` of the key's fields (After, From, Equal) and,
-    // on a key that is not unique, the record id `id` (After, From); `limit` rows at most.
+    // on a key that is not unique, the record id `id` (After, From); `limit` rows at most; and
+    // (After, From) only rows whose first `within` key fields equal those of `values`.
     struct RowsWanted {
         keyed_sql::Query query = keyed_sql::Query::First;
         int key = -1;
@@ -81,6 +84,7 @@ protected:
         std::span<const field_values::StoredValue> values;
         std::int64_t id = 0;
         std::size_t limit = 1;
+        std::size_t within = 0;
     };
 
     // ---- the hooks of a driver ------------------------------------------------------------
@@ -223,6 +227,11 @@ private:
     StoredKey anchorKey_;
     std::int64_t anchorId_ = 0;
     std::size_t anchorRow_ = kNoRow;
+    // The stored values the sequence's leading key fields must equal (setWithin); none when
+    // the sequence runs through the whole file. A read within them continues from them and
+    // the rest of the anchor's key (boundedAnchor_).
+    StoredKey within_;
+    StoredKey boundedAnchor_;
 
     // The rows read ahead for a run of the sequence in one direction.
     std::size_t batchCount_ = 0;

@@ -42,6 +42,10 @@ private:
         SqliteStatement from[2];
         SqliteStatement equal;      // the first record whose key equals the bound values
         SqliteStatement duplicate;  // another record with the bound key values
+        // After and From within the leading fields of a bounded sequence (their number).
+        std::size_t withinFields = 0;
+        SqliteStatement afterWithin[2];
+        SqliteStatement fromWithin[2];
     };
 
     // The record ids this program gives out and holds: 1..2^62 (another tool may store any
@@ -75,7 +79,7 @@ private:
 
     // The statement in `slot`, prepared from sql() the first time.
     sqlite3_stmt* prepared(SqliteStatement& slot, const std::function<std::string()>& sql);
-    sqlite3_stmt* statementFor(SqliteStatement& slot, int key, Query query, Direction dir);
+    sqlite3_stmt* statementFor(SqliteStatement& slot, int key, Query query, Direction dir, std::size_t within = 0);
     Status bindValues(sqlite3_stmt* st, std::span<const field_values::StoredValue> values, int& param);
     // With `asStored`, kept texts whose fields are unchanged are bound as stored.
     Status bindRecord(sqlite3_stmt* st, bool asStored, std::string& why);

@@ -25,11 +25,12 @@ sqlite3_stmt* SqliteRecordFile::prepared(SqliteStatement& slot, const std::funct
     return slot.get();
 }
 
-sqlite3_stmt* SqliteRecordFile::statementFor(SqliteStatement& slot, int key, Query query, Direction dir) {
+sqlite3_stmt* SqliteRecordFile::statementFor(SqliteStatement& slot, int key, Query query, Direction dir,
+                                             std::size_t within) {
     if (slot) return slot.get();
     return prepared(slot, [&] {
         return keyed_sql::select(layout_, key, query, dir == Forward, selectColumns_, sqlite_schema::quoted(layout_.fileName),
-                                 {sql_names::Case::AsDeclared, '?'});
+                                 {sql_names::Case::AsDeclared, '?'}, 0, within);
     });
 }
 
@@ -205,21 +206,28 @@ Status SqliteRecordFile::fetchRecordId(std::int64_t id, std::size_t& rows) {
 Status SqliteRecordFile::fetchRows(const RowsWanted& wanted, std::size_t& rows) {
     const Direction dir = wanted.forward ? Forward : Backward;
     KeyStatements& ks = keyStatements_[keySlot(wanted.key)];
+    const bool ranged = wanted.query == Query::After || wanted.query == Query::From;
+    const std::size_t within = ranged ? wanted.within : 0;
+    if (within != 0 && ks.withinFields != within) {
+        // Another number of leading fields: the bounded statements are made anew for it.
+        for (SqliteStatement* old : {&ks.afterWithin[0], &ks.afterWithin[1], &ks.fromWithin[0], &ks.fromWithin[1]})
+            old->reset();
+        ks.withinFields = within;
+    }
     SqliteStatement* slot = nullptr;
     switch (wanted.query) {
         case Query::First: slot = &ks.first[dir]; break;
-        case Query::After: slot = &ks.after[dir]; break;
-        case Query::From: slot = &ks.from[dir]; break;
+        case Query::After: slot = within ? &ks.afterWithin[dir] : &ks.after[dir]; break;
+        case Query::From: slot = within ? &ks.fromWithin[dir] : &ks.from[dir]; break;
         case Query::Equal: slot = &ks.equal; break;
         case Query::Duplicate: return fail(Status::InvalidRequest, "not a read");
     }
-    sqlite3_stmt* st = statementFor(*slot, wanted.key, wanted.query, dir);
+    sqlite3_stmt* st = statementFor(*slot, wanted.key, wanted.query, dir, within);
     if (!st) return failSqlite(sqlite3_errcode(db_.get()));
     StatementRun run{st};
     int param = 1;
     if (const Status s = bindValues(st, wanted.values, param); s != Status::Ok) return s;
-    if ((wanted.query == Query::After || wanted.query == Query::From) && !uniqueKey(wanted.key))
-        sqlite3_bind_int64(st, param++, wanted.id);
+    if (ranged && !uniqueKey(wanted.key)) sqlite3_bind_int64(st, param++, wanted.id);
     if (wanted.query != Query::Equal) sqlite3_bind_int64(st, param, static_cast<sqlite3_int64>(wanted.limit));
     const Status s = fetch(st, wanted.limit);
     rows = batchCount_;

@@ -2,7 +2,9 @@
 // stored in the key: text beyond code page 437 (which the buffers hold only as a look-alike),
 // keys that read alike but are stored apart, texts longer than the field, trailing blanks and
 // blanks, and on SQLite values of another type than the column's. Random files, positions,
-// directions and read-ahead sizes are compared with a sorted model of the stored keys.
+// directions and read-ahead sizes are compared with a sorted model of the stored keys; a
+// sequence kept within the key's first field (a parent's children) with the model's records
+// of that value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -183,11 +185,16 @@ TEST_F(KeyOrderModel, EveryRecordComesOnceInOrderFromAnyPositionInEitherDirectio
             ASSERT_EQ(Status::NoRecord, s) << errorText();
         }
 
+        // A bounded sequence keeps fewer fields than the key has.
+        ASSERT_EQ(Status::InvalidRequest, file->setWithin(table.key, static_cast<int>(table.columns.size())));
+
         // Walks from random positions, turning and pausing on the way.
         for (int walk = 0; walk < 6; ++walk) {
             ModelCursor at;
             std::string how;
-            const int start = static_cast<int>(rng() % 3);
+            // The records the walk can meet: all, or those within the bound of setWithin.
+            std::vector<ModelRecord> walked = model;
+            const int start = static_cast<int>(rng() % (table.columns.size() > 1 ? 4 : 3));
             if (start == 0 || model.empty()) {
                 ASSERT_EQ(Status::Ok, file->set(table.key));
                 how = "set";
@@ -198,7 +205,8 @@ TEST_F(KeyOrderModel, EveryRecordComesOnceInOrderFromAnyPositionInEitherDirectio
                 at = {ModelCursor::At, i};
                 how = "reset to " + std::to_string(model[i].id);
             } else {
-                // A key typed into the buffers: from the first record not below it.
+                // A key typed into the buffers: from the first record not below it; with
+                // setWithin, among the records whose first key field equals the typed one.
                 clearRecord(table.layout, record);
                 const ModelRecord& like = model[rng() % model.size()];
                 std::vector<Part> probe;
@@ -214,19 +222,25 @@ TEST_F(KeyOrderModel, EveryRecordComesOnceInOrderFromAnyPositionInEitherDirectio
                         probe.push_back(text(cp437::toUtf8(clip(stringOf(f.data, f.size)))));
                     }
                 }
-                ASSERT_EQ(Status::Ok, file->setAt(table.key));
-                how = "setAt";
+                if (start == 3) {
+                    ASSERT_EQ(Status::Ok, file->setWithin(table.key, 1));
+                    how = "setWithin";
+                    std::erase_if(walked, [&](const ModelRecord& r) { return r.key[0] != probe[0]; });
+                } else {
+                    ASSERT_EQ(Status::Ok, file->setAt(table.key));
+                    how = "setAt";
+                }
                 // Forward: the first key not below the probe; backward: the last not above it.
-                const auto first = std::find_if(model.begin(), model.end(), [&](const ModelRecord& r) { return r.key >= probe; });
-                const auto last = std::find_if(model.rbegin(), model.rend(), [&](const ModelRecord& r) { return r.key <= probe; });
+                const auto first = std::find_if(walked.begin(), walked.end(), [&](const ModelRecord& r) { return r.key >= probe; });
+                const auto last = std::find_if(walked.rbegin(), walked.rend(), [&](const ModelRecord& r) { return r.key <= probe; });
                 const bool forward = rng() % 2 == 0;
                 const Status s = forward ? file->next() : file->previous();
-                const bool none = forward ? first == model.end() : last == model.rend();
+                const bool none = forward ? first == walked.end() : last == walked.rend();
                 ASSERT_EQ(none ? Status::NoRecord : Status::Ok, s) << how << (forward ? " next" : " previous");
                 if (none) continue;
-                const std::size_t i = forward ? static_cast<std::size_t>(first - model.begin())
-                                              : model.size() - 1 - static_cast<std::size_t>(last - model.rbegin());
-                ASSERT_EQ(std::to_string(model[i].id), file->position()) << how;
+                const std::size_t i = forward ? static_cast<std::size_t>(first - walked.begin())
+                                              : walked.size() - 1 - static_cast<std::size_t>(last - walked.rbegin());
+                ASSERT_EQ(std::to_string(walked[i].id), file->position()) << how;
                 at = {ModelCursor::At, i};
             }
             bool resetPending = start == 1 && !model.empty();
@@ -244,8 +258,8 @@ TEST_F(KeyOrderModel, EveryRecordComesOnceInOrderFromAnyPositionInEitherDirectio
                     expected = at.index;
                     resetPending = false;
                 } else if (at.where == ModelCursor::Start) {
-                    if (!model.empty()) expected = forward ? 0 : model.size() - 1;
-                } else if (forward ? at.index + 1 < model.size() : at.index > 0) {
+                    if (!walked.empty()) expected = forward ? 0 : walked.size() - 1;
+                } else if (forward ? at.index + 1 < walked.size() : at.index > 0) {
                     expected = forward ? at.index + 1 : at.index - 1;
                 }
                 const std::string trace = how + ", step " + std::to_string(step) + (forward ? " next" : " previous");
@@ -254,7 +268,7 @@ TEST_F(KeyOrderModel, EveryRecordComesOnceInOrderFromAnyPositionInEitherDirectio
                     continue;
                 }
                 ASSERT_EQ(Status::Ok, s) << trace << ": " << errorText();
-                ASSERT_EQ(std::to_string(model[*expected].id), file->position()) << trace;
+                ASSERT_EQ(std::to_string(walked[*expected].id), file->position()) << trace;
                 at = {ModelCursor::At, *expected};
             }
         }
