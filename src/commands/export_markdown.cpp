@@ -9,34 +9,57 @@
 namespace zeb::commands {
 namespace {
 
+bool startsMarkup(char c) {
+    switch (c) {
+        case '\\': case '|': case '*': case '_': case '`': case '[': case ']': case '<': case '>':
+        case '#': case '~': case '&':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Plain text: printable ASCII that starts no markup.
+bool plain(char c) { return c >= 0x20 && c < 0x7F && !startsMarkup(c); }
+
+// ASCII that printable() writes as it is.
+bool printableAscii(char c) { return c >= 0x20 && c < 0x7F; }
+
+// `text`, which holds no line break, with its markup characters escaped.
+void appendMarkupEscaped(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        if (startsMarkup(c)) out += '\\';
+        out += c;
+    }
+}
+
 // Text that Markdown shows as it is, inside a table cell or after a label: the characters that
 // would start emphasis, code, links or HTML, or end a cell, are escaped; a line break becomes
-// <br> so that a memo stays in its cell; other characters a terminal acts upon are written out.
+// <br> so that a memo stays in its cell; other characters a terminal acts upon are written out
+// (printable), and the backslashes of what that writes are escaped in turn. Runs of plain text,
+// nearly all of a dictionary, are copied whole.
 void appendEscaped(std::string& out, std::string_view stored) {
-    std::string text;
-    for (std::size_t start = 0; start <= stored.size();) {
-        const std::size_t end = std::min(stored.find_first_of("\r\n", start), stored.size());
-        text += printable(stored.substr(start, end - start));
-        if (end < stored.size()) text += stored[end];
-        start = end + 1;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        switch (c) {
-            case '\\': case '|': case '*': case '_': case '`': case '[': case ']': case '<': case '>':
-            case '#': case '~': case '&':
-                out += '\\';
-                out += c;
-                break;
-            case '\r':
-                if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-                out += "<br>";
-                break;
-            case '\n':
-                out += "<br>";
-                break;
-            default:
-                out += c;
+    for (std::size_t i = 0; i < stored.size();) {
+        const std::size_t run = std::find_if_not(stored.begin() + static_cast<std::ptrdiff_t>(i), stored.end(), plain) -
+                                stored.begin();
+        out.append(stored.substr(i, run - i));
+        if ((i = run) == stored.size()) break;
+        const char c = stored[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < stored.size() && stored[i + 1] == '\n') ++i;
+            out += "<br>";
+            ++i;
+        } else if (printableAscii(c)) {
+            out += '\\';
+            out += c;
+            ++i;
+        } else {
+            // Controls and other bytes up to the next printable ASCII or line break: a UTF-8
+            // sequence never holds those, so printable() sees each one whole.
+            std::size_t end = i;
+            while (end < stored.size() && !printableAscii(stored[end]) && stored[end] != '\r' && stored[end] != '\n') ++end;
+            appendMarkupEscaped(out, printable(stored.substr(i, end - i)));
+            i = end;
         }
     }
 }

@@ -98,7 +98,7 @@ bool readProjectRecords(RecordFile& file, int key, double project, const std::fu
     clearBuffers(file);
     const FieldRef projectNo = fieldOf(file, 0);
     storeReal(projectNo.data, project);
-    return readOn(file, file.setAt(key), [&] {
+    return readOn(file, file.setWithin(key, 1), [&] {
         if (loadReal(projectNo.data) != project) return false;
         each();
         return true;

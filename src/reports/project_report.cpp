@@ -36,7 +36,7 @@ void RunProjectReport(ProjectReport report) {
     job.start = [&detail, projectNo, key, chosen] {
         clearBuffers(detail);
         zeb::storeReal(projectNo.data, chosen);
-        detail.setAt(key);
+        detail.setWithin(key, 1);  // every key of a project report begins with the project number
     };
     job.printNext = [&detail, projectNo, chosen, print = std::move(report.printRecord)](ReportPrinter& printer) {
         if (detail.next() != zeb::Status::Ok || zeb::loadReal(projectNo.data) != chosen) return false;

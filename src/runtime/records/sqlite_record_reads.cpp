@@ -97,7 +97,8 @@ void SqliteRecordFile::keepKeyValues(sqlite3_stmt* st) {
     for (const int field : sequenceFields()) {
         const int col = field + 1;
         KeyCell cell{Kind::Null, 0, 0, batchKeyBytes_.size(), 0};
-        switch (sqlite3_column_type(st, col)) {
+        const int type = sqlite3_column_type(st, col);
+        switch (type) {
             case SQLITE_INTEGER:
                 cell.kind = Kind::Integer;
                 cell.integer = sqlite3_column_int64(st, col);
@@ -108,7 +109,7 @@ void SqliteRecordFile::keepKeyValues(sqlite3_stmt* st) {
                 break;
             case SQLITE_TEXT:
             case SQLITE_BLOB: {
-                const bool text = sqlite3_column_type(st, col) == SQLITE_TEXT;
+                const bool text = type == SQLITE_TEXT;
                 cell.kind = text ? Kind::Text : Kind::Blob;
                 const auto* p = static_cast<const std::byte*>(text ? static_cast<const void*>(sqlite3_column_text(st, col))
                                                                     : sqlite3_column_blob(st, col));
