@@ -45,10 +45,12 @@ std::string select(const RecordLayout& layout, int key, Query query, bool forwar
             params += value;
         };
         // Within leading fields, those equal their values and the rest of the key continues
-        // from its own: the form an index seeks to directly.
-        const std::size_t kept = std::min(within, fields.size() - (unique ? 1 : 0));
+        // from its own: the form an index seeks to directly. The rest holds at least the
+        // record id or, on a unique key, its last field.
+        const std::size_t bound = std::min(within, fields.size());
+        const std::size_t kept = std::min(bound, fields.size() - (unique ? 1 : 0));
         std::string bounds;
-        for (std::size_t i = 0; i < kept; ++i) {
+        for (std::size_t i = 0; i < bound; ++i) {
             bounds += column(i);
             bounds += " = ";
             bounds += param(i + 1);

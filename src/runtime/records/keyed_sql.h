@@ -24,8 +24,8 @@ struct Dialect {
 // The statement's parameters: the key's fields, then (After and From on a key that is not
 // unique, and Duplicate) a record id, then the number of rows unless `limit` writes it in.
 // After and From `within` a number of the key's leading fields read only rows whose leading
-// fields equal their parameters (fewer than a unique key's fields). `select` is the list of
-// columns to read and `table` the table, both as the database names them.
+// fields equal their parameters. `select` is the list of columns to read and `table` the
+// table, both as the database names them.
 std::string select(const RecordLayout& layout, int key, Query query, bool forward, std::string_view select,
                    std::string_view table, const Dialect& dialect, std::size_t limit = 0, std::size_t within = 0);
 

@@ -77,8 +77,8 @@ public:
     virtual Status setAt(int key) = 0;     // before the first record not below the buffer's key
     // As setAt, in a sequence of only the records whose first `leadingFields` key fields equal
     // the buffer's: next and previous say NoRecord past them, as at the end of the file. set,
-    // setAt and reset start unbounded sequences again. InvalidRequest unless the count is 0
-    // (setAt) or fewer than the key's fields.
+    // setAt and reset start unbounded sequences again. InvalidRequest for a count outside
+    // 0 (setAt) .. the key's fields.
     virtual Status setWithin(int key, int leadingFields) = 0;
     virtual Status next() = 0;
     virtual Status previous() = 0;

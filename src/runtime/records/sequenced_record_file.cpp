@@ -146,9 +146,7 @@ Status SequencedRecordFile::setAt(int key) {
 }
 
 Status SequencedRecordFile::setWithin(int key, int leadingFields) {
-    const bool fewerThanTheKeys =
-        leadingFields == 0 || (leadingFields > 0 && static_cast<std::size_t>(leadingFields) < keyFields(key).size());
-    if (validKey(key) && !fewerThanTheKeys) {
+    if (validKey(key) && (leadingFields < 0 || static_cast<std::size_t>(leadingFields) > keyFields(key).size())) {
         discardBatch();
         return fail(Status::InvalidRequest, "the key has fewer fields than the sequence is to keep");
     }

@@ -3,8 +3,8 @@
 // keys that read alike but are stored apart, texts longer than the field, trailing blanks and
 // blanks, and on SQLite values of another type than the column's. Random files, positions,
 // directions and read-ahead sizes are compared with a sorted model of the stored keys; a
-// sequence kept within the key's first field (a parent's children) with the model's records
-// of that value.
+// sequence kept within the key's first fields (a parent's children) with the model's records
+// of those values.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -185,8 +185,8 @@ TEST_F(KeyOrderModel, EveryRecordComesOnceInOrderFromAnyPositionInEitherDirectio
             ASSERT_EQ(Status::NoRecord, s) << errorText();
         }
 
-        // A bounded sequence keeps fewer fields than the key has.
-        ASSERT_EQ(Status::InvalidRequest, file->setWithin(table.key, static_cast<int>(table.columns.size())));
+        // A bounded sequence keeps to no more fields than the key has.
+        ASSERT_EQ(Status::InvalidRequest, file->setWithin(table.key, static_cast<int>(table.columns.size()) + 1));
 
         // Walks from random positions, turning and pausing on the way.
         for (int walk = 0; walk < 6; ++walk) {
@@ -194,7 +194,7 @@ TEST_F(KeyOrderModel, EveryRecordComesOnceInOrderFromAnyPositionInEitherDirectio
             std::string how;
             // The records the walk can meet: all, or those within the bound of setWithin.
             std::vector<ModelRecord> walked = model;
-            const int start = static_cast<int>(rng() % (table.columns.size() > 1 ? 4 : 3));
+            const int start = static_cast<int>(rng() % 4);
             if (start == 0 || model.empty()) {
                 ASSERT_EQ(Status::Ok, file->set(table.key));
                 how = "set";
@@ -223,9 +223,12 @@ TEST_F(KeyOrderModel, EveryRecordComesOnceInOrderFromAnyPositionInEitherDirectio
                     }
                 }
                 if (start == 3) {
-                    ASSERT_EQ(Status::Ok, file->setWithin(table.key, 1));
-                    how = "setWithin";
-                    std::erase_if(walked, [&](const ModelRecord& r) { return r.key[0] != probe[0]; });
+                    const std::size_t within = 1 + rng() % table.columns.size();
+                    ASSERT_EQ(Status::Ok, file->setWithin(table.key, static_cast<int>(within)));
+                    how = "setWithin " + std::to_string(within);
+                    std::erase_if(walked, [&](const ModelRecord& r) {
+                        return !std::equal(probe.begin(), probe.begin() + static_cast<std::ptrdiff_t>(within), r.key.begin());
+                    });
                 } else {
                     ASSERT_EQ(Status::Ok, file->setAt(table.key));
                     how = "setAt";
