@@ -15,7 +15,7 @@ ChildFamily structureChildren(zeb::RecordFile& children, int key, std::function<
     ChildFamily f;
     f.file = file;
     f.key = key;
-    f.parentFields = 2;
+    f.parentFields = [] { return StructureFile().storedText(StructureField::STRUCTURE) ? 0 : 2; };
     f.copyParentKey = [file] {
         zeb::storeReal(zeb::fieldOf(*file, kProjectNo).data, STR.PROJECT_NO);
         const zeb::FieldRef name = zeb::fieldOf(*file, kStructure);
@@ -34,7 +34,7 @@ ChildFamily projectStructures(std::function<std::string()> line) {
     ChildFamily f;
     f.file = &StructureFile();
     f.key = STR_STRUCTURE_KEY;
-    f.parentFields = 1;
+    f.parentFields = [] { return 1; };  // a number, stored as the buffers hold it
     f.copyParentKey = [] { STR.PROJECT_NO = PRO.PROJECT_NO; };
     f.ofParent = [] { return STR.PROJECT_NO == PRO.PROJECT_NO; };
     f.displayLine = std::move(line);

@@ -18,7 +18,7 @@ Status seekFirstChild(const ChildFamily& family) {
     zeb::clearRecord(file.layout(), b.record);
     zeb::clearMemo(b.memo);
     family.copyParentKey();
-    return file.setWithin(family.key, family.parentFields);
+    return file.setWithin(family.key, family.parentFields ? family.parentFields() : 0);
 }
 
 // The next child of the parent: Ok with it in the buffers and its position in `position`,

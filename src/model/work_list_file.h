@@ -16,7 +16,10 @@
 struct ChildFamily {
     zeb::RecordFile* file = nullptr;
     int key = 0;  // the child file's unique key; its leading fields are the parent's key
-    int parentFields = 0;  // how many of them: the file reads no record past the parent's children
+    // How many of them, so that the file reads no record past the parent's children; 0 (the
+    // reads are not bounded) while the parent's key holds a text another tool stored beyond
+    // what the buffers show, as the stored children's key then differs from the buffers'.
+    std::function<int()> parentFields;
     // Puts the parent's key fields into the child record buffer.
     std::function<void()> copyParentKey;
     // Whether the record in the child buffer belongs to the parent.

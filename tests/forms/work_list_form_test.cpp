@@ -131,7 +131,7 @@ TEST_F(PartialLoad, OffersOnlyTheLeavingButtonByItsNameAndWritesNothing) {
         SCOPED_TRACE(label);
         WorkListFormSettings s;
         s.parent = &ProjectFile();
-        s.family = {&StructureFile(), STR_STRUCTURE_KEY, 1, [] { STR.PROJECT_NO = PRO.PROJECT_NO; },
+        s.family = {&StructureFile(), STR_STRUCTURE_KEY, [] { return 1; }, [] { STR.PROJECT_NO = PRO.PROJECT_NO; },
                     [] { return STR.PROJECT_NO == PRO.PROJECT_NO; }, [] { return std::string(text(STR.STRUCTURE)); }};
         s.lineSize = 10;
         s.headings = {"Name"};

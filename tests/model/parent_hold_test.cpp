@@ -34,7 +34,7 @@ struct StructuresOfProject1 {
     StructuresOfProject1(PostgresDriver& driver) : project(driver, ProjectLayout), structures(driver, StructureLayout) {
         family.file = structures.file.get();
         family.key = STR_STRUCTURE_KEY;
-        family.parentFields = 1;
+        family.parentFields = [] { return 1; };
         family.copyParentKey = [this] { structures.buf.PROJECT_NO = 1; };
         family.ofParent = [this] { return structures.buf.PROJECT_NO == 1; };
         family.displayLine = [this] { return trimmed(text(structures.buf.STRUCTURE)); };

@@ -54,7 +54,7 @@ struct StructureChildren {
         explicit Station(const std::filesystem::path& dir) : driver_(dir), station_(driver_, StructureLayout) {
             family_.file = station_.file.get();
             family_.key = STR_STRUCTURE_KEY;
-            family_.parentFields = 1;
+            family_.parentFields = [] { return 1; };
             family_.copyParentKey = [this] { station_.buf.PROJECT_NO = kEditedProject; };
             family_.ofParent = [this] { return station_.buf.PROJECT_NO == kEditedProject; };
             family_.displayLine = [this] { return structureLine(station_.buf); };
