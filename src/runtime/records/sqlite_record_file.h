@@ -86,7 +86,8 @@ private:
     Status stepWrite(sqlite3_stmt* st);
 
     Status fetch(sqlite3_stmt* st, std::size_t limit);
-    void keepKeyValues(sqlite3_stmt* st);  // of the row being fetched
+    // The stored values of `fields` (the sequence key's) in the row being fetched.
+    void keepKeyValues(sqlite3_stmt* st, std::span<const int> fields);
     Status guardAgainstOtherHolder(std::int64_t id, bool& lockedHere);
     Status writeCurrent(std::int64_t id, SqliteStatement& slot, const std::function<std::string()>& sql,
                         const std::function<Status(sqlite3_stmt*)>& bindAndStep);
@@ -138,16 +139,27 @@ private:
     std::vector<std::byte> batchMemoBytes_;
     std::size_t batchCount_ = 0;
 
-    // The stored values of the sequence key's fields, row after row: what a sequence continues
-    // from. Texts and blobs lie one after the other in batchKeyBytes_.
+    // The stored values of the sequence key's fields of each row: what a sequence continues
+    // from. Nearly every row's key reads exactly (texts stored as text that the buffers hold as
+    // they are, numbers stored as numbers the field holds exactly), and its stored values are
+    // those of its image in the batch (kKeyOfImage); the values of any other row are copied,
+    // its cells starting at batchKeyAt_[row] in batchKeys_, their texts and blobs one after the
+    // other in batchKeyBytes_.
     struct KeyCell {
         field_values::StoredValue::Kind kind;
         std::int64_t integer;
         double real;
         std::size_t at, size;
     };
+    static constexpr std::size_t kKeyOfImage = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> batchKeyAt_;
     std::vector<KeyCell> batchKeys_;
     std::vector<std::byte> batchKeyBytes_;
+    // Whether the key fields' stored types let their values be read back from the row's image
+    // (a text as text, a number as a number); see keyOfImageExact for the rest.
+    bool keyTypesReadBack(sqlite3_stmt* st, std::span<const int> fields) const;
+    // With keyTypesReadBack, after the row was read into `image` (`exact` as RowReader left it).
+    bool keyOfImageExact(std::span<const int> fields, const std::byte* image, bool exact) const;
 
     // The texts kept (see SequencedRecordFile::KeptText) for the rows of the batch, in row order.
     static constexpr int kMemo = kMemoField;

@@ -1,6 +1,7 @@
 #include "runtime/records/sqlite_record_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "runtime/records/keyed_sql.h"
@@ -92,9 +93,37 @@ Status SqliteRecordFile::stepWrite(sqlite3_stmt* st) {
 
 void SqliteRecordFile::dropRows() { batchCount_ = 0; }
 
-void SqliteRecordFile::keepKeyValues(sqlite3_stmt* st) {
+bool SqliteRecordFile::keyTypesReadBack(sqlite3_stmt* st, std::span<const int> fields) const {
+    for (const int field : fields) {
+        const int type = sqlite3_column_type(st, field + 1);
+        switch (layout_.fields[static_cast<std::size_t>(field)].type) {
+            case FieldType::String:
+                if (type != SQLITE_TEXT) return false;
+                break;
+            case FieldType::Real:
+                if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return false;
+                break;
+            default: return false;  // dates, bytes and decimals are kept as stored
+        }
+    }
+    return true;
+}
+
+bool SqliteRecordFile::keyOfImageExact(std::span<const int> fields, const std::byte* image, bool exact) const {
+    // A text that did not read exactly is among the row's; an integer beyond 2^53 has no exact
+    // double (one below it converts exactly, and none above rounds below it).
+    if (!exact) return false;
+    for (const int field : fields) {
+        const FieldDecl& f = layout_.fields[static_cast<std::size_t>(field)];
+        if (f.type == FieldType::Real && !(std::fabs(loadReal(image + f.offset)) < 9007199254740992.0)) return false;
+    }
+    return true;
+}
+
+void SqliteRecordFile::keepKeyValues(sqlite3_stmt* st, std::span<const int> fields) {
     using Kind = field_values::StoredValue::Kind;
-    for (const int field : sequenceFields()) {
+    batchKeyAt_[batchCount_] = batchKeys_.size();
+    for (const int field : fields) {
         const int col = field + 1;
         KeyCell cell{Kind::Null, 0, 0, batchKeyBytes_.size(), 0};
         const int type = sqlite3_column_type(st, col);
@@ -124,10 +153,19 @@ void SqliteRecordFile::keepKeyValues(sqlite3_stmt* st) {
 }
 
 void SqliteRecordFile::storedKeyOfRow(std::size_t row, StoredKey& out) {
-    const std::size_t n = sequenceFields().size();
+    const std::span<const int> fields = sequenceFields();
+    const std::size_t n = fields.size();
     out.resize(n);
+    if (batchKeyAt_[row] == kKeyOfImage) {
+        const std::byte* image = batch_.data() + row * layout_.recordSize;
+        std::string why;
+        // Texts and numbers only (keyTypesReadBack), whose stored form cannot fail.
+        for (std::size_t i = 0; i < n; ++i)
+            field_values::storedValue(layout_.fields[static_cast<std::size_t>(fields[i])], image, out[i], why);
+        return;
+    }
     for (std::size_t i = 0; i < n; ++i) {
-        const KeyCell& cell = batchKeys_[row * n + i];
+        const KeyCell& cell = batchKeys_[batchKeyAt_[row] + i];
         out[i].kind = cell.kind;
         out[i].integer = cell.integer;
         out[i].real = cell.real;
@@ -142,24 +180,36 @@ Status SqliteRecordFile::fetch(sqlite3_stmt* st, std::size_t limit) {
         batch_.resize(limit * recordSize);
         batchIds_.resize(limit);
         batchMemos_.resize(limit);
+        batchKeyAt_.resize(limit);
     }
     batchCount_ = 0;
     batchMemoBytes_.clear();
     batchKept_.clear();
     batchKeys_.clear();
     batchKeyBytes_.clear();
+    const std::span<const int> keyFields = sequenceFields();
     std::string why;
     const int memoColumn = static_cast<int>(layout_.fields.size()) + 1;
     int rc;
     while (batchCount_ < limit && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::byte* row = batch_.data() + batchCount_ * recordSize;
         batchIds_[batchCount_] = sqlite3_column_int64(st, 0);
-        // Before the fields are read: reading a value as text may convert it in place.
-        keepKeyValues(st);
+        // A key that cannot be read back from the image is kept before the fields are read:
+        // reading a value as text may convert it in place. One whose types can is kept after
+        // them only if it did not read exactly (its texts and numbers were read as they are).
+        const bool readBack = keyTypesReadBack(st, keyFields);
+        if (!readBack) keepKeyValues(st, keyFields);
         bool exact = true;
         if (const Status s = rowReader_.read(st, row, why, exact); s != Status::Ok) {
             batchCount_ = 0;
             return fail(s, why);
+        }
+        if (readBack) {
+            if (keyOfImageExact(keyFields, row, exact)) {
+                batchKeyAt_[batchCount_] = kKeyOfImage;
+            } else {
+                keepKeyValues(st, keyFields);
+            }
         }
         if (!exact) keepFieldTexts(st, row);
         MemoText& memo = batchMemos_[batchCount_];
