@@ -5,8 +5,9 @@
 //
 // Sequences: set/setAt/reset position a key-ordered cursor; next/previous read along it;
 // setWithin is setAt for the records that share the buffer's first key fields (a parent's
-// children), so that a driver reads no record past them. Keys are numbered in the order of RecordLayout::keys; ties are broken by the record id, so equal
-// keys keep a stable order. key = -1 means record-id order.
+// children), so that a driver reads no record past them. Keys are numbered in the order of
+// RecordLayout::keys; ties are broken by the record id, so equal keys keep a stable order.
+// key = -1 means record-id order.
 //
 // Holds: hold(seconds) right after a read claims the record just read (ParentHeld when another
 // station keeps it past the wait); hold(seconds) right after set/setAt/reset arms the claim for

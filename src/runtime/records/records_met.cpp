@@ -12,7 +12,7 @@ Status RecordsMet::meet(const RecordFile& file, const std::string& position) {
                      "record " + position + " came a second time in key order; reading stopped");
 }
 
-std::string_view RecordsMet::positionNumber(std::uint32_t n) const {
+std::string_view RecordsMet::positionMet(std::uint32_t n) const {
     const std::uint32_t begin = n == 0 ? 0 : ends_[n - 1];
     return std::string_view(bytes_).substr(begin, ends_[n] - begin);
 }
@@ -30,7 +30,7 @@ bool RecordsMet::remember(std::string_view position) {
             slot = {tag, static_cast<std::uint32_t>(ends_.size())};
             return true;
         }
-        if (slot.tag == tag && positionNumber(slot.which - 1) == position) return false;
+        if (slot.tag == tag && positionMet(slot.which - 1) == position) return false;
     }
 }
 
@@ -41,7 +41,7 @@ void RecordsMet::grow() {
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
         if (slot.which == 0) continue;
-        const std::uint64_t hash = std::hash<std::string_view>{}(positionNumber(slot.which - 1));
+        const std::uint64_t hash = std::hash<std::string_view>{}(positionMet(slot.which - 1));
         std::size_t i = hash & mask;
         while (slots_[i].which != 0) i = (i + 1) & mask;
         slots_[i] = slot;

@@ -31,7 +31,7 @@ private:
         std::uint32_t tag = 0;   // the hash's upper half
         std::uint32_t which = 0;  // 1 + the position's number; 0: the slot is free
     };
-    std::string_view positionNumber(std::uint32_t n) const;
+    std::string_view positionMet(std::uint32_t n) const;  // the n-th position met, from 0
     void grow();
 
     std::string bytes_;

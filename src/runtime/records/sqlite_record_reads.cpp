@@ -110,8 +110,9 @@ bool SqliteRecordFile::keyTypesReadBack(sqlite3_stmt* st, std::span<const int> f
 }
 
 bool SqliteRecordFile::keyOfImageExact(std::span<const int> fields, const std::byte* image, bool exact) const {
-    // A text that did not read exactly is among the row's; an integer beyond 2^53 has no exact
-    // double (one below it converts exactly, and none above rounds below it).
+    // A text that did not read exactly is among the row's; a number from 2^53 on is kept as
+    // stored, as an integer there may have no exact double (one below converts exactly, and
+    // none above rounds below it).
     if (!exact) return false;
     for (const int field : fields) {
         const FieldDecl& f = layout_.fields[static_cast<std::size_t>(field)];
